@@ -1,0 +1,20 @@
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps format
+
+run: build
+	./$(BUILD)/bin/VLU.EXE
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+build: deps
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@bash tools/install-deps.sh
+
+format:
+	find src tests tools -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

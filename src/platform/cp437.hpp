@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vpc {
+
+// Code page 437 as Unicode: the glyphs the PC shows for every code, 01h-1Fh
+// and 7Fh included, and 00h as a space.
+char32_t Cp437ToUnicode(uint8_t code);
+// The code page 437 code that shows `ch`, if there is one.
+std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+void AppendUtf8(std::string& out, char32_t ch);
+// Bytes of code page 437 as UTF-8 text.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace vpc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/key_script.hpp"
+#include "platform/headless/virtual_clock.hpp"
+#include "platform/machine.hpp"
+
+namespace vpc {
+
+// The headless front-end: a machine on the virtual clock, fed from a key
+// script, whose screen, cursor and tones a test reads after any step.
+class HeadlessPc {
+ public:
+  explicit HeadlessPc(const MachineProfile& profile = StandardProfiles().front(),
+                      uint32_t ticks_at_start = VirtualClock::kEightInTheMorning);
+
+  Machine& machine() { return machine_; }
+  VirtualClock& clock() { return clock_; }
+
+  void Type(KeyScript script) { clock_.Feed(std::move(script)); }
+  void Type(std::string_view script) { clock_.Feed(KeyScript::Parse(script)); }
+
+  // The text screen as the display shows it: code page 437 as UTF-8, one
+  // string a row, rows and columns counted from 1.
+  std::vector<std::string> ScreenLines();
+  std::string ScreenRow(int row);
+  // The code page 437 text of part of a row.
+  std::string Text(int row, int column, int length);
+  uint8_t CharAt(int row, int column);
+  uint8_t AttrAt(int row, int column);
+  CursorState Cursor() { return machine_.video().Cursor(); }
+  const std::vector<Tone>& Tones() { return machine_.speaker().Log(); }
+
+ private:
+  uint32_t CellLinear(int row, int column);
+
+  VirtualClock clock_;
+  Machine machine_;
+};
+
+}  // namespace vpc

@@ -1,0 +1,31 @@
+#include "platform/headless/virtual_clock.hpp"
+
+#include <algorithm>
+
+#include "platform/machine.hpp"
+
+namespace vpc {
+
+void VirtualClock::Feed(KeyScript script) {
+  for (auto& input : script.inputs()) script_.push_back(std::move(input));
+}
+
+void VirtualClock::Sleep(Machine& machine, int64_t deadline_micros) {
+  if (!script_.empty()) {
+    const int64_t due = std::max(now_, last_input_ + script_.front().delay_micros);
+    if (due <= deadline_micros) {
+      now_ = due;
+      ScriptedInput input = std::move(script_.front());
+      script_.pop_front();
+      last_input_ = now_;
+      for (const KeyEvent& e : input.events) machine.keyboard().Deliver(e);
+      return;
+    }
+  }
+  now_ = std::max(now_, deadline_micros);
+  if (script_.empty() && now_ - last_input_ > idle_limit_) {
+    throw ScriptExhausted("the program waits for input after the script has ended");
+  }
+}
+
+}  // namespace vpc

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+
+#include "platform/headless/key_script.hpp"
+#include "platform/host.hpp"
+
+namespace vpc {
+
+// Thrown when the program waits for input that the script no longer has.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A host for tests: time moves only when the program waits, straight to the
+// next tick or the next scripted key, so a three-second pause takes
+// microseconds and every run gives the same result.
+class VirtualClock : public Host {
+ public:
+  // Ticks since midnight at switch-on; by default 08:00.
+  static constexpr uint32_t kEightInTheMorning = 524345;
+
+  explicit VirtualClock(uint32_t ticks_at_start = kEightInTheMorning)
+      : ticks_at_start_(ticks_at_start) {}
+
+  int64_t NowMicros() override { return now_; }
+  uint32_t TicksAtStart() override { return ticks_at_start_; }
+  void Poll(Machine&) override {}
+  void Sleep(Machine& machine, int64_t deadline_micros) override;
+
+  void Feed(KeyScript script);
+  bool ScriptDone() const { return script_.empty(); }
+  // How long the program may wait with the script used up before the run is
+  // stopped with ScriptExhausted (virtual time).
+  void SetIdleLimit(int64_t micros) { idle_limit_ = micros; }
+  void Advance(int64_t micros) { now_ += micros; }
+
+ private:
+  uint32_t ticks_at_start_;
+  int64_t now_ = 0;
+  int64_t last_input_ = 0;
+  int64_t idle_limit_ = 600'000'000;  // ten minutes
+  std::deque<ScriptedInput> script_;
+};
+
+}  // namespace vpc

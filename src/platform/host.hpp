@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vpc {
+
+class Machine;
+
+// The world outside the virtual PC, as a front-end supplies it: a clock and
+// the input that arrives from the user. The machine asks it for the time at
+// each service point, lets it deliver pending input without blocking, and
+// asks it to sleep when the program polls and finds nothing new.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Microseconds since the machine was switched on.
+  virtual int64_t NowMicros() = 0;
+  // Ticks since midnight when the machine was switched on (0 .. 1,573,039).
+  virtual uint32_t TicksAtStart() = 0;
+  // Deliver input that has arrived, without blocking.
+  virtual void Poll(Machine& machine) = 0;
+  // Block until `deadline_micros`, or return early once new input has been
+  // delivered to the machine.
+  virtual void Sleep(Machine& machine, int64_t deadline_micros) = 0;
+};
+
+}  // namespace vpc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/registers.hpp"
+
+namespace vpc {
+
+// An interrupt handler. A program that hooks a vector keeps the handler it
+// replaced and calls it to chain, as it would jump to the old vector.
+using InterruptHandler = std::function<void(Registers&)>;
+
+// The interrupt vector table: 256 handlers that can be read, replaced and
+// chained. A vector without a handler behaves as one pointing at an IRET.
+class InterruptTable {
+ public:
+  const InterruptHandler& Get(uint8_t vector) const { return vectors_[vector]; }
+  // Installs a handler and returns the one it replaces.
+  InterruptHandler Set(uint8_t vector, InterruptHandler handler);
+  void Call(uint8_t vector, Registers& regs) const;
+
+ private:
+  std::array<InterruptHandler, 256> vectors_{};
+};
+
+}  // namespace vpc
