@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/headless/headless_pc.hpp"
+#include "platform/machine_profile.hpp"
+#include "screen/screen.hpp"
+
+namespace vlu::testing {
+
+inline vpc::MachineProfile Profile(const std::string& name) {
+  auto p = vpc::FindProfile(name);
+  if (!p) throw std::invalid_argument("no profile " + name);
+  return *p;
+}
+
+// A headless machine with the screen layer started on it.
+struct ScreenFixture {
+  explicit ScreenFixture(const vpc::MachineProfile& profile = Profile("vga"))
+      : pc(profile), screen(pc.machine()) {
+    screen.ScreenInit();
+  }
+
+  vpc::HeadlessPc pc;
+  Screen screen;
+};
+
+}  // namespace vlu::testing
