@@ -3,7 +3,9 @@
 
 namespace vlu {
 
-void Screen::SetWritePos(uint8_t row, uint8_t col) { state_.WritePos = Offset(row, col); }
+void Screen::SetWritePos(uint8_t row, uint8_t col) {
+  state_.WritePos = Offset(row, col);
+}
 
 uint8_t Screen::WritePosRow() const {
   return static_cast<uint8_t>((state_.WritePos / 2) / state_.ScreenCols + 1);
@@ -41,11 +43,17 @@ uint8_t Screen::CursorCol() {
       machine_.memory().Read8(vpc::bda::kCursorPositions + 2 * state_.ActivePage) + 1);
 }
 
-void Screen::WritePosFromCursor() { SetWritePos(CursorRow(), CursorCol()); }
+void Screen::WritePosFromCursor() {
+  SetWritePos(CursorRow(), CursorCol());
+}
 
-void Screen::CursorToWritePos() { SetCursorPos(WritePosRow(), WritePosCol()); }
+void Screen::CursorToWritePos() {
+  SetCursorPos(WritePosRow(), WritePosCol());
+}
 
-uint16_t Screen::GetCursorShape() { return machine_.memory().Read16(vpc::bda::kCursorShape); }
+uint16_t Screen::GetCursorShape() {
+  return machine_.memory().Read16(vpc::bda::kCursorShape);
+}
 
 void Screen::SetCursorShape(uint16_t shape) {
   vpc::Registers r;

@@ -9,7 +9,9 @@ constexpr uint8_t kModelPcJr = 0xFD;
 constexpr uint16_t kConvertibleLcd = 0x5140;
 
 // Adapter codes compare as signed bytes, so FFh (an unknown display) ranks below 4.
-constexpr int Signed(uint8_t code) { return static_cast<int8_t>(code); }
+constexpr int Signed(uint8_t code) {
+  return static_cast<int8_t>(code);
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@ constexpr size_t kTextBurstCells = 144;
 constexpr size_t kTextBurstChars = 128;
 constexpr size_t kMaxText = 255;
 
-std::string_view Cut(std::string_view s) { return s.substr(0, std::min(s.size(), kMaxText)); }
+std::string_view Cut(std::string_view s) {
+  return s.substr(0, std::min(s.size(), kMaxText));
+}
 
 }  // namespace
 
@@ -37,7 +39,9 @@ bool Screen::WaitForAccess() {
   return false;
 }
 
-void Screen::EndAccess() { machine_.cpu().EnableInterrupts(); }
+void Screen::EndAccess() {
+  machine_.cpu().EnableInterrupts();
+}
 
 void Screen::StoreText(uint16_t offset, AttrWord attr, std::string_view s) {
   vpc::Memory& mem = machine_.memory();
@@ -237,8 +241,7 @@ void Screen::ScrollRegionUp(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols
   state_.WritePos = last;
 }
 
-void Screen::ScrollRegionDown(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
-                              AttrWord attr) {
+void Screen::ScrollRegionDown(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, AttrWord attr) {
   if (rows == 0 || cols == 0) return;
   for (int k = rows - 1; k >= 1; --k) {
     MoveRow(Offset(static_cast<uint8_t>(row + k - 1), col),

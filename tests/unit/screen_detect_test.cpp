@@ -23,7 +23,9 @@ struct DetectCase {
   int emulation_bit;  // bit 0 of 0040:0087 after detection, -1 where it is not the EGA's
 };
 
-void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DetectCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 vpc::MachineProfile With(vpc::MachineProfile p, auto change) {
   change(p);
@@ -50,15 +52,15 @@ std::vector<DetectCase> Cases() {
        25, 80, 0, 0x01, 0x0B0C, 0x0B0C, 0, -1},
       // An enhanced adapter that is present but not the active display leaves the guess alone.
       {"ega_inactive",
-       With(Profile("cga"), [](auto& p) {
-         p.ega = vpc::EgaInformation{};
-         p.ega_info_byte = 0x08;
-       }),
+       With(Profile("cga"),
+            [](auto& p) {
+              p.ega = vpc::EgaInformation{};
+              p.ega_info_byte = 0x08;
+            }),
        0xB800, 25, 80, 1, 0x02, 0x0607, 0x0607, 0, -1},
       // An unknown display code (FFh) ranks below 4: 25 rows, the enhanced test still runs.
-      {"unknown_display_code",
-       With(Profile("ega"), [](auto& p) { p.display_code = 0xFF; }), 0xB800, 25, 80, 0, 0xFF,
-       0x0607, 0x0607, 2, -1},
+      {"unknown_display_code", With(Profile("ega"), [](auto& p) { p.display_code = 0xFF; }), 0xB800,
+       25, 80, 0, 0xFF, 0x0607, 0x0607, 2, -1},
       // A convertible driving an external CGA monitor keeps the snow check.
       {"convertible_crt",
        With(Profile("convertible"), [](auto& p) { p.convertible_display = 0x5153; }), 0xB800, 25,

@@ -115,7 +115,8 @@ TEST_F(ScreenOps, FillWithNoRowsOrColumnsOnlyMovesWritePos) {
 }
 
 TEST_F(ScreenOps, SaveAndRestoreRoundTrip) {
-  for (int r = 1; r <= 25; ++r) s.WriteText(r, 1, static_cast<AttrWord>(r), std::string(80, 'a' + r % 26));
+  for (int r = 1; r <= 25; ++r)
+    s.WriteText(r, 1, static_cast<AttrWord>(r), std::string(80, 'a' + r % 26));
   std::vector<uint8_t> buf(Screen::RegionBytes(3, 20));
   EXPECT_EQ(buf.size(), 120u);
   s.SetWritePos(1, 1);
@@ -226,8 +227,8 @@ class SnowCheck : public ::testing::Test {
   }
   static void Exercise(Screen& s) {
     std::vector<uint8_t> buf(Screen::RegionBytes(6, 30));
-    s.WriteText(2, 5, 0x1F, "Snow-checked text that runs past the end of its row " +
-                                std::string(40, '*'));
+    s.WriteText(2, 5, 0x1F,
+                "Snow-checked text that runs past the end of its row " + std::string(40, '*'));
     s.WriteText(4, 1, kCharsOnly, "characters only");
     s.FillRegion(6, 10, 6, 30, 0x2E, 0xB2);
     s.FillRegion(7, 12, 2, 5, kCharsOnly, '+');
