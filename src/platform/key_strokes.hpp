@@ -33,6 +33,11 @@ std::vector<KeyEvent> EventsForCharacter(uint8_t cp437);
 // "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1".."F12",
 // a single character, each with optional "Shift-", "Ctrl-" and "Alt-" prefixes
 // ("Alt-E", "Shift-Tab", "Ctrl-Right", "Alt-="). Case-insensitive names.
+// The cursor keys, Ins and Del are the grey keys. Also: "Escape", "Return",
+// "PageUp", "PageDown", "Insert", "Delete", "CapsLock", "NumLock",
+// "ScrollLock", the keypad as "Kp0".."Kp9", "Kp.", "Kp+", "Kp-", "Kp*",
+// "Kp/", "KpEnter", and "Break" (the grey Break key, which comes with Ctrl),
+// "PrtSc", "SysReq". Prefixes combine ("Ctrl-Alt-X", "Shift-Ctrl-Left").
 std::optional<KeyStroke> StrokeByName(std::string_view name);
 
 }  // namespace vpc

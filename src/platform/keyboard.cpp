@@ -1,10 +1,194 @@
-// Placeholder: the BIOS keyboard handler is being written.
 #include "platform/keyboard.hpp"
+
+#include <array>
 
 #include "platform/bios_data_area.hpp"
 #include "platform/machine.hpp"
 
 namespace vpc {
+namespace {
+
+// 0040:0017, the shift states.
+constexpr uint8_t kRightShift = 0x01;
+constexpr uint8_t kLeftShift = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+constexpr uint8_t kScrollLock = 0x10;
+constexpr uint8_t kNumLock = 0x20;
+constexpr uint8_t kCapsLock = 0x40;
+constexpr uint8_t kInsert = 0x80;
+// 0040:0018, keys held down.
+constexpr uint8_t kLeftCtrlDown = 0x01;
+constexpr uint8_t kLeftAltDown = 0x02;
+constexpr uint8_t kSysReqDown = 0x04;
+constexpr uint8_t kScrollLockDown = 0x10;
+constexpr uint8_t kNumLockDown = 0x20;
+constexpr uint8_t kCapsLockDown = 0x40;
+constexpr uint8_t kInsertDown = 0x80;
+// 0040:0096.
+constexpr uint8_t kLastWasE1 = 0x01;
+constexpr uint8_t kLastWasE0 = 0x02;
+constexpr uint8_t kRightCtrlDown = 0x04;
+constexpr uint8_t kRightAltDown = 0x08;
+constexpr uint8_t kEnhancedKeyboard = 0x10;
+// 0040:0097: the LEDs (bit 0 Scroll, 1 Num, 2 Caps) and the keyboard's last answer.
+constexpr uint8_t kLeds = 0x07;
+constexpr uint8_t kAcknowledged = 0x10;
+constexpr uint8_t kResendAsked = 0x20;
+
+// What the keyboard answers in port 60h.
+constexpr uint8_t kAck = 0xFA;
+constexpr uint8_t kResend = 0xFE;
+constexpr uint8_t kEcho = 0xEE;
+constexpr uint8_t kSelfTestPassed = 0xAA;
+
+// A key gives nothing in that state.
+constexpr uint16_t kNone = 0xFFFF;
+// The character of a word that only the extended read (AH=10h) gives; the
+// compatible read (AH=00h) drops it, the extended one hands out character 0.
+constexpr uint8_t kExtendedOnly = 0xF0;
+
+// The words of one key of the main block and the keypad, by shift state.
+struct KeyRow {
+  uint16_t normal = kNone, shift = kNone, ctrl = kNone, alt = kNone;
+  bool letter = false;  // Caps Lock swaps its normal and shifted words
+};
+
+constexpr uint16_t Word(uint8_t scan, uint8_t ch) {
+  return static_cast<uint16_t>(scan << 8 | ch);
+}
+
+// The US keyboard of an enhanced (101-key) AT BIOS, indexed by make code.
+constexpr std::array<KeyRow, 0x59> MakeMainTable() {
+  std::array<KeyRow, 0x59> t{};
+  auto key = [&t](uint8_t scan, uint8_t normal, uint8_t shifted) {
+    t[scan].normal = Word(scan, normal);
+    t[scan].shift = Word(scan, shifted);
+  };
+  constexpr const char* kRows[][2] = {{"1234567890-=", "!@#$%^&*()_+"},
+                                      {"qwertyuiop[]", "QWERTYUIOP{}"},
+                                      {"asdfghjkl;'`", "ASDFGHJKL:\"~"},
+                                      {"\\zxcvbnm,./", "|ZXCVBNM<>?"}};
+  constexpr uint8_t kRowStart[] = {0x02, 0x10, 0x1E, 0x2B};
+  for (int row = 0; row < 4; ++row) {
+    for (int i = 0; kRows[row][0][i] != '\0'; ++i) {
+      const auto scan = static_cast<uint8_t>(kRowStart[row] + i);
+      const auto ch = static_cast<uint8_t>(kRows[row][0][i]);
+      key(scan, ch, static_cast<uint8_t>(kRows[row][1][i]));
+      if (ch >= 'a' && ch <= 'z') {
+        t[scan].letter = true;
+        t[scan].ctrl = Word(scan, static_cast<uint8_t>(ch - 0x60));
+        t[scan].alt = Word(scan, 0);
+      } else {
+        // Alt with the punctuation keys is new with the enhanced keyboard.
+        t[scan].alt = Word(scan, kExtendedOnly);
+      }
+    }
+  }
+  // Alt with the top row: 7800h-8300h.
+  for (uint8_t scan = 0x02; scan <= 0x0D; ++scan) t[scan].alt = Word(scan + 0x76, 0);
+  // The control characters the keyboard can type.
+  t[0x03].ctrl = Word(0x03, 0x00);  // Ctrl-2: NUL
+  t[0x07].ctrl = Word(0x07, 0x1E);  // Ctrl-6
+  t[0x0C].ctrl = Word(0x0C, 0x1F);  // Ctrl--
+  t[0x1A].ctrl = Word(0x1A, 0x1B);  // Ctrl-[
+  t[0x1B].ctrl = Word(0x1B, 0x1D);  // Ctrl-]
+  t[0x2B].ctrl = Word(0x2B, 0x1C);  // Ctrl-backslash
+
+  t[0x01] = {0x011B, 0x011B, 0x011B, Word(0x01, kExtendedOnly)};  // Esc
+  t[0x0E] = {0x0E08, 0x0E08, 0x0E7F, Word(0x0E, kExtendedOnly)};  // Backspace
+  t[0x0F] = {0x0F09, 0x0F00, 0x9400, 0xA500};                     // Tab
+  t[0x1C] = {0x1C0D, 0x1C0D, 0x1C0A, Word(0x1C, kExtendedOnly)};  // Enter
+  t[0x39] = {0x3920, 0x3920, 0x3920, 0x3920};                     // Space
+  t[0x37] = {0x372A, 0x372A, 0x9600, Word(0x37, kExtendedOnly)};  // keypad *
+  for (uint8_t i = 0; i < 10; ++i) {                              // F1-F10
+    const auto scan = static_cast<uint8_t>(0x3B + i);
+    t[scan] = {Word(scan, 0), Word(0x54 + i, 0), Word(0x5E + i, 0), Word(0x68 + i, 0)};
+  }
+  t[0x57] = {0x8500, 0x8700, 0x8900, 0x8B00};  // F11
+  t[0x58] = {0x8600, 0x8800, 0x8A00, 0x8C00};  // F12
+
+  // The keypad: the shifted word is the digit (Num Lock or Shift); with Alt
+  // the digits make a character code, so there is no Alt word.
+  t[0x47] = {0x4700, 0x4737, 0x7700, kNone};                      // 7 Home
+  t[0x48] = {0x4800, 0x4838, 0x8D00, kNone};                      // 8 Up
+  t[0x49] = {0x4900, 0x4939, 0x8400, kNone};                      // 9 PgUp
+  t[0x4A] = {0x4A2D, 0x4A2D, 0x8E00, Word(0x4A, kExtendedOnly)};  // -
+  t[0x4B] = {0x4B00, 0x4B34, 0x7300, kNone};                      // 4 Left
+  t[0x4C] = {Word(0x4C, kExtendedOnly), 0x4C35, 0x8F00, kNone};   // 5
+  t[0x4D] = {0x4D00, 0x4D36, 0x7400, kNone};                      // 6 Right
+  t[0x4E] = {0x4E2B, 0x4E2B, 0x9000, Word(0x4E, kExtendedOnly)};  // +
+  t[0x4F] = {0x4F00, 0x4F31, 0x7500, kNone};                      // 1 End
+  t[0x50] = {0x5000, 0x5032, 0x9100, kNone};                      // 2 Down
+  t[0x51] = {0x5100, 0x5133, 0x7600, kNone};                      // 3 PgDn
+  t[0x52] = {0x5200, 0x5230, 0x9200, kNone};                      // 0 Ins
+  t[0x53] = {0x5300, 0x532E, 0x9300, kNone};                      // . Del
+  return t;
+}
+
+constexpr std::array<KeyRow, 0x59> kMainKeys = MakeMainTable();
+
+// The grey keys (sent after E0h). Shift does not change them, and the cursor
+// block stores E0h as its character so a program can tell it from the keypad.
+struct GreyRow {
+  uint8_t scan;
+  uint16_t normal, ctrl, alt;
+};
+
+constexpr std::array<GreyRow, 12> kGreyKeys = {{
+    {0x1C, 0xE00D, 0xE00A, 0xA600},  // keypad Enter
+    {0x35, 0xE02F, 0x9500, 0xA400},  // keypad /
+    {0x47, 0x47E0, 0x77E0, 0x9700},  // Home
+    {0x48, 0x48E0, 0x8DE0, 0x9800},  // Up
+    {0x49, 0x49E0, 0x84E0, 0x9900},  // PgUp
+    {0x4B, 0x4BE0, 0x73E0, 0x9B00},  // Left
+    {0x4D, 0x4DE0, 0x74E0, 0x9D00},  // Right
+    {0x4F, 0x4FE0, 0x75E0, 0x9F00},  // End
+    {0x50, 0x50E0, 0x91E0, 0xA000},  // Down
+    {0x51, 0x51E0, 0x76E0, 0xA100},  // PgDn
+    {0x52, 0x52E0, 0x92E0, 0xA200},  // Ins
+    {0x53, 0x53E0, 0x93E0, 0xA300},  // Del
+}};
+
+// The keypad digit of a make code, -1 for the keys that are not digits.
+constexpr int KeypadDigit(uint8_t scan) {
+  constexpr int kDigits[] = {7, 8, 9, -1, 4, 5, 6, -1, 1, 2, 3, 0, -1};
+  return scan >= 0x47 && scan <= 0x53 ? kDigits[scan - 0x47] : -1;
+}
+
+constexpr bool IsKeypadCursorKey(uint8_t scan) {
+  return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
+}
+
+// What the compatible read (AH=00h/01h) makes of a stored word, as an
+// enhanced BIOS does for programs written for the 84-key keyboard: keypad
+// Enter and / get their main-block scan codes, the grey cursor keys lose
+// their E0h, and words that keyboard never sent are dropped. Dropped are
+// those marked F0h and those with a scan code above 84h, except Ctrl-Up
+// (8Dh) and Ctrl-Down (91h): we hand those out here too, because programs
+// of this machine read them through the compatible functions; a stricter
+// BIOS drops them as well.
+std::optional<uint16_t> CompatibleWord(uint16_t word) {
+  const auto scan = static_cast<uint8_t>(word >> 8);
+  const auto ch = static_cast<uint8_t>(word);
+  if (scan == 0xE0) return Word(ch == 0x0D || ch == 0x0A ? 0x1C : 0x35, ch);
+  if (scan > 0x84 && scan != 0x8D && scan != 0x91) return std::nullopt;
+  if (ch == kExtendedOnly && scan != 0) return std::nullopt;
+  if (ch == 0xE0 && scan != 0) return Word(scan, 0);
+  return word;
+}
+
+// The extended read (AH=10h/11h) gives words as stored, the F0h mark aside.
+uint16_t ExtendedWord(uint16_t word) {
+  if ((word & 0xFF) == kExtendedOnly && (word >> 8) != 0) return word & 0xFF00;
+  return word;
+}
+
+void SetBits(uint8_t& byte, uint8_t bits, bool on) {
+  byte = static_cast<uint8_t>(on ? byte | bits : byte & ~bits);
+}
+
+}  // namespace
 
 Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
 
@@ -14,6 +198,12 @@ void Keyboard::PowerOn() {
   m.Write16(bda::kKeyBufferEnd, 0x3E);
   m.Write16(bda::kKeyBufferHead, 0x1E);
   m.Write16(bda::kKeyBufferTail, 0x1E);
+  // All locks off at switch-on (Num Lock too, as on an AT).
+  Bda(bda::kShiftFlags) = 0;
+  Bda(bda::kShiftFlags2) = 0;
+  Bda(bda::kAltKeypad) = 0;
+  Bda(bda::kKeyboardFlags3) = kEnhancedKeyboard;
+  Bda(bda::kKeyboardFlags4) = 0;
 }
 
 void Keyboard::Install() {
@@ -22,74 +212,388 @@ void Keyboard::Install() {
 }
 
 void Keyboard::Deliver(const KeyEvent& event) {
+  if (event.extended) {
+    data_port_ = 0xE0;
+    machine_.RaiseHardware(0x09);
+  }
   data_port_ = static_cast<uint8_t>(event.scan | (event.release ? 0x80 : 0));
   machine_.RaiseHardware(0x09);
 }
 
-uint8_t Keyboard::ReadDataPort() { return data_port_; }
-void Keyboard::WriteDataPort(uint8_t value) { data_port_ = value >= 0xED ? 0xFA : 0xFE; }
+uint8_t Keyboard::ReadDataPort() {
+  return data_port_;
+}
 
-void Keyboard::BiosKeyboardInterrupt(Registers&) {}
+void Keyboard::WriteDataPort(uint8_t value) {
+  if (pending_command_ != 0) {
+    // The data byte of Set LEDs or Set Typematic Rate.
+    pending_command_ = 0;
+    Reply(kAck);
+    return;
+  }
+  switch (value) {
+    case 0xED:  // set LEDs
+    case 0xF3:  // set typematic rate and delay
+      pending_command_ = value;
+      Reply(kAck);
+      return;
+    case 0xEE:
+      Reply(kEcho);
+      return;
+    case 0xF0:  // scan code set
+    case 0xF2:  // identify
+    case 0xF4:  // enable scanning
+    case 0xF5:  // default and disable
+    case 0xF6:  // set default
+    case 0xFE:  // resend
+      Reply(kAck);
+      return;
+    case 0xFF:  // reset: acknowledge, then the self-test result
+      Reply(kAck);
+      Reply(kSelfTestPassed);
+      return;
+    default:
+      Reply(kResend);
+      return;
+  }
+}
+
+void Keyboard::Reply(uint8_t code) {
+  data_port_ = code;
+  machine_.RaiseHardware(0x09);
+}
+
+void Keyboard::BiosKeyboardInterrupt(Registers&) {
+  const uint8_t code = data_port_;
+  uint8_t& flags3 = Bda(bda::kKeyboardFlags3);
+  uint8_t& flags4 = Bda(bda::kKeyboardFlags4);
+  switch (code) {
+    case kAck:
+      flags4 = static_cast<uint8_t>((flags4 & ~kResendAsked) | kAcknowledged);
+      return;
+    case kResend:
+      flags4 = static_cast<uint8_t>((flags4 & ~kAcknowledged) | kResendAsked);
+      return;
+    case kEcho:
+      return;
+    case 0xE0:
+      flags3 |= kLastWasE0;
+      return;
+    case 0xE1:
+      flags3 |= kLastWasE1;
+      return;
+    default:
+      break;
+  }
+  // AAh, the reset's self-test result, is also the release code of left
+  // Shift; taken as that release it clears the shift state and buffers nothing.
+  const bool extended = flags3 & kLastWasE0;
+  const bool pause_key = flags3 & kLastWasE1;
+  flags3 &= static_cast<uint8_t>(~(kLastWasE0 | kLastWasE1));
+  if (pause_key) {
+    // Pause sends E1 1D 45 (E1 9D C5 on release); this machine ignores it.
+    if ((code & 0x7F) == 0x1D) flags3 |= kLastWasE1;
+    return;
+  }
+  const auto scan = static_cast<uint8_t>(code & 0x7F);
+  const bool release = code & 0x80;
+  // E0 2A / E0 36: the shift the keyboard pretends to press or lift around a
+  // grey key so that old programs see no shift; the real shift keys count.
+  if (extended && (scan == 0x2A || scan == 0x36)) return;
+  if (TrackShiftKeys(scan, extended, release)) return;
+  if (release) {
+    if (scan == 0x52) Bda(bda::kShiftFlags2) &= static_cast<uint8_t>(~kInsertDown);
+    return;
+  }
+  TranslateMake(scan, extended);
+}
+
+bool Keyboard::TrackShiftKeys(uint8_t scan, bool extended, bool release) {
+  uint8_t& flags = Bda(bda::kShiftFlags);
+  uint8_t& held = Bda(bda::kShiftFlags2);
+  uint8_t& flags3 = Bda(bda::kKeyboardFlags3);
+  // A lock changes on its press, not on the repeats while it is held.
+  auto lock = [&](uint8_t state, uint8_t down) {
+    if (release) {
+      SetBits(held, down, false);
+    } else if (!(held & down)) {
+      held |= down;
+      flags ^= state;
+      uint8_t& flags4 = Bda(bda::kKeyboardFlags4);
+      flags4 = static_cast<uint8_t>((flags4 & ~kLeds) | ((flags >> 4) & kLeds));
+    }
+  };
+  switch (scan) {
+    case 0x2A:
+      SetBits(flags, kLeftShift, !release);
+      return true;
+    case 0x36:
+      SetBits(flags, kRightShift, !release);
+      return true;
+    case 0x1D:
+      if (extended) {
+        SetBits(flags3, kRightCtrlDown, !release);
+      } else {
+        SetBits(held, kLeftCtrlDown, !release);
+      }
+      SetBits(flags, kCtrl, (held & kLeftCtrlDown) || (flags3 & kRightCtrlDown));
+      return true;
+    case 0x38: {
+      const bool alt_was_down = flags & kAlt;
+      if (extended) {
+        SetBits(flags3, kRightAltDown, !release);
+      } else {
+        SetBits(held, kLeftAltDown, !release);
+      }
+      SetBits(flags, kAlt, (held & kLeftAltDown) || (flags3 & kRightAltDown));
+      uint8_t& entry = Bda(bda::kAltKeypad);
+      if (!release && !alt_was_down) entry = 0;
+      if (release && entry != 0) {
+        // Alt + keypad digits: the character with that code and scan code 0.
+        const uint8_t ch = entry;
+        entry = 0;
+        Store(ch);
+      }
+      return true;
+    }
+    case 0x3A:
+      lock(kCapsLock, kCapsLockDown);
+      return true;
+    case 0x45:
+      // Ctrl-Num Lock is Pause on an 84-key keyboard; ignored like Pause.
+      if (!release && (flags & kCtrl)) return true;
+      lock(kNumLock, kNumLockDown);
+      return true;
+    case 0x46:
+      // Ctrl-Scroll Lock, or the Break key (E0 46, sent with Ctrl).
+      if (extended || (flags & kCtrl)) {
+        if (!release) CtrlBreak();
+        return true;
+      }
+      lock(kScrollLock, kScrollLockDown);
+      return true;
+    case 0x54:  // SysReq (Alt-PrtSc): held state only
+      SetBits(held, kSysReqDown, !release);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Keyboard::TranslateMake(uint8_t scan, bool extended) {
+  if (extended) {
+    TranslateGreyKey(scan);
+    return;
+  }
+  if (IsKeypadCursorKey(scan)) {
+    TranslateKeypad(scan);
+    return;
+  }
+  if (scan >= kMainKeys.size()) return;
+  const KeyRow& row = kMainKeys[scan];
+  const uint8_t flags = Bda(bda::kShiftFlags);
+  uint16_t word = row.normal;
+  if (flags & kAlt) {
+    word = row.alt;
+  } else if (flags & kCtrl) {
+    word = row.ctrl;
+  } else {
+    const bool shifted = (flags & (kLeftShift | kRightShift)) != 0;
+    const bool caps = row.letter && (flags & kCapsLock);
+    if (shifted != caps) word = row.shift;
+  }
+  if (word != kNone) Store(word);
+}
+
+void Keyboard::TranslateGreyKey(uint8_t scan) {
+  const uint8_t flags = Bda(bda::kShiftFlags);
+  const bool alt = flags & kAlt;
+  const bool ctrl = flags & kCtrl;
+  switch (scan) {
+    case 0x37:  // Print Screen; Ctrl-PrtSc is the echo-to-printer key 7200h
+      if (ctrl) {
+        Store(0x7200);
+      } else {
+        Registers regs;
+        machine_.interrupts().Call(0x05, regs);
+      }
+      return;
+    case 0x52:
+      if (!alt) {
+        if (Bda(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
+        ToggleInsert();
+      }
+      break;
+    case 0x53:
+      if (ctrl && alt) return;  // Ctrl-Alt-Del restarts nothing here
+      break;
+    default:
+      break;
+  }
+  for (const GreyRow& row : kGreyKeys) {
+    if (row.scan == scan) {
+      Store(alt ? row.alt : ctrl ? row.ctrl : row.normal);
+      return;
+    }
+  }
+}
+
+void Keyboard::TranslateKeypad(uint8_t scan) {
+  const uint8_t flags = Bda(bda::kShiftFlags);
+  if (flags & kAlt) {
+    // Alt held: the digits build a character code (Alt-Del, and Ctrl-Alt-Del, give nothing).
+    const int digit = KeypadDigit(scan);
+    if (digit >= 0) {
+      uint8_t& entry = Bda(bda::kAltKeypad);
+      entry = static_cast<uint8_t>(entry * 10 + digit);
+    }
+    return;
+  }
+  const KeyRow& row = kMainKeys[scan];
+  const bool ctrl = flags & kCtrl;
+  const bool shifted = (flags & (kLeftShift | kRightShift)) != 0;
+  // Num Lock and Shift each make the keypad type digits; together they cancel.
+  const bool digits = !ctrl && (shifted != ((flags & kNumLock) != 0));
+  if (scan == 0x52 && !digits) {
+    if (Bda(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
+    ToggleInsert();
+  }
+  Store(ctrl ? row.ctrl : digits ? row.shift : row.normal);
+}
+
+void Keyboard::ToggleInsert() {
+  Bda(bda::kShiftFlags2) |= kInsertDown;
+  Bda(bda::kShiftFlags) ^= kInsert;
+}
+
+void Keyboard::CtrlBreak() {
+  // As the BIOS does: empty the buffer, note the break, leave word 0000h for
+  // the program that reads keys, and call the break handler.
+  SetBdaWord(bda::kKeyBufferHead, BdaWord(bda::kKeyBufferStart));
+  SetBdaWord(bda::kKeyBufferTail, BdaWord(bda::kKeyBufferStart));
+  Bda(bda::kBreak) |= 0x80;
+  Store(0x0000);
+  Registers regs;
+  machine_.interrupts().Call(0x1B, regs);
+}
+
+void Keyboard::Store(uint16_t word) {
+  // A full buffer drops the key with the AT BIOS's error beep: 1760 Hz
+  // (timer divisor 678) for 1/16 second.
+  if (!Enqueue(word)) {
+    machine_.speaker().Sound(kFullBufferBeepHz, machine_.NowMicros(), kFullBufferBeepMicros);
+  }
+}
 
 void Keyboard::BiosKeyboardService(Registers& r) {
   switch (r.ah()) {
     case 0x00:
+    case 0x10: {
+      const bool compatible = r.ah() == 0x00;
       for (;;) {
         if (auto w = Dequeue()) {
-          r.ax = *w;
+          const std::optional<uint16_t> word = compatible ? CompatibleWord(*w) : ExtendedWord(*w);
+          if (!word) continue;  // a key this function does not know: skipped
+          r.ax = *word;
           return;
         }
         machine_.WaitForEvent();
       }
+    }
     case 0x01:
-      if (auto w = Peek()) {
-        r.ax = *w;
+    case 0x11: {
+      const bool compatible = r.ah() == 0x01;
+      for (;;) {
+        const std::optional<uint16_t> w = Peek();
+        if (!w) {
+          r.set_zero(true);
+          machine_.PollFoundNothing();
+          return;
+        }
+        const std::optional<uint16_t> word = compatible ? CompatibleWord(*w) : ExtendedWord(*w);
+        if (!word) {
+          Dequeue();  // removed, as the read would skip it
+          continue;
+        }
+        r.ax = *word;
         r.set_zero(false);
         machine_.PollFoundSomething();
-      } else {
-        r.set_zero(true);
-        machine_.PollFoundNothing();
+        return;
       }
+    }
+    case 0x02:
+      r.set_al(Bda(bda::kShiftFlags));
+      return;
+    case 0x12: {
+      // AH: bit 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt, 4-6 the
+      // lock keys held, 7 SysReq held.
+      const uint8_t held = Bda(bda::kShiftFlags2);
+      const uint8_t flags3 = Bda(bda::kKeyboardFlags3);
+      r.set_al(Bda(bda::kShiftFlags));
+      r.set_ah(static_cast<uint8_t>((held & 0x73) | ((held & kSysReqDown) << 5) |
+                                    (flags3 & (kRightCtrlDown | kRightAltDown))));
+      return;
+    }
+    case 0x05:
+      r.set_al(Enqueue(r.cx) ? 0 : 1);
       return;
     default:
       return;
   }
 }
 
+uint8_t& Keyboard::Bda(uint32_t linear) {
+  return machine_.memory().Raw(linear, 1)[0];
+}
+
+uint16_t Keyboard::BdaWord(uint32_t linear) {
+  auto bytes = machine_.memory().Raw(linear, 2);
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+void Keyboard::SetBdaWord(uint32_t linear, uint16_t value) {
+  auto bytes = machine_.memory().Raw(linear, 2);
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// The buffer pointers are offsets in segment 0040h, as on a PC.
 bool Keyboard::Enqueue(uint16_t word) {
-  auto raw = machine_.memory().Raw(bda::kBase, 0x100);
-  auto get16 = [&](uint32_t at) { return static_cast<uint16_t>(raw[at - bda::kBase] | (raw[at - bda::kBase + 1] << 8)); };
-  const uint16_t tail = get16(bda::kKeyBufferTail);
-  uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= get16(bda::kKeyBufferEnd)) next = get16(bda::kKeyBufferStart);
-  if (next == get16(bda::kKeyBufferHead)) return false;
-  raw[tail] = static_cast<uint8_t>(word);
-  raw[tail + 1] = static_cast<uint8_t>(word >> 8);
-  raw[bda::kKeyBufferTail - bda::kBase] = static_cast<uint8_t>(next);
-  raw[bda::kKeyBufferTail - bda::kBase + 1] = static_cast<uint8_t>(next >> 8);
+  const uint16_t tail = BdaWord(bda::kKeyBufferTail);
+  auto next = static_cast<uint16_t>(tail + 2);
+  if (next >= BdaWord(bda::kKeyBufferEnd)) next = BdaWord(bda::kKeyBufferStart);
+  if (next == BdaWord(bda::kKeyBufferHead)) return false;  // 15 keys: one slot stays free
+  SetBdaWord(bda::kBase + tail, word);
+  SetBdaWord(bda::kKeyBufferTail, next);
   return true;
 }
 
 std::optional<uint16_t> Keyboard::Peek() {
-  auto raw = machine_.memory().Raw(bda::kBase, 0x100);
-  auto get16 = [&](uint32_t at) { return static_cast<uint16_t>(raw[at - bda::kBase] | (raw[at - bda::kBase + 1] << 8)); };
-  const uint16_t head = get16(bda::kKeyBufferHead);
-  if (head == get16(bda::kKeyBufferTail)) return std::nullopt;
-  return static_cast<uint16_t>(raw[head] | (raw[head + 1] << 8));
+  const uint16_t head = BdaWord(bda::kKeyBufferHead);
+  if (head == BdaWord(bda::kKeyBufferTail)) return std::nullopt;
+  return BdaWord(bda::kBase + head);
 }
 
 std::optional<uint16_t> Keyboard::Dequeue() {
-  auto w = Peek();
-  if (!w) return w;
-  auto raw = machine_.memory().Raw(bda::kBase, 0x100);
-  auto get16 = [&](uint32_t at) { return static_cast<uint16_t>(raw[at - bda::kBase] | (raw[at - bda::kBase + 1] << 8)); };
-  uint16_t head = static_cast<uint16_t>(get16(bda::kKeyBufferHead) + 2);
-  if (head >= get16(bda::kKeyBufferEnd)) head = get16(bda::kKeyBufferStart);
-  raw[bda::kKeyBufferHead - bda::kBase] = static_cast<uint8_t>(head);
-  raw[bda::kKeyBufferHead - bda::kBase + 1] = static_cast<uint8_t>(head >> 8);
-  return w;
+  const std::optional<uint16_t> word = Peek();
+  if (!word) return word;
+  auto head = static_cast<uint16_t>(BdaWord(bda::kKeyBufferHead) + 2);
+  if (head >= BdaWord(bda::kKeyBufferEnd)) head = BdaWord(bda::kKeyBufferStart);
+  SetBdaWord(bda::kKeyBufferHead, head);
+  return word;
 }
 
-std::vector<uint16_t> Keyboard::BufferedWords() { return {}; }
+std::vector<uint16_t> Keyboard::BufferedWords() {
+  std::vector<uint16_t> words;
+  uint16_t at = BdaWord(bda::kKeyBufferHead);
+  const uint16_t tail = BdaWord(bda::kKeyBufferTail);
+  // Bounded by the buffer's size, in case a program left the pointers in disorder.
+  for (int i = 0; i < 16 && at != tail; ++i) {
+    words.push_back(BdaWord(bda::kBase + at));
+    at = static_cast<uint16_t>(at + 2);
+    if (at >= BdaWord(bda::kKeyBufferEnd)) at = BdaWord(bda::kKeyBufferStart);
+  }
+  return words;
+}
 
 }  // namespace vpc

@@ -45,8 +45,14 @@ class Keyboard {
   // The byte in port 60h, without counting as a program's read.
   uint8_t DataPort() const { return data_port_; }
 
-  // The words waiting in the BIOS buffer, oldest first.
+  // The words waiting in the BIOS buffer, oldest first, as stored: a word
+  // that only the extended read (INT 16h AH=10h) gives carries F0h or E0h as
+  // its character here, as in an enhanced BIOS.
   std::vector<uint16_t> BufferedWords();
+
+  // The beep of a full buffer: a short high tone, that of an AT BIOS.
+  static constexpr uint32_t kFullBufferBeepHz = 1760;
+  static constexpr int64_t kFullBufferBeepMicros = 62'500;
 
  private:
   void BiosKeyboardInterrupt(Registers& regs);  // INT 09h, end of chain
@@ -54,6 +60,23 @@ class Keyboard {
   bool Enqueue(uint16_t word);
   std::optional<uint16_t> Peek();
   std::optional<uint16_t> Dequeue();
+
+  // The keyboard's answer to a command: it stands in the port and raises INT 09h.
+  void Reply(uint8_t code);
+  // Shift, Ctrl, Alt and the lock keys; true when `scan` was one of them.
+  bool TrackShiftKeys(uint8_t scan, bool extended, bool release);
+  // A make code of any other key: its word goes into the buffer.
+  void TranslateMake(uint8_t scan, bool extended);
+  void TranslateGreyKey(uint8_t scan);
+  void TranslateKeypad(uint8_t scan);
+  void ToggleInsert();
+  void CtrlBreak();
+  // Puts a word in the buffer, or beeps when it is full.
+  void Store(uint16_t word);
+
+  uint8_t& Bda(uint32_t linear);
+  uint16_t BdaWord(uint32_t linear);
+  void SetBdaWord(uint32_t linear, uint16_t value);
 
   Machine& machine_;
   uint8_t data_port_ = 0;

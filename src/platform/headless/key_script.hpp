@@ -27,6 +27,8 @@ struct ScriptedInput {
 // In the parsed form tokens are separated by blanks: a key name (see
 // StrokeByName), a quoted text typed character by character, or ~N for a
 // pause of N milliseconds. Unknown names throw std::invalid_argument.
+// Inside quotes blanks are typed, \" is a quote and \\ a backslash.
+// Text is UTF-8; a character without a code page 437 code throws too.
 class KeyScript {
  public:
   KeyScript& Key(std::string_view name);
