@@ -2,6 +2,7 @@
 
 #include "platform/bios_data_area.hpp"
 #include "platform/machine.hpp"
+#include "platform/memory_map.hpp"
 
 namespace vpc {
 
@@ -71,9 +72,12 @@ void Console::WaitRetrace() {
 void Console::StoreCell(uint8_t row, uint8_t column, uint8_t ch, uint8_t attr) {
   const uint32_t at = machine_.video().ScreenLinear() +
                       (static_cast<uint32_t>(row) * machine_.video().Columns() + column) * 2;
-  if (check_snow) WaitRetrace();
+  // Only the colour adapter shows snow, and only it has the status port at
+  // 3DAh; on a monochrome screen that port reads FFh and the wait would never end.
+  const bool wait = check_snow && machine_.video().ScreenLinear() == memory_map::kColourVideo;
+  if (wait) WaitRetrace();
   machine_.memory().Write8(at, ch);
-  if (check_snow) WaitRetrace();
+  if (wait) WaitRetrace();
   machine_.memory().Write8(at + 1, attr);
 }
 
@@ -173,8 +177,14 @@ uint8_t Console::ReadKey() {
   return r.al();
 }
 
-void Console::Sound(uint32_t frequency_hz) { machine_.speaker().On(frequency_hz, machine_.NowMicros()); }
-void Console::NoSound() { machine_.speaker().Off(machine_.NowMicros()); }
-void Console::Delay(uint32_t milliseconds) { machine_.Delay(milliseconds); }
+void Console::Sound(uint32_t frequency_hz) {
+  machine_.speaker().On(frequency_hz, machine_.NowMicros());
+}
+void Console::NoSound() {
+  machine_.speaker().Off(machine_.NowMicros());
+}
+void Console::Delay(uint32_t milliseconds) {
+  machine_.Delay(milliseconds);
+}
 
 }  // namespace vpc

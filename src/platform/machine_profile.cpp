@@ -105,8 +105,8 @@ MachineProfile Convertible() {
   MachineProfile p = Cga();
   p.name = "convertible";
   p.model_byte = 0xF9;
-  p.snow = false;  // the built-in LCD
-  p.convertible_display = 0x5140;
+  p.snow = false;                  // the built-in LCD
+  p.convertible_display = 0x5140;  // the LCD is active, no external monitor attached
   return p;
 }
 
@@ -114,7 +114,7 @@ MachineProfile Pc3270() {
   MachineProfile p = Cga();
   p.name = "pc3270";
   p.snow = false;
-  p.pc3270_display = 0x02;
+  p.pc3270_display = 0x00;  // monitor type 00h: the 5272 colour display on its standard adapter
   return p;
 }
 
@@ -122,8 +122,8 @@ MachineProfile Pc3270() {
 
 const std::vector<MachineProfile>& StandardProfiles() {
   static const std::vector<MachineProfile> kProfiles = {
-      Vga(), Vga50(), Ega(), Ega43(), EgaMono(), Cga(), Cga40(), Mda(), Mcga(), PcJr(),
-      Convertible(), Pc3270()};
+      Vga(),   Vga50(), Ega(),  Ega43(), EgaMono(),     Cga(),
+      Cga40(), Mda(),   Mcga(), PcJr(),  Convertible(), Pc3270()};
   return kProfiles;
 }
 

@@ -17,10 +17,18 @@ constexpr int64_t kBellMicros = 500000;
 uint8_t ModeControlByte(uint8_t mode, bool blink) {
   uint8_t value = 0;
   switch (mode) {
-    case 0: value = 0x2C; break;
-    case 1: value = 0x28; break;
-    case 2: value = 0x2D; break;
-    default: value = 0x29; break;  // modes 3 and 7
+    case 0:
+      value = 0x2C;
+      break;
+    case 1:
+      value = 0x28;
+      break;
+    case 2:
+      value = 0x2D;
+      break;
+    default:  // modes 3 and 7
+      value = 0x29;
+      break;
   }
   if (!blink) value &= static_cast<uint8_t>(~0x20);
   return value;
@@ -156,7 +164,8 @@ CursorState VideoBios::Cursor() const {
   // emulation; otherwise the lines count against the character height.
   uint8_t height = 8;
   if (p.Monochrome()) height = 14;
-  if (p.ega && !(cursor_emulation_ && c.end_line <= 7)) height = std::max<uint8_t>(p.char_height, 8);
+  if (p.ega && !(cursor_emulation_ && c.end_line <= 7))
+    height = std::max<uint8_t>(p.char_height, 8);
   c.block = c.start_line < height / 2;
   return c;
 }
@@ -276,7 +285,8 @@ void VideoBios::Handle(Registers& r) {
       break;
     case 0x08: {
       const CursorState c = Cursor();
-      const uint32_t at = ScreenLinear() + (static_cast<uint32_t>(c.row) * Columns() + c.column) * 2;
+      const uint32_t at =
+          ScreenLinear() + (static_cast<uint32_t>(c.row) * Columns() + c.column) * 2;
       auto cell = m.Raw(at, 2);
       r.set_al(cell[0]);
       r.set_ah(cell[1]);
@@ -323,7 +333,8 @@ void VideoBios::Handle(Registers& r) {
       break;
     case 0x15:
       if (p.convertible_display) {
-        r.ax = *p.convertible_display;
+        // AX names the alternate display; the active one is described by the table.
+        r.ax = p.convertible_alternate_display;
         r.es = memory_map::kRomSegment;
         r.di = memory_map::kConvertibleTableOffset;
       }

@@ -1,0 +1,49 @@
+// The 1 MiB address space: far pointers, byte order, wrap-around and watches.
+#include "platform/memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/far_ptr.hpp"
+
+namespace vpc {
+namespace {
+
+TEST(FarPtr, LinearAddressAndNormalizedForm) {
+  EXPECT_EQ((FarPtr{0x0040, 0x006C}.Linear()), 0x46Cu);
+  EXPECT_EQ((FarPtr{0xB800, 0x0000}.Linear()), 0xB8000u);
+  EXPECT_EQ((FarPtr{0xFFFF, 0x0010}.Linear()), 0x00000u);  // wraps with A20 off
+  EXPECT_EQ((FarPtr{0xF000, 0xFFFE}.Linear()), 0xFFFFEu);
+  EXPECT_EQ(FarPtr::Normalized(0x1A00F), (FarPtr{0x1A00, 0x000F}));
+  EXPECT_EQ((FarPtr{0x1234, 0xFFFF} + 1), (FarPtr{0x1234, 0x0000}));  // offset wraps in its segment
+}
+
+TEST(Memory, LittleEndianAndWrapAtTheTopOfTheMegabyte) {
+  Memory m;
+  m.Write32(0x500, 0x11223344);
+  EXPECT_EQ(m.Read8(0x500), 0x44);
+  EXPECT_EQ(m.Read16(0x502), 0x1122);
+  m.Write16(0xFFFFF, 0xBBAA);
+  EXPECT_EQ(m.Read8(0xFFFFF), 0xAA);
+  EXPECT_EQ(m.Read8(0x00000), 0xBB);
+  EXPECT_EQ(m.Read16(FarPtr{0xFFFF, 0x000F}), 0xBBAA);
+  EXPECT_THROW(m.Raw(0xFFFF0, 0x20), std::out_of_range);
+}
+
+TEST(Memory, WatchSeesProgramAccessesThatStartInItsRange) {
+  Memory m;
+  std::vector<std::pair<uint32_t, bool>> seen;
+  m.AddWatch(0x46C, 0x46F, [&](uint32_t at, bool write) { seen.emplace_back(at, write); });
+  m.Read32(0x46C);
+  m.Write8(0x46F, 1);
+  m.Read16(0x46A);         // starts before the range
+  m.Raw(0x46C, 4)[0] = 7;  // not a program access
+  m.Read8(0x470);
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{0x46C, false}, {0x46F, true}}));
+}
+
+}  // namespace
+}  // namespace vpc
