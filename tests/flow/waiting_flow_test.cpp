@@ -1,0 +1,54 @@
+// Programs that wait the way DOS programs do, by polling, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_pc.hpp"
+
+namespace vpc {
+namespace {
+
+uint32_t Ticks(Machine& m) { return m.memory().Read32(0x46C) & 0xFFFFFF; }
+
+TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
+  // A title-screen style loop: draw a frame, wait one tick, stop at a key.
+  HeadlessPc pc;
+  pc.Type(KeyScript().Pause(1000).Key("Esc"));
+  Machine& m = pc.machine();
+  const uint32_t start = Ticks(m);
+  int frames = 0;
+  while (!m.console().KeyPressed()) {
+    const uint32_t mark = Ticks(m);
+    while (Ticks(m) - mark < 1) {
+    }
+    ++frames;
+  }
+  EXPECT_EQ(m.console().ReadKey(), 27);
+  // The key came after one second, about 18.2 ticks, and no tick was lost to
+  // the keyboard polls in between.
+  EXPECT_EQ(static_cast<uint32_t>(frames), Ticks(m) - start);
+  EXPECT_GE(frames, 18);
+  EXPECT_LE(frames, 19);
+}
+
+TEST(WaitingFlow, KeysTypedWhileTheProgramIsBusyWaitForItsNextPoll) {
+  // A flush of the type-ahead never swallows the key the script gives next:
+  // scripted keys arrive only while the program waits.
+  HeadlessPc pc;
+  pc.Type("a b c");
+  Console& con = pc.machine().console();
+  std::string got;
+  for (int i = 0; i < 3; ++i) {
+    got += static_cast<char>(con.ReadKey());
+    while (con.KeyPressed()) con.ReadKey();
+  }
+  EXPECT_EQ(got, "abc");
+}
+
+TEST(WaitingFlow, ProgramWaitingForAKeyThatNeverComesIsStopped) {
+  HeadlessPc pc;
+  pc.clock().SetIdleLimit(5'000'000);
+  EXPECT_THROW(pc.machine().console().ReadKey(), ScriptExhausted);
+  EXPECT_GE(pc.clock().NowMicros(), 5'000'000);
+}
+
+}  // namespace
+}  // namespace vpc
