@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/memory_map.hpp"
+
 namespace vpc {
 
 Heap::Heap(uint32_t start_linear, uint32_t limit_bytes) : start_(start_linear), limit_(0) {
@@ -16,7 +18,8 @@ uint32_t Heap::RoundUp(uint32_t size) {
 
 void Heap::SetLimit(uint32_t limit_bytes) {
   if (!used_.empty()) throw std::logic_error("heap limit changed while blocks are allocated");
-  limit_ = limit_bytes / kGranule * kGranule;
+  // No more than lies between the heap's start and the video memory.
+  limit_ = std::min(limit_bytes, memory_map::kHeapMaxEnd - start_) / kGranule * kGranule;
   free_.clear();
   if (limit_ > 0) free_[start_] = limit_;
 }

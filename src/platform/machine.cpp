@@ -41,6 +41,7 @@ void Machine::PowerOn() {
   keyboard_.PowerOn();
   video_.Install();
   keyboard_.Install();
+  console_.SetWindow(1, 1, video_.Columns(), video_.Rows());
   memory_.AddWatch(bda::kTickCount, bda::kTickCount, [this](uint32_t, bool write) {
     if (!write) OnTickRead();
   });
@@ -79,14 +80,15 @@ uint8_t Machine::In(uint16_t port) {
     case 0x3DA:
       // Answered by the adapter alone: retrace waits read it thousands of
       // times, and they are not waits for the user.
-      if (profile_.Monochrome() && !profile_.ega) return 0xFF;  // no colour adapter there
+      // In mode 7 the adapter (MDA, or an EGA driving a monochrome display)
+      // answers at 3BAh and nothing answers here.
+      if (profile_.Monochrome()) return 0xFF;
       return retrace_.Read();
     case 0x60: {
       Service();
-      const uint8_t before = keyboard_.DataPort();
       const uint8_t value = keyboard_.ReadDataPort();
       if (!InHardwareInterrupt()) {
-        if (value == before && value == last_port60_read_) {
+        if (value == last_port60_read_) {
           PollFoundNothing();
         } else {
           PollFoundSomething();
@@ -142,7 +144,9 @@ void Machine::Delay(uint32_t milliseconds) {
   Service();
 }
 
-void Machine::Exit(int code) { throw ProgramExit{code}; }
+void Machine::Exit(int code) {
+  throw ProgramExit{code};
+}
 
 void Machine::RunExitChain() {
   while (exit_proc_) {

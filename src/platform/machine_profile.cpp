@@ -98,6 +98,7 @@ MachineProfile PcJr() {
   p.name = "pcjr";
   p.model_byte = 0xFD;
   p.snow = false;  // the PCjr's video gate array shows no snow
+  // Switched to 80 columns (the utility needs them); the PCjr itself starts in 40.
   return p;
 }
 

@@ -48,7 +48,8 @@ void Memory::Write16(uint32_t linear, uint16_t value) {
 void Memory::Write32(uint32_t linear, uint32_t value) {
   linear &= kSize - 1;
   Check(linear, true);
-  for (int i = 0; i < 4; ++i) bytes_[(linear + i) & (kSize - 1)] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes_[(linear + i) & (kSize - 1)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 std::span<uint8_t> Memory::Raw(uint32_t linear, uint32_t size) {

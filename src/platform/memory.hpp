@@ -18,7 +18,8 @@ class Memory {
  public:
   static constexpr uint32_t kSize = 1u << 20;
 
-  // Called before each program access that starts inside [first, last].
+  // Called before each program access that starts inside [first, last]; an
+  // access that starts below the range is not seen, even where it reaches into it.
   using Watch = std::function<void(uint32_t linear, bool write)>;
 
   Memory();

@@ -60,7 +60,6 @@ void VideoBios::PowerOn() {
   put8(bda::kEgaSwitches, p.ega ? p.ega->switches : 0);
   put8(bda::kVgaOptions, p.vga_options);
   put16(bda::kCrtcPort, p.Monochrome() ? 0x3B4 : 0x3D4);
-  cursor_emulation_ = (p.ega_info_byte & 0x01) == 0;
   SetMode(p.video_mode);
   put16(bda::kCursorShape, p.cursor_shape);
   if (!p.keeps_row_count) {
@@ -164,8 +163,9 @@ CursorState VideoBios::Cursor() const {
   // emulation; otherwise the lines count against the character height.
   uint8_t height = 8;
   if (p.Monochrome()) height = 14;
-  if (p.ega && !(cursor_emulation_ && c.end_line <= 7))
-    height = std::max<uint8_t>(p.char_height, 8);
+  // Bit 0 of 0040:0087 clear: the BIOS emulates CGA cursor shapes.
+  const bool emulation = (b[bda::kEgaInfo - bda::kBase] & 0x01) == 0;
+  if (p.ega && !(emulation && c.end_line <= 7)) height = std::max<uint8_t>(p.char_height, 8);
   c.block = c.start_line < height / 2;
   return c;
 }
@@ -326,8 +326,7 @@ void VideoBios::Handle(Registers& r) {
         r.set_cl(p.ega->switches);
       } else if (r.bl() == 0x34 && p.ega && p.display_code) {
         uint8_t& info = b[bda::kEgaInfo - bda::kBase];
-        cursor_emulation_ = r.al() == 0;
-        info = cursor_emulation_ ? (info & ~0x01) : (info | 0x01);
+        info = r.al() == 0 ? (info & ~0x01) : (info | 0x01);
         r.set_al(0x12);
       }
       break;

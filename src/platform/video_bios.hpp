@@ -50,7 +50,6 @@ class VideoBios {
   Machine& machine_;
   uint8_t limit_columns_ = 255;
   uint8_t limit_rows_ = 255;
-  bool cursor_emulation_ = true;
 };
 
 }  // namespace vpc

@@ -49,9 +49,12 @@ TEST_P(ColourStatusPort, OneFrameShowsDisplayHorizontalAndVerticalRetrace) {
 INSTANTIATE_TEST_SUITE_P(ColourAdapters, ColourStatusPort,
                          ::testing::Values("vga", "ega", "cga", "cga40", "mcga", "pcjr"));
 
-TEST(StatusPort, NoColourAdapterOnTheMonochromePc) {
-  HeadlessPc pc(*FindProfile("mda"));
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(pc.machine().In(0x3DA), 0xFF);
+TEST(StatusPort, NothingAnswersInMonochromeMode) {
+  // The MDA, and an EGA driving a monochrome display, have their status at 3BAh.
+  for (const char* name : {"mda", "egamono"}) {
+    HeadlessPc pc(*FindProfile(name));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(pc.machine().In(0x3DA), 0xFF) << name;
+  }
 }
 
 // "Wait while bit 0 is 1, then until bit 0 is 1" ends from every point of

@@ -20,7 +20,7 @@ struct ScriptExhausted : std::runtime_error {
 class VirtualClock : public Host {
  public:
   // Ticks since midnight at switch-on; by default 08:00.
-  static constexpr uint32_t kEightInTheMorning = 524345;
+  static constexpr uint32_t kEightInTheMorning = 524347;
 
   explicit VirtualClock(uint32_t ticks_at_start = kEightInTheMorning)
       : ticks_at_start_(ticks_at_start) {}
