@@ -97,8 +97,13 @@ void Console::NewLine() {
     MoveCursor(static_cast<uint8_t>(row + 1), column);
     return;
   }
+  ScrollWindowUp(1);
+}
+
+void Console::ScrollWindowUp(uint8_t lines) {
   Registers r;
-  r.ax = 0x0601;
+  r.set_ah(0x06);
+  r.set_al(lines);
   r.set_bh(text_attr);
   r.set_ch(top_);
   r.set_cl(left_);
@@ -139,14 +144,7 @@ void Console::Put(uint8_t ch) {
 }
 
 void Console::ClearScreen() {
-  Registers r;
-  r.ax = 0x0600;
-  r.set_bh(text_attr);
-  r.set_ch(top_);
-  r.set_cl(left_);
-  r.set_dh(bottom_);
-  r.set_dl(right_);
-  machine_.Int(0x10, r);
+  ScrollWindowUp(0);  // 0 lines: the BIOS blanks the whole window
   MoveCursor(top_, left_);
 }
 

@@ -50,6 +50,7 @@ class Console {
  private:
   void Put(uint8_t ch);
   void NewLine();
+  void ScrollWindowUp(uint8_t lines);
   void StoreCell(uint8_t row, uint8_t column, uint8_t ch, uint8_t attr);
   void WaitRetrace();
   void MoveCursor(uint8_t row, uint8_t column);

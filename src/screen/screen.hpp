@@ -69,6 +69,9 @@ class Screen {
   void FillRow(uint16_t offset, uint8_t cols, AttrWord attr, uint8_t ch);
   void PaintRow(uint16_t offset, uint8_t cols, uint8_t attr);
   void MoveRow(uint16_t from, uint16_t to, uint8_t cols);
+  // Visits the cells of a rectangle row by row, each access behind the retrace wait.
+  template <typename CellAccess>
+  void ForEachCell(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, CellAccess access);
 
   vpc::Machine& machine_;
   ScreenState state_;

@@ -155,23 +155,30 @@ void Screen::PaintRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, A
   state_.WritePos = static_cast<uint16_t>(start + (rows - 1) * stride + cols * 2);
 }
 
+template <typename CellAccess>
+void Screen::ForEachCell(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, CellAccess access) {
+  const uint16_t start = Offset(row, col);
+  size_t index = 0;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c, ++index) {
+      const uint32_t at = Linear(static_cast<uint16_t>(start + (r * state_.ScreenCols + c) * 2));
+      if (state_.SnowCheck) WaitForAccess();
+      access(at, index);
+      if (state_.SnowCheck) EndAccess();
+    }
+  }
+}
+
 void Screen::SaveRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
                         std::span<uint8_t> buf) {
   if (rows == 0 || cols == 0) return;
   if (buf.size() < RegionBytes(rows, cols)) throw std::length_error("region buffer too small");
   vpc::Memory& mem = machine_.memory();
-  const uint16_t start = Offset(row, col);
-  size_t out = 0;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const uint32_t at = Linear(static_cast<uint16_t>(start + (r * state_.ScreenCols + c) * 2));
-      if (state_.SnowCheck) WaitForAccess();
-      const uint16_t cell = mem.Read16(at);
-      if (state_.SnowCheck) EndAccess();
-      buf[out++] = static_cast<uint8_t>(cell);
-      buf[out++] = static_cast<uint8_t>(cell >> 8);
-    }
-  }
+  ForEachCell(row, col, rows, cols, [&](uint32_t at, size_t i) {
+    const uint16_t cell = mem.Read16(at);
+    buf[2 * i] = static_cast<uint8_t>(cell);
+    buf[2 * i + 1] = static_cast<uint8_t>(cell >> 8);
+  });
 }
 
 void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
@@ -179,18 +186,9 @@ void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
   if (rows == 0 || cols == 0) return;
   if (buf.size() < RegionBytes(rows, cols)) throw std::length_error("region buffer too small");
   vpc::Memory& mem = machine_.memory();
-  const uint16_t start = Offset(row, col);
-  size_t in = 0;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const uint32_t at = Linear(static_cast<uint16_t>(start + (r * state_.ScreenCols + c) * 2));
-      const auto cell = static_cast<uint16_t>(buf[in] | (buf[in + 1] << 8));
-      in += 2;
-      if (state_.SnowCheck) WaitForAccess();
-      mem.Write16(at, cell);
-      if (state_.SnowCheck) EndAccess();
-    }
-  }
+  ForEachCell(row, col, rows, cols, [&](uint32_t at, size_t i) {
+    mem.Write16(at, static_cast<uint16_t>(buf[2 * i] | (buf[2 * i + 1] << 8)));
+  });
 }
 
 uint8_t Screen::ReadAttr(uint8_t row, uint8_t col) {
