@@ -1,13 +1,16 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps format
+.PHONY: run test bench build deps format
 
 run: build
 	./$(BUILD)/bin/VLU.EXE
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bin/vpc_bench
 
 build: deps
 	cmake -S . -B $(BUILD)

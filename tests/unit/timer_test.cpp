@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <iostream>
 
 #include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
@@ -97,18 +96,16 @@ PollResult PollTicks(Memory& mem, uint32_t n) {
 
 TEST(Waiting, PollingTheTickCounterSleepsTickByTick) {
   HeadlessPc pc;  // the virtual clock starts at a tick boundary
-  const auto real_start = std::chrono::steady_clock::now();
   const PollResult r = PollTicks(pc.machine().memory(), 54);
-  const auto real = std::chrono::steady_clock::now() - real_start;
-  const auto real_us = std::chrono::duration_cast<std::chrono::microseconds>(real).count();
 
   ASSERT_LE(r.reads, 1'000'000) << "the poll loop never saw a tick";
   EXPECT_EQ(r.last - r.mark, 54u);
   // Exactly 54 ticks of virtual time: the loop ends at the first microsecond of tick 54.
   EXPECT_EQ(Timer::TicksElapsed(pc.clock().NowMicros()), 54);
   EXPECT_EQ(pc.clock().NowMicros(), 2'965'972);
-  EXPECT_LT(real_us, 50'000);
-  std::cout << "54-tick wait: " << real_us << " us of real time, " << r.reads << " reads\n";
+  // The machine slept through each tick instead of letting the loop spin:
+  // a handful of reads a tick (its real time is measured by the benchmarks).
+  EXPECT_LT(r.reads, 54 * 10);
 }
 
 TEST(Waiting, LoopStartedBeforeMidnightEndsWhenTheCounterRestarts) {
