@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/headless/headless_pc.hpp"
 #include "platform/machine_profile.hpp"
@@ -20,6 +21,9 @@ struct ScreenFixture {
       : pc(profile), screen(pc.machine()) {
     screen.ScreenInit();
   }
+
+  // The write position as (row, column).
+  std::pair<int, int> WritePos() const { return {screen.WritePosRow(), screen.WritePosCol()}; }
 
   vpc::HeadlessPc pc;
   Screen screen;

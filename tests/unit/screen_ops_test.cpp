@@ -17,7 +17,7 @@ class ScreenOps : public ::testing::Test {
   Screen& s = f.screen;
   vpc::HeadlessPc& pc = f.pc;
 
-  std::pair<int, int> WritePos() { return {s.WritePosRow(), s.WritePosCol()}; }
+  std::pair<int, int> WritePos() { return f.WritePos(); }
 };
 
 TEST_F(ScreenOps, WriteTextStoresCharactersAndAttributeAndMovesWritePos) {
