@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/memory.hpp"
+
 namespace vpc::bda {
 
 // Linear addresses of the BIOS data area fields the machine keeps (segment 0040h).
@@ -36,5 +38,26 @@ inline constexpr uint32_t kKeyboardFlags4 = kBase + 0x97;   // byte: acknowledge
 
 // The model byte at F000:FFFE.
 inline constexpr uint32_t kModelByte = 0xFFFFE;
+
+// The BIOS's own access to its data area, by linear address: unwatched,
+// since the BIOS keeping its records is not the program polling them.
+class BiosData {
+ public:
+  explicit BiosData(Memory& memory) : memory_(memory) {}
+
+  uint8_t& Byte(uint32_t at) const { return memory_.Raw(at, 1)[0]; }
+  uint16_t Word(uint32_t at) const {
+    auto b = memory_.Raw(at, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+  }
+  void SetWord(uint32_t at, uint16_t value) const {
+    auto b = memory_.Raw(at, 2);
+    b[0] = static_cast<uint8_t>(value);
+    b[1] = static_cast<uint8_t>(value >> 8);
+  }
+
+ private:
+  Memory& memory_;
+};
 
 }  // namespace vpc::bda

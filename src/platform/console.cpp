@@ -6,10 +6,8 @@
 
 namespace vpc {
 
-Console::Console(Machine& machine) : machine_(machine) {
-  right_ = static_cast<uint8_t>(machine.profile().columns - 1);
-  bottom_ = static_cast<uint8_t>(machine.profile().rows - 1);
-}
+// The machine sets the window to the whole screen once its BIOS is up.
+Console::Console(Machine& machine) : machine_(machine) {}
 
 void Console::SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   const uint8_t columns = machine_.video().Columns();

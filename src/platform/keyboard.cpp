@@ -51,7 +51,7 @@ void SetBits(uint8_t& byte, uint8_t bits, bool on) {
 
 }  // namespace
 
-Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
+Keyboard::Keyboard(Machine& machine) : machine_(machine), bios_(machine.memory()) {}
 
 void Keyboard::PowerOn() {
   Memory& m = machine_.memory();
@@ -60,11 +60,11 @@ void Keyboard::PowerOn() {
   m.Write16(bda::kKeyBufferHead, 0x1E);
   m.Write16(bda::kKeyBufferTail, 0x1E);
   // All locks off at switch-on (Num Lock too, as on an AT).
-  Bda(bda::kShiftFlags) = 0;
-  Bda(bda::kShiftFlags2) = 0;
-  Bda(bda::kAltKeypad) = 0;
-  Bda(bda::kKeyboardFlags3) = kEnhancedKeyboard;
-  Bda(bda::kKeyboardFlags4) = 0;
+  bios_.Byte(bda::kShiftFlags) = 0;
+  bios_.Byte(bda::kShiftFlags2) = 0;
+  bios_.Byte(bda::kAltKeypad) = 0;
+  bios_.Byte(bda::kKeyboardFlags3) = kEnhancedKeyboard;
+  bios_.Byte(bda::kKeyboardFlags4) = 0;
 }
 
 void Keyboard::Install() {
@@ -126,8 +126,8 @@ void Keyboard::Reply(uint8_t code) {
 
 void Keyboard::BiosKeyboardInterrupt(Registers&) {
   const uint8_t code = data_port_;
-  uint8_t& flags3 = Bda(bda::kKeyboardFlags3);
-  uint8_t& flags4 = Bda(bda::kKeyboardFlags4);
+  uint8_t& flags3 = bios_.Byte(bda::kKeyboardFlags3);
+  uint8_t& flags4 = bios_.Byte(bda::kKeyboardFlags4);
   switch (code) {
     case kAck:
       flags4 = static_cast<uint8_t>((flags4 & ~kResendAsked) | kAcknowledged);
@@ -163,16 +163,16 @@ void Keyboard::BiosKeyboardInterrupt(Registers&) {
   if (extended && (scan == 0x2A || scan == 0x36)) return;
   if (TrackShiftKeys(scan, extended, release)) return;
   if (release) {
-    if (scan == 0x52) Bda(bda::kShiftFlags2) &= static_cast<uint8_t>(~kInsertDown);
+    if (scan == 0x52) bios_.Byte(bda::kShiftFlags2) &= static_cast<uint8_t>(~kInsertDown);
     return;
   }
   TranslateMake(scan, extended);
 }
 
 bool Keyboard::TrackShiftKeys(uint8_t scan, bool extended, bool release) {
-  uint8_t& flags = Bda(bda::kShiftFlags);
-  uint8_t& held = Bda(bda::kShiftFlags2);
-  uint8_t& flags3 = Bda(bda::kKeyboardFlags3);
+  uint8_t& flags = bios_.Byte(bda::kShiftFlags);
+  uint8_t& held = bios_.Byte(bda::kShiftFlags2);
+  uint8_t& flags3 = bios_.Byte(bda::kKeyboardFlags3);
   // A lock changes on its press, not on the repeats while it is held.
   auto lock = [&](uint8_t state, uint8_t down) {
     if (release) {
@@ -180,7 +180,7 @@ bool Keyboard::TrackShiftKeys(uint8_t scan, bool extended, bool release) {
     } else if (!(held & down)) {
       held |= down;
       flags ^= state;
-      uint8_t& flags4 = Bda(bda::kKeyboardFlags4);
+      uint8_t& flags4 = bios_.Byte(bda::kKeyboardFlags4);
       flags4 = static_cast<uint8_t>((flags4 & ~kLeds) | ((flags >> 4) & kLeds));
     }
   };
@@ -207,7 +207,7 @@ bool Keyboard::TrackShiftKeys(uint8_t scan, bool extended, bool release) {
         SetBits(held, kLeftAltDown, !release);
       }
       SetBits(flags, kAlt, (held & kLeftAltDown) || (flags3 & kRightAltDown));
-      uint8_t& entry = Bda(bda::kAltKeypad);
+      uint8_t& entry = bios_.Byte(bda::kAltKeypad);
       if (!release && !alt_was_down) entry = 0;
       if (release && entry != 0) {
         // Alt + keypad digits: the character with that code and scan code 0.
@@ -252,7 +252,7 @@ void Keyboard::TranslateMake(uint8_t scan, bool extended) {
   }
   if (scan >= kMainKeys.size()) return;
   const KeyRow& row = kMainKeys[scan];
-  const uint8_t flags = Bda(bda::kShiftFlags);
+  const uint8_t flags = bios_.Byte(bda::kShiftFlags);
   uint16_t word = row.normal;
   if (flags & kAlt) {
     word = row.alt;
@@ -267,7 +267,7 @@ void Keyboard::TranslateMake(uint8_t scan, bool extended) {
 }
 
 void Keyboard::TranslateGreyKey(uint8_t scan) {
-  const uint8_t flags = Bda(bda::kShiftFlags);
+  const uint8_t flags = bios_.Byte(bda::kShiftFlags);
   const bool alt = flags & kAlt;
   const bool ctrl = flags & kCtrl;
   switch (scan) {
@@ -281,7 +281,7 @@ void Keyboard::TranslateGreyKey(uint8_t scan) {
       return;
     case 0x52:
       if (!alt) {
-        if (Bda(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
+        if (bios_.Byte(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
         ToggleInsert();
       }
       break;
@@ -300,12 +300,12 @@ void Keyboard::TranslateGreyKey(uint8_t scan) {
 }
 
 void Keyboard::TranslateKeypad(uint8_t scan) {
-  const uint8_t flags = Bda(bda::kShiftFlags);
+  const uint8_t flags = bios_.Byte(bda::kShiftFlags);
   if (flags & kAlt) {
     // Alt held: the digits build a character code (Alt-Del, and Ctrl-Alt-Del, give nothing).
     const int digit = KeypadDigit(scan);
     if (digit >= 0) {
-      uint8_t& entry = Bda(bda::kAltKeypad);
+      uint8_t& entry = bios_.Byte(bda::kAltKeypad);
       entry = static_cast<uint8_t>(entry * 10 + digit);
     }
     return;
@@ -316,23 +316,23 @@ void Keyboard::TranslateKeypad(uint8_t scan) {
   // Num Lock and Shift each make the keypad type digits; together they cancel.
   const bool digits = !ctrl && (shifted != ((flags & kNumLock) != 0));
   if (scan == 0x52 && !digits) {
-    if (Bda(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
+    if (bios_.Byte(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
     ToggleInsert();
   }
   Store(ctrl ? row.ctrl : digits ? row.shift : row.normal);
 }
 
 void Keyboard::ToggleInsert() {
-  Bda(bda::kShiftFlags2) |= kInsertDown;
-  Bda(bda::kShiftFlags) ^= kInsert;
+  bios_.Byte(bda::kShiftFlags2) |= kInsertDown;
+  bios_.Byte(bda::kShiftFlags) ^= kInsert;
 }
 
 void Keyboard::CtrlBreak() {
   // As the BIOS does: empty the buffer, note the break, leave word 0000h for
   // the program that reads keys, and call the break handler.
-  SetBdaWord(bda::kKeyBufferHead, BdaWord(bda::kKeyBufferStart));
-  SetBdaWord(bda::kKeyBufferTail, BdaWord(bda::kKeyBufferStart));
-  Bda(bda::kBreak) |= 0x80;
+  bios_.SetWord(bda::kKeyBufferHead, bios_.Word(bda::kKeyBufferStart));
+  bios_.SetWord(bda::kKeyBufferTail, bios_.Word(bda::kKeyBufferStart));
+  bios_.Byte(bda::kBreak) |= 0x80;
   Store(0x0000);
   Registers regs;
   machine_.interrupts().Call(0x1B, regs);
@@ -383,14 +383,14 @@ void Keyboard::BiosKeyboardService(Registers& r) {
       }
     }
     case 0x02:
-      r.set_al(Bda(bda::kShiftFlags));
+      r.set_al(bios_.Byte(bda::kShiftFlags));
       return;
     case 0x12: {
       // AH: bit 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt, 4-6 the
       // lock keys held, 7 SysReq held.
-      const uint8_t held = Bda(bda::kShiftFlags2);
-      const uint8_t flags3 = Bda(bda::kKeyboardFlags3);
-      r.set_al(Bda(bda::kShiftFlags));
+      const uint8_t held = bios_.Byte(bda::kShiftFlags2);
+      const uint8_t flags3 = bios_.Byte(bda::kKeyboardFlags3);
+      r.set_al(bios_.Byte(bda::kShiftFlags));
       r.set_ah(static_cast<uint8_t>((held & 0x73) | ((held & kSysReqDown) << 5) |
                                     (flags3 & (kRightCtrlDown | kRightAltDown))));
       return;
@@ -403,56 +403,41 @@ void Keyboard::BiosKeyboardService(Registers& r) {
   }
 }
 
-uint8_t& Keyboard::Bda(uint32_t linear) {
-  return machine_.memory().Raw(linear, 1)[0];
-}
-
-uint16_t Keyboard::BdaWord(uint32_t linear) {
-  auto bytes = machine_.memory().Raw(linear, 2);
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-void Keyboard::SetBdaWord(uint32_t linear, uint16_t value) {
-  auto bytes = machine_.memory().Raw(linear, 2);
-  bytes[0] = static_cast<uint8_t>(value);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
 // The buffer pointers are offsets in segment 0040h, as on a PC.
 bool Keyboard::Enqueue(uint16_t word) {
-  const uint16_t tail = BdaWord(bda::kKeyBufferTail);
+  const uint16_t tail = bios_.Word(bda::kKeyBufferTail);
   auto next = static_cast<uint16_t>(tail + 2);
-  if (next >= BdaWord(bda::kKeyBufferEnd)) next = BdaWord(bda::kKeyBufferStart);
-  if (next == BdaWord(bda::kKeyBufferHead)) return false;  // 15 keys: one slot stays free
-  SetBdaWord(bda::kBase + tail, word);
-  SetBdaWord(bda::kKeyBufferTail, next);
+  if (next >= bios_.Word(bda::kKeyBufferEnd)) next = bios_.Word(bda::kKeyBufferStart);
+  if (next == bios_.Word(bda::kKeyBufferHead)) return false;  // 15 keys: one slot stays free
+  bios_.SetWord(bda::kBase + tail, word);
+  bios_.SetWord(bda::kKeyBufferTail, next);
   return true;
 }
 
 std::optional<uint16_t> Keyboard::Peek() {
-  const uint16_t head = BdaWord(bda::kKeyBufferHead);
-  if (head == BdaWord(bda::kKeyBufferTail)) return std::nullopt;
-  return BdaWord(bda::kBase + head);
+  const uint16_t head = bios_.Word(bda::kKeyBufferHead);
+  if (head == bios_.Word(bda::kKeyBufferTail)) return std::nullopt;
+  return bios_.Word(bda::kBase + head);
 }
 
 std::optional<uint16_t> Keyboard::Dequeue() {
   const std::optional<uint16_t> word = Peek();
   if (!word) return word;
-  auto head = static_cast<uint16_t>(BdaWord(bda::kKeyBufferHead) + 2);
-  if (head >= BdaWord(bda::kKeyBufferEnd)) head = BdaWord(bda::kKeyBufferStart);
-  SetBdaWord(bda::kKeyBufferHead, head);
+  auto head = static_cast<uint16_t>(bios_.Word(bda::kKeyBufferHead) + 2);
+  if (head >= bios_.Word(bda::kKeyBufferEnd)) head = bios_.Word(bda::kKeyBufferStart);
+  bios_.SetWord(bda::kKeyBufferHead, head);
   return word;
 }
 
 std::vector<uint16_t> Keyboard::BufferedWords() {
   std::vector<uint16_t> words;
-  uint16_t at = BdaWord(bda::kKeyBufferHead);
-  const uint16_t tail = BdaWord(bda::kKeyBufferTail);
+  uint16_t at = bios_.Word(bda::kKeyBufferHead);
+  const uint16_t tail = bios_.Word(bda::kKeyBufferTail);
   // Bounded by the buffer's size, in case a program left the pointers in disorder.
   for (int i = 0; i < 16 && at != tail; ++i) {
-    words.push_back(BdaWord(bda::kBase + at));
+    words.push_back(bios_.Word(bda::kBase + at));
     at = static_cast<uint16_t>(at + 2);
-    if (at >= BdaWord(bda::kKeyBufferEnd)) at = BdaWord(bda::kKeyBufferStart);
+    if (at >= bios_.Word(bda::kKeyBufferEnd)) at = bios_.Word(bda::kKeyBufferStart);
   }
   return words;
 }

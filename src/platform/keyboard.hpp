@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/bios_data_area.hpp"
 #include "platform/registers.hpp"
 
 namespace vpc {
@@ -74,11 +75,8 @@ class Keyboard {
   // Puts a word in the buffer, or beeps when it is full.
   void Store(uint16_t word);
 
-  uint8_t& Bda(uint32_t linear);
-  uint16_t BdaWord(uint32_t linear);
-  void SetBdaWord(uint32_t linear, uint16_t value);
-
   Machine& machine_;
+  bda::BiosData bios_;
   uint8_t data_port_ = 0;
   uint8_t pending_command_ = 0;  // a command that waits for its data byte
 };

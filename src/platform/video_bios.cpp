@@ -1,10 +1,9 @@
-#include "platform/video_bios.hpp"
-
 #include <algorithm>
 
 #include "platform/bios_data_area.hpp"
 #include "platform/machine.hpp"
 #include "platform/memory_map.hpp"
+#include "platform/video_bios.hpp"
 
 namespace vpc {
 namespace {
@@ -36,7 +35,7 @@ uint8_t ModeControlByte(uint8_t mode, bool blink) {
 
 }  // namespace
 
-VideoBios::VideoBios(Machine& machine) : machine_(machine) {}
+VideoBios::VideoBios(Machine& machine) : machine_(machine), bios_(machine.memory()) {}
 
 void VideoBios::PowerOn() {
   const MachineProfile& p = machine_.profile();
@@ -50,22 +49,16 @@ void VideoBios::PowerOn() {
   if (p.pc3270_display) {
     rom[memory_map::kPc3270TableOffset + 2] = *p.pc3270_display;
   }
-  auto bda_bytes = m.Raw(bda::kBase, 0x100);
-  auto put8 = [&](uint32_t at, uint8_t v) { bda_bytes[at - bda::kBase] = v; };
-  auto put16 = [&](uint32_t at, uint16_t v) {
-    put8(at, static_cast<uint8_t>(v));
-    put8(at + 1, static_cast<uint8_t>(v >> 8));
-  };
-  put8(bda::kEgaInfo, p.ega_info_byte);
-  put8(bda::kEgaSwitches, p.ega ? p.ega->switches : 0);
-  put8(bda::kVgaOptions, p.vga_options);
-  put16(bda::kCrtcPort, p.Monochrome() ? 0x3B4 : 0x3D4);
+  bios_.Byte(bda::kEgaInfo) = p.ega_info_byte;
+  bios_.Byte(bda::kEgaSwitches) = p.ega ? p.ega->switches : 0;
+  bios_.Byte(bda::kVgaOptions) = p.vga_options;
+  bios_.SetWord(bda::kCrtcPort, p.Monochrome() ? 0x3B4 : 0x3D4);
   SetMode(p.video_mode);
-  put16(bda::kCursorShape, p.cursor_shape);
+  bios_.SetWord(bda::kCursorShape, p.cursor_shape);
   if (!p.keeps_row_count) {
     // An original PC BIOS knows nothing of these bytes.
-    put8(bda::kRowsMinusOne, 0);
-    put16(bda::kCharHeight, 0);
+    bios_.Byte(bda::kRowsMinusOne) = 0;
+    bios_.SetWord(bda::kCharHeight, 0);
   }
 }
 
@@ -80,29 +73,24 @@ void VideoBios::SetMode(uint8_t mode_byte) {
   const uint8_t mode = mode_byte & 0x7F;
   const uint8_t columns = (mode <= 1) ? 40 : 80;
   const uint8_t rows = (mode == p.video_mode) ? p.rows : 25;
-  auto b = m.Raw(bda::kBase, 0x100);
-  auto put8 = [&](uint32_t at, uint8_t v) { b[at - bda::kBase] = v; };
-  auto put16 = [&](uint32_t at, uint16_t v) {
-    put8(at, static_cast<uint8_t>(v));
-    put8(at + 1, static_cast<uint8_t>(v >> 8));
-  };
-  put8(bda::kVideoMode, mode);
-  put16(bda::kColumns, std::min(columns, limit_columns_));
+  bios_.Byte(bda::kVideoMode) = mode;
+  bios_.SetWord(bda::kColumns, std::min(columns, limit_columns_));
   const uint16_t page_bytes = static_cast<uint16_t>(columns * rows * 2);
-  put16(bda::kPageSize, page_bytes <= 0x800 ? 0x800 : (page_bytes <= 0x1000 ? 0x1000 : page_bytes));
-  put16(bda::kPageStart, 0);
-  for (int page = 0; page < 8; ++page) put16(bda::kCursorPositions + 2 * page, 0);
-  put8(bda::kActivePage, 0);
-  put8(bda::kModeControl, ModeControlByte(mode, p.blink));
+  bios_.SetWord(bda::kPageSize,
+                page_bytes <= 0x800 ? 0x800 : (page_bytes <= 0x1000 ? 0x1000 : page_bytes));
+  bios_.SetWord(bda::kPageStart, 0);
+  for (int page = 0; page < 8; ++page) bios_.SetWord(bda::kCursorPositions + 2 * page, 0);
+  bios_.Byte(bda::kActivePage) = 0;
+  bios_.Byte(bda::kModeControl) = ModeControlByte(mode, p.blink);
   if (p.keeps_row_count) {
-    put8(bda::kRowsMinusOne, static_cast<uint8_t>(std::min(rows, limit_rows_) - 1));
-    put16(bda::kCharHeight, p.char_height);
+    bios_.Byte(bda::kRowsMinusOne) = static_cast<uint8_t>(std::min(rows, limit_rows_) - 1);
+    bios_.SetWord(bda::kCharHeight, p.char_height);
   }
-  put16(bda::kCursorShape, mode == 7 ? 0x0B0C : 0x0607);
+  bios_.SetWord(bda::kCursorShape, mode == 7 ? 0x0B0C : 0x0607);
   // Bit 7 of 0040:0087 remembers a mode set that kept video memory.
-  uint8_t info = b[bda::kEgaInfo - bda::kBase];
+  uint8_t info = bios_.Byte(bda::kEgaInfo);
   info = clear ? (info & 0x7F) : (info | 0x80);
-  if (p.ega) put8(bda::kEgaInfo, info);
+  if (p.ega) bios_.Byte(bda::kEgaInfo) = info;
   if (clear) {
     auto cells = m.Raw(mode == 7 ? memory_map::kMonoVideo : memory_map::kColourVideo, 0x8000);
     for (size_t i = 0; i + 1 < cells.size(); i += 2) {
@@ -113,45 +101,42 @@ void VideoBios::SetMode(uint8_t mode_byte) {
 }
 
 uint32_t VideoBios::ScreenLinear() const {
-  const uint8_t mode = machine_.memory().Raw(bda::kVideoMode, 1)[0];
+  const uint8_t mode = bios_.Byte(bda::kVideoMode);
   return mode == 7 ? memory_map::kMonoVideo : memory_map::kColourVideo;
 }
 
 uint8_t VideoBios::Columns() const {
-  auto b = machine_.memory().Raw(bda::kColumns, 2);
-  return b[0];
+  return bios_.Byte(bda::kColumns);
 }
 
 uint8_t VideoBios::Rows() const {
   const MachineProfile& p = machine_.profile();
   if (!p.keeps_row_count) return std::min<uint8_t>(25, limit_rows_);
-  return static_cast<uint8_t>(machine_.memory().Raw(bda::kRowsMinusOne, 1)[0] + 1);
+  return static_cast<uint8_t>(bios_.Byte(bda::kRowsMinusOne) + 1);
 }
 
 bool VideoBios::BlinkEnabled() const {
-  return (machine_.memory().Raw(bda::kModeControl, 1)[0] & 0x20) != 0;
+  return (bios_.Byte(bda::kModeControl) & 0x20) != 0;
 }
 
 void VideoBios::LimitVisibleSize(uint8_t columns, uint8_t rows) {
   limit_columns_ = columns;
   limit_rows_ = rows;
   const MachineProfile& p = machine_.profile();
-  auto b = machine_.memory().Raw(bda::kBase, 0x100);
-  const uint8_t mode_columns = (b[bda::kVideoMode - bda::kBase] <= 1) ? 40 : 80;
-  b[bda::kColumns - bda::kBase] = std::min(mode_columns, columns);
+  const uint8_t mode_columns = (bios_.Byte(bda::kVideoMode) <= 1) ? 40 : 80;
+  bios_.Byte(bda::kColumns) = std::min(mode_columns, columns);
   if (p.keeps_row_count) {
-    b[bda::kRowsMinusOne - bda::kBase] = static_cast<uint8_t>(std::min(p.rows, rows) - 1);
+    bios_.Byte(bda::kRowsMinusOne) = static_cast<uint8_t>(std::min(p.rows, rows) - 1);
   }
 }
 
 CursorState VideoBios::Cursor() const {
-  auto b = machine_.memory().Raw(bda::kBase, 0x100);
-  const uint8_t page = b[bda::kActivePage - bda::kBase] & 7;
+  const uint8_t page = bios_.Byte(bda::kActivePage) & 7;
   CursorState c;
-  c.column = b[bda::kCursorPositions - bda::kBase + 2 * page];
-  c.row = b[bda::kCursorPositions - bda::kBase + 2 * page + 1];
-  const uint8_t start = b[bda::kCursorShape - bda::kBase + 1];
-  const uint8_t end = b[bda::kCursorShape - bda::kBase];
+  c.column = bios_.Byte(bda::kCursorPositions + 2 * page);
+  c.row = bios_.Byte(bda::kCursorPositions + 2 * page + 1);
+  const uint8_t start = bios_.Byte(bda::kCursorShape + 1);
+  const uint8_t end = bios_.Byte(bda::kCursorShape);
   c.start_line = start & 0x1F;
   c.end_line = end & 0x1F;
   const MachineProfile& p = machine_.profile();
@@ -164,22 +149,18 @@ CursorState VideoBios::Cursor() const {
   uint8_t height = 8;
   if (p.Monochrome()) height = 14;
   // Bit 0 of 0040:0087 clear: the BIOS emulates CGA cursor shapes.
-  const bool emulation = (b[bda::kEgaInfo - bda::kBase] & 0x01) == 0;
+  const bool emulation = (bios_.Byte(bda::kEgaInfo) & 0x01) == 0;
   if (p.ega && !(emulation && c.end_line <= 7)) height = std::max<uint8_t>(p.char_height, 8);
   c.block = c.start_line < height / 2;
   return c;
 }
 
 void VideoBios::SetCursorShape(uint16_t shape) {
-  auto b = machine_.memory().Raw(bda::kCursorShape, 2);
-  b[0] = static_cast<uint8_t>(shape);
-  b[1] = static_cast<uint8_t>(shape >> 8);
+  bios_.SetWord(bda::kCursorShape, shape);
 }
 
 void VideoBios::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  auto b = machine_.memory().Raw(bda::kCursorPositions + 2 * (page & 7), 2);
-  b[0] = column;
-  b[1] = row;
+  bios_.SetWord(bda::kCursorPositions + 2 * (page & 7), static_cast<uint16_t>(row << 8 | column));
 }
 
 void VideoBios::WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr) {
@@ -222,7 +203,7 @@ void VideoBios::Teletype(uint8_t ch) {
   CursorState c = Cursor();
   const uint8_t columns = Columns();
   const uint8_t rows = Rows();
-  const uint8_t page = machine_.memory().Raw(bda::kActivePage, 1)[0];
+  const uint8_t page = bios_.Byte(bda::kActivePage);
   switch (ch) {
     case 0x07:
       machine_.speaker().Sound(kBellHz, machine_.NowMicros(), kBellMicros);
@@ -257,7 +238,6 @@ void VideoBios::Teletype(uint8_t ch) {
 void VideoBios::Handle(Registers& r) {
   const MachineProfile& p = machine_.profile();
   Memory& m = machine_.memory();
-  auto b = m.Raw(bda::kBase, 0x100);
   switch (r.ah()) {
     case 0x00:
       SetMode(r.al());
@@ -269,15 +249,12 @@ void VideoBios::Handle(Registers& r) {
       SetCursorPosition(r.bh(), r.dh(), r.dl());
       break;
     case 0x03: {
-      const uint32_t at = bda::kCursorPositions - bda::kBase + 2 * (r.bh() & 7);
-      r.set_dl(b[at]);
-      r.set_dh(b[at + 1]);
-      r.cx = static_cast<uint16_t>(b[bda::kCursorShape - bda::kBase] |
-                                   (b[bda::kCursorShape - bda::kBase + 1] << 8));
+      r.dx = bios_.Word(bda::kCursorPositions + 2 * (r.bh() & 7));
+      r.cx = bios_.Word(bda::kCursorShape);
       break;
     }
     case 0x05:
-      if (r.al() < 8) b[bda::kActivePage - bda::kBase] = r.al();
+      if (r.al() < 8) bios_.Byte(bda::kActivePage) = r.al();
       break;
     case 0x06:
     case 0x07:
@@ -307,14 +284,14 @@ void VideoBios::Handle(Registers& r) {
       Teletype(r.al());
       break;
     case 0x0F:
-      r.set_al(static_cast<uint8_t>(b[bda::kVideoMode - bda::kBase] |
-                                    (p.ega ? (b[bda::kEgaInfo - bda::kBase] & 0x80) : 0)));
-      r.set_ah(b[bda::kColumns - bda::kBase]);
-      r.set_bh(b[bda::kActivePage - bda::kBase]);
+      r.set_al(static_cast<uint8_t>(bios_.Byte(bda::kVideoMode) |
+                                    (p.ega ? (bios_.Byte(bda::kEgaInfo) & 0x80) : 0)));
+      r.set_ah(bios_.Byte(bda::kColumns));
+      r.set_bh(bios_.Byte(bda::kActivePage));
       break;
     case 0x10:
       if (r.al() == 0x03 && (p.ega || p.display_code)) {
-        uint8_t& control = b[bda::kModeControl - bda::kBase];
+        uint8_t& control = bios_.Byte(bda::kModeControl);
         control = r.bl() ? (control | 0x20) : (control & ~0x20);
       }
       break;
@@ -325,7 +302,7 @@ void VideoBios::Handle(Registers& r) {
         r.set_ch(p.ega->features);
         r.set_cl(p.ega->switches);
       } else if (r.bl() == 0x34 && p.ega && p.display_code) {
-        uint8_t& info = b[bda::kEgaInfo - bda::kBase];
+        uint8_t& info = bios_.Byte(bda::kEgaInfo);
         info = r.al() == 0 ? (info & ~0x01) : (info | 0x01);
         r.set_al(0x12);
       }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/bios_data_area.hpp"
 #include "platform/registers.hpp"
 
 namespace vpc {
@@ -48,6 +49,7 @@ class VideoBios {
   void WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr);
 
   Machine& machine_;
+  bda::BiosData bios_;
   uint8_t limit_columns_ = 255;
   uint8_t limit_rows_ = 255;
 };
