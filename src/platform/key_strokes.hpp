@@ -16,6 +16,8 @@ struct KeyStroke {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+
+  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
 // The physical events of a stroke: the shift keys go down, the key goes down

@@ -18,6 +18,8 @@ struct KeyEvent {
   uint8_t scan = 0;
   bool extended = false;
   bool release = false;
+
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 // The keyboard and the BIOS keyboard services. A key event puts its code in

@@ -1,0 +1,141 @@
+#include "platform/terminal/terminfo_caps.hpp"
+
+#include <string_view>
+
+#include "platform/terminal/terminfo_db.hpp"
+
+namespace vpc::term {
+namespace {
+
+std::string Str(const char* name) {
+  return terminfo::String(name);
+}
+bool Flag(const char* name) {
+  return terminfo::Flag(name);
+}
+int Number(const char* name) {
+  return terminfo::Number(name);
+}
+
+bool WantsDirectColour(const char* colorterm) {
+  if (colorterm == nullptr) return false;
+  const std::string_view value(colorterm);
+  return value == "truecolor" || value == "24bit";
+}
+
+}  // namespace
+
+TerminfoResult LoadTerminfo(int output_fd, const char* term, const char* colorterm) {
+  TerminfoResult result;
+  if (term == nullptr || *term == '\0') {
+    result.error = "TERM is not set";
+    return result;
+  }
+  if (!terminfo::Setup(term, output_fd)) {
+    result.error = std::string("the terminal type '") + term + "' is not known to terminfo";
+    return result;
+  }
+  TerminalCaps caps;
+  caps.cursor_address = Str("cup");
+  if (caps.cursor_address.empty() || Flag("hc")) {
+    result.error = std::string("the terminal type '") + term + "' cannot place the cursor";
+    return result;
+  }
+  caps.columns = Number("cols");
+  caps.rows = Number("lines");
+  caps.clear_screen = Str("clear");
+  caps.exit_attributes = Str("sgr0");
+  caps.bold = Str("bold");
+  caps.underline = Str("smul");
+  caps.reverse = Str("rev");
+  caps.cursor_invisible = Str("civis");
+  caps.cursor_normal = Str("cnorm");
+  caps.cursor_style = Str("Ss");
+  caps.cursor_style_reset = Str("Se");
+  caps.set_foreground = Str("setaf");
+  caps.set_background = Str("setab");
+  caps.set_foreground_rgb = Str("setrgbf");
+  caps.set_background_rgb = Str("setrgbb");
+  caps.last_cell_scrolls = Flag("am") && !Flag("xenl");
+
+  const int colours = Number("colors");
+  const bool rgb = Flag("RGB") || Flag("Tc") || colours >= (1 << 24);
+  if (caps.set_foreground.empty() || caps.set_background.empty()) {
+    caps.depth = ColourDepth::k8;
+  } else if ((rgb || WantsDirectColour(colorterm)) &&
+             (colours >= 256 || !caps.set_foreground_rgb.empty())) {
+    caps.depth = ColourDepth::kDirect;
+    if (caps.set_foreground_rgb.empty()) {
+      // Most descriptions of terminals with direct colour have no string
+      // for it (COLORTERM is how such terminals announce it), so the ISO
+      // 8613-6 form that they all read is used.
+      caps.set_foreground_rgb = "\x1b[38;2;%p1%d;%p2%d;%p3%dm";
+      caps.set_background_rgb = "\x1b[48;2;%p1%d;%p2%d;%p3%dm";
+    }
+  } else if (colours >= 256) {
+    caps.depth = ColourDepth::k256;
+  } else if (colours >= 16) {
+    caps.depth = ColourDepth::k16;
+  } else {
+    caps.depth = ColourDepth::k8;
+  }
+  // Synchronized output: described by the extended capability Sync (a
+  // template with 1 to begin and 2 to end) where the description has it.
+  const std::string sync = Str("Sync");
+  if (!sync.empty()) {
+    caps.begin_sync = ExpandCap(sync, 1);
+    caps.end_sync = ExpandCap(sync, 2);
+  }
+  result.caps = std::move(caps);
+  return result;
+}
+
+KeySequences TerminfoKeySequences() {
+  struct Named {
+    const char* cap;
+    const char* key;
+  };
+  static constexpr Named kKeys[] = {
+      {"kcuu1", "Up"},        {"kcud1", "Down"},      {"kcub1", "Left"},
+      {"kcuf1", "Right"},     {"khome", "Home"},      {"kend", "End"},
+      {"kpp", "PgUp"},        {"knp", "PgDn"},        {"kich1", "Ins"},
+      {"kdch1", "Del"},       {"kcbt", "Shift-Tab"},  {"kbs", "Backspace"},
+      {"kf1", "F1"},          {"kf2", "F2"},          {"kf3", "F3"},
+      {"kf4", "F4"},          {"kf5", "F5"},          {"kf6", "F6"},
+      {"kf7", "F7"},          {"kf8", "F8"},          {"kf9", "F9"},
+      {"kf10", "F10"},        {"kf11", "F11"},        {"kf12", "F12"},
+      {"kf13", "Shift-F1"},   {"kf14", "Shift-F2"},   {"kf15", "Shift-F3"},
+      {"kf16", "Shift-F4"},   {"kf17", "Shift-F5"},   {"kf18", "Shift-F6"},
+      {"kf19", "Shift-F7"},   {"kf20", "Shift-F8"},   {"kf21", "Shift-F9"},
+      {"kf22", "Shift-F10"},  {"kLFT", "Shift-Left"}, {"kRIT", "Shift-Right"},
+      {"kHOM", "Shift-Home"}, {"kEND", "Shift-End"},  {"kDC", "Shift-Del"},
+      {"kIC", "Shift-Ins"},   {"kLFT5", "Ctrl-Left"}, {"kRIT5", "Ctrl-Right"},
+      {"kUP5", "Ctrl-Up"},    {"kDN5", "Ctrl-Down"},  {"kHOM5", "Ctrl-Home"},
+      {"kEND5", "Ctrl-End"},  {"kPRV5", "Ctrl-PgUp"}, {"kNXT5", "Ctrl-PgDn"},
+  };
+  KeySequences out;
+  for (const Named& k : kKeys) {
+    std::string bytes = Str(k.cap);
+    if (bytes.empty()) continue;
+    if (auto stroke = StrokeByName(k.key)) out.emplace_back(std::move(bytes), *stroke);
+  }
+  return out;
+}
+
+TerminfoModes LoadTerminfoModes() {
+  TerminfoModes m;
+  m.enter_alternate = Str("smcup");
+  m.exit_alternate = Str("rmcup");
+  m.keypad_transmit = Str("smkx");
+  m.keypad_local = Str("rmkx");
+  m.bracketed_paste_on = Str("BE");
+  m.bracketed_paste_off = Str("BD");
+  m.bell = Str("bel");
+  return m;
+}
+
+std::string ExpandCap(const std::string& templ, int p1, int p2, int p3) {
+  return terminfo::Expand(templ, p1, p2, p3);
+}
+
+}  // namespace vpc::term
