@@ -29,7 +29,8 @@ Machine::Machine(MachineProfile profile, Host& host)
       heap_(memory_map::kHeapStart, memory_map::kHeapDefaultLimit),
       video_(*this),
       keyboard_(*this),
-      console_(*this) {
+      console_(*this),
+      dos_(*this) {
   PowerOn();
 }
 
@@ -41,6 +42,7 @@ void Machine::PowerOn() {
   keyboard_.PowerOn();
   video_.Install();
   keyboard_.Install();
+  dos_.Install();
   console_.SetWindow(1, 1, video_.Columns(), video_.Rows());
   memory_.AddWatch(bda::kTickCount, bda::kTickCount, [this](uint32_t, bool write) {
     if (!write) OnTickRead();

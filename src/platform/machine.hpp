@@ -6,6 +6,7 @@
 
 #include "platform/console.hpp"
 #include "platform/cpu.hpp"
+#include "platform/dos.hpp"
 #include "platform/heap.hpp"
 #include "platform/host.hpp"
 #include "platform/interrupts.hpp"
@@ -47,6 +48,7 @@ class Machine {
   Keyboard& keyboard() { return keyboard_; }
   VideoBios& video() { return video_; }
   Console& console() { return console_; }
+  Dos& dos() { return dos_; }
   RetraceStatus& retrace() { return retrace_; }
   Host& host() { return host_; }
 
@@ -99,6 +101,7 @@ class Machine {
   VideoBios video_;
   Keyboard keyboard_;
   Console console_;
+  Dos dos_;
   ExitProc exit_proc_;
   int hardware_depth_ = 0;
   int idle_streak_ = 0;

@@ -131,6 +131,7 @@ TerminfoModes LoadTerminfoModes() {
   m.bracketed_paste_on = Str("BE");
   m.bracketed_paste_off = Str("BD");
   m.bell = Str("bel");
+  m.request_attributes = Str("u9");
   return m;
 }
 

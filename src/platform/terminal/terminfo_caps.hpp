@@ -33,6 +33,7 @@ struct TerminfoModes {
   std::string bracketed_paste_on;   // BE
   std::string bracketed_paste_off;  // BD
   std::string bell;                 // bel
+  std::string request_attributes;   // u9: primary device attributes
 };
 TerminfoModes LoadTerminfoModes();
 

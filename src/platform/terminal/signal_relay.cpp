@@ -1,0 +1,146 @@
+#include "platform/terminal/signal_relay.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace vpc::term {
+namespace {
+
+constexpr std::array<int, 6> kRelayed = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A signal handler receives no context, so the little it needs lives here,
+// process-wide, set up before the handlers are installed. There is one
+// terminal per process, hence one relay.
+struct HandlerState {
+  std::atomic<int> pipe_write{-1};
+  std::atomic<bool> crash_armed{false};
+  int tty_fd = -1;
+  termios modes{};
+  std::array<char, 1024> restore{};
+  size_t restore_length = 0;
+};
+
+HandlerState& Shared() {
+  static HandlerState state;
+  return state;
+}
+
+void WriteAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void OnRelayed(int sig) {
+  const int saved_errno = errno;
+  const int fd = Shared().pipe_write.load();
+  if (fd >= 0) {
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void OnCrash(int sig) {
+  HandlerState& s = Shared();
+  if (s.crash_armed.exchange(false)) {
+    WriteAll(s.tty_fd, s.restore.data(), s.restore_length);
+    tcsetattr(s.tty_fd, TCSANOW, &s.modes);
+  }
+  // The handler was installed to run once; the signal now takes its
+  // default course (a core dump) from where it was raised.
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+SignalRelay::SignalRelay() {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    read_fd_ = fds[0];
+    write_fd_ = fds[1];
+  }
+  Shared().pipe_write.store(write_fd_);
+  for (int sig : kRelayed) Install(sig, OnRelayed, SA_RESTART);
+  for (int sig : kCrashes) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+SignalRelay::~SignalRelay() {
+  for (int sig : kRelayed) signal(sig, SIG_DFL);
+  for (int sig : kCrashes) signal(sig, SIG_DFL);
+  DisarmCrashRestore();
+  Shared().pipe_write.store(-1);
+  if (read_fd_ >= 0) close(read_fd_);
+  if (write_fd_ >= 0) close(write_fd_);
+}
+
+std::vector<int> SignalRelay::Take() {
+  std::vector<int> out;
+  unsigned char buffer[64];
+  for (;;) {
+    const ssize_t n = read(read_fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  return out;
+}
+
+void SignalRelay::ArmCrashRestore(int tty_fd, const termios& modes, const std::string& bytes) {
+  HandlerState& s = Shared();
+  s.crash_armed.store(false);
+  s.tty_fd = tty_fd;
+  s.modes = modes;
+  s.restore_length = std::min(bytes.size(), s.restore.size());
+  std::memcpy(s.restore.data(), bytes.data(), s.restore_length);
+  s.crash_armed.store(true);
+}
+
+void SignalRelay::DisarmCrashRestore() {
+  Shared().crash_armed.store(false);
+}
+
+void SignalRelay::StopSelf() {
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTSTP);
+  // Continued: the relay takes SIGTSTP again.
+  Install(SIGTSTP, OnRelayed, SA_RESTART);
+}
+
+void SignalRelay::DieBy(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace vpc::term

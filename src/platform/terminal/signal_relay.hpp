@@ -1,0 +1,43 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+namespace vpc::term {
+
+// Signals reach the front-end's loop through a pipe, so they are handled
+// between two steps of the program and never in the middle of a frame:
+// SIGINT, SIGTERM and SIGHUP (end), SIGWINCH (resize), SIGTSTP (suspend)
+// and SIGCONT (resumed). A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
+// cannot wait for the loop: its handler writes the bytes that put the
+// terminal back, restores the modes and lets the signal take its course.
+class SignalRelay {
+ public:
+  SignalRelay();
+  ~SignalRelay();
+  SignalRelay(const SignalRelay&) = delete;
+  SignalRelay& operator=(const SignalRelay&) = delete;
+
+  // The end to poll for readability.
+  int fd() const { return read_fd_; }
+  // The signals that arrived since the last call, oldest first.
+  std::vector<int> Take();
+
+  // What a crash handler puts back: `bytes` written to `tty_fd`, then `modes`.
+  void ArmCrashRestore(int tty_fd, const termios& modes, const std::string& bytes);
+  void DisarmCrashRestore();
+
+  // Stops the process with the default action of SIGTSTP and returns once
+  // it has been continued.
+  static void StopSelf();
+  // Ends the process by `sig` with its default action.
+  [[noreturn]] static void DieBy(int sig);
+
+ private:
+  int read_fd_ = -1;
+  int write_fd_ = -1;
+};
+
+}  // namespace vpc::term

@@ -1,0 +1,72 @@
+#include "shell/utility.hpp"
+
+#include "platform/machine.hpp"
+#include "shell/text_services.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr uint8_t kMinimumRows = 25;
+constexpr uint8_t kMinimumColumns = 80;
+constexpr int kTicksPerPauseSecond = 19;
+constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
+
+// DOS function 33h, subfunction 01h: set extended break checking from DL.
+void SetDosBreakChecking(vpc::Machine& machine, bool on) {
+  vpc::Registers regs;
+  regs.ax = 0x3301;
+  regs.set_dl(on ? 1 : 0);
+  machine.Int(0x21, regs);
+}
+
+}  // namespace
+
+Utility::Utility(vpc::Machine& machine) : machine_(machine), screen_(machine), timers_(machine) {}
+
+void Utility::StartModules() {
+  // The run-time's console starts with break checking on, as the keyboard
+  // unit leaves it; the screen writer finds the adapter, mode and size.
+  machine_.console().check_break = true;
+  screen_.ScreenInit();
+}
+
+void Utility::Main(const std::vector<std::string>& params) {
+  StartModules();
+
+  start_row_ = screen_.CursorRow();
+  start_col_ = screen_.CursorCol();
+  screen_.SetWritePos(start_row_, start_col_);
+
+  machine_.console().check_break = false;
+  SetDosBreakChecking(machine_, false);
+
+  if (ScreenTooSmall()) Terminate(0);
+
+  if (params.size() > 1) {
+    screen_.WriteTextAtPos(kCharsOnly, kUsageLine);
+    Terminate(0);
+  }
+
+  command_word_ = UpperCaseText(params.empty() ? std::string() : params.front());
+  if (command_word_.size() > kCommandWordCapacity) command_word_.resize(kCommandWordCapacity);
+
+  // The commands are not part of this program yet: it ends here.
+  Terminate(0);
+}
+
+bool Utility::ScreenTooSmall() {
+  const ScreenState& s = screen_.state();
+  // The refusal's message box comes with the window stack; until then the
+  // caller's Terminate ends the program without it.
+  return s.ScreenRows < kMinimumRows || s.ScreenCols < kMinimumColumns;
+}
+
+void Utility::Terminate(uint8_t pause_seconds) {
+  screen_.CursorToWritePos();
+  timers_.timer_mark = timers_.ReadTimerTicks();
+  timers_.WaitTicks(pause_seconds * kTicksPerPauseSecond);
+  screen_.SetCursorShape(screen_.state().StartCursorShape);
+  machine_.Exit(0);
+}
+
+}  // namespace vlu

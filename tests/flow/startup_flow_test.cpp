@@ -1,0 +1,156 @@
+// The utility's start and end on the headless machine: the checks before
+// any command, the usage line, the command word and the orderly end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_pc.hpp"
+#include "shell/utility.hpp"
+#include "support/screen_fixture.hpp"
+
+namespace vlu {
+namespace {
+
+using testing::Profile;
+
+// Runs the utility to its end; the exit code it ended with.
+int RunUtility(Utility& utility, const std::vector<std::string>& params) {
+  try {
+    utility.Main(params);
+  } catch (const vpc::ProgramExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return -1;
+}
+
+void PutDosCursor(vpc::Machine& machine, uint8_t row, uint8_t column) {
+  vpc::Registers regs;
+  regs.ax = 0x0200;
+  regs.dx = static_cast<uint16_t>(row << 8 | column);
+  machine.Int(0x10, regs);
+}
+
+uint32_t Ticks(vpc::Machine& m) {
+  return m.memory().Read32(0x46C) & 0xFFFFFF;
+}
+
+TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours) {
+  vpc::HeadlessPc pc;
+  vpc::Machine& m = pc.machine();
+  // Colours on the DOS screen where the line will land stay as they are.
+  m.memory().Write8(0xB8000 + (4 * 80 + 9) * 2 + 1, 0x1E);
+  PutDosCursor(m, 4, 9);
+  Utility utility(m);
+
+  EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
+
+  EXPECT_EQ(pc.Text(5, 10, 22), "Example use: >VLU PAGE");
+  EXPECT_EQ(pc.AttrAt(5, 10), 0x1E);
+  EXPECT_EQ(pc.AttrAt(5, 11), 0x07);
+  EXPECT_EQ(utility.start_row(), 5);
+  EXPECT_EQ(utility.start_col(), 10);
+  // Ended at once, with the cursor after the line.
+  EXPECT_EQ(pc.Cursor().row, 4);
+  EXPECT_EQ(pc.Cursor().column, 9 + 22);
+  EXPECT_TRUE(pc.Tones().empty());
+}
+
+TEST(StartupFlow, BreakCheckingIsSwitchedOffInTheConsoleAndInDos) {
+  vpc::HeadlessPc pc;
+  vpc::Machine& m = pc.machine();
+  vpc::Registers on;
+  on.ax = 0x3301;
+  on.dx = 1;
+  m.Int(0x21, on);
+  ASSERT_TRUE(m.dos().break_checking());
+  Utility utility(m);
+
+  RunUtility(utility, {});
+
+  EXPECT_FALSE(m.console().check_break);
+  EXPECT_FALSE(m.dos().break_checking());
+}
+
+TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
+  struct Case {
+    std::string param;
+    std::string word;
+  };
+  const std::vector<Case> cases = {
+      {"page", "PAGE"},
+      {"Edit", "EDIT"},
+      {"r\x82m-1", "R\x82M-1"},  // é and the digit stay as they are
+      {std::string(30, 'x'), std::string(25, 'X')},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    vpc::HeadlessPc pc;
+    Utility utility(pc.machine());
+    EXPECT_EQ(RunUtility(utility, {c.param}), 0);
+    EXPECT_EQ(utility.command_word(), c.word) << c.param;
+  }
+  vpc::HeadlessPc pc;
+  Utility utility(pc.machine());
+  RunUtility(utility, {});
+  EXPECT_EQ(utility.command_word(), "");
+}
+
+TEST(StartupFlow, ScreenNarrowerThan80ColumnsEndsBeforeTheUsageCheck) {
+  struct Case {
+    const char* profile;
+    uint8_t columns;
+    uint8_t rows;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"vga", 79, 25, true},   {"vga", 80, 24, true},     {"vga", 80, 25, false},
+      {"cga40", 80, 25, true}, {"vga50", 132, 60, false},
+  };
+  for (const Case& c : cases) {
+    vpc::HeadlessPc pc(Profile(c.profile));
+    pc.machine().video().LimitVisibleSize(c.columns, c.rows);
+    Utility utility(pc.machine());
+    EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
+    EXPECT_EQ(utility.ScreenTooSmall(), c.refused) << c.profile << " " << int{c.columns};
+    // Refused before the parameters are looked at: no usage line.
+    EXPECT_EQ(pc.ScreenRow(1).starts_with("Example use"), !c.refused) << c.profile;
+  }
+}
+
+TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) {
+  for (uint8_t pause : {0, 3}) {
+    vpc::HeadlessPc pc;
+    vpc::Machine& m = pc.machine();
+    Utility utility(m);
+    utility.screen().ScreenInit();
+    utility.screen().SetWritePos(3, 7);
+    utility.screen().SetCursorShape(0x2000);
+    const uint32_t before = Ticks(m);
+    int code = -1;
+    try {
+      utility.Terminate(pause);
+    } catch (const vpc::ProgramExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Ticks(m) - before, pause * 19u);
+    EXPECT_EQ(pc.Cursor().row, 2);
+    EXPECT_EQ(pc.Cursor().column, 6);
+    EXPECT_TRUE(pc.Cursor().visible);
+    EXPECT_EQ(utility.screen().GetCursorShape(), utility.screen().state().StartCursorShape);
+  }
+}
+
+TEST(StartupFlow, TerminateStartedJustBeforeMidnightEndsWhenTheCounterRestarts) {
+  vpc::HeadlessPc pc(Profile("vga"), 1'573'040 - 5);
+  Utility utility(pc.machine());
+  utility.screen().ScreenInit();
+  EXPECT_THROW(utility.Terminate(3), vpc::ProgramExit);
+  // Five ticks to midnight, then the count is below the mark.
+  EXPECT_LT(pc.clock().NowMicros(), 7 * 55'000);
+}
+
+}  // namespace
+}  // namespace vlu
