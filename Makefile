@@ -10,7 +10,9 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
+	@bash tools/install-deps.sh bench
 	./$(BUILD)/bin/vpc_bench
+	./$(BUILD)/bin/terminal_bench
 
 build: deps
 	cmake -S . -B $(BUILD)

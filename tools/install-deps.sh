@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 # As root it installs them; otherwise it prints the one command to run.
+# "install-deps.sh bench" also installs what the benchmarks run (vim, the
+# reference program of terminal_bench).
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libvterm-dev clang-format)
+[ "${1:-}" = bench ] && packages+=(vim)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

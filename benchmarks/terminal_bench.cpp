@@ -1,0 +1,311 @@
+// Wall-clock figures of a full-screen program in a pseudo-terminal, side by
+// side with a well-known editor as the reference: processor time while it
+// waits for a key, latency from a key to the end of the frame it causes, and
+// the bytes it writes for a one-cell change and for a full redraw.
+//
+//   terminal_bench [--probe PATH] [--reference 'CMD ...'] [--samples N] [--idle-seconds S]
+//
+// The probe runs as "PATH screen" and is skipped when PATH is missing. The
+// reference is split at spaces and run with a scratch file in a temporary
+// directory (which is also its HOME); it is driven as vim is: "i" to insert,
+// Ctrl-L to redraw, Esc ":q!" to leave. An empty --reference skips it.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pty_terminal.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vlu_test::PtyOptions;
+using vlu_test::PtyTerminal;
+
+// Output that pauses this long is taken to be a finished frame.
+constexpr auto kFrameQuiet = 5ms;
+// Start-up may wait for replies to terminal queries: a longer pause ends it.
+constexpr auto kStartQuiet = 200ms;
+constexpr auto kRedrawQuiet = 50ms;
+constexpr int kRedrawRepeats = 5;
+constexpr int kLettersPerLine = 60;
+constexpr int kLinesBeforeClearing = 20;
+
+struct Settings {
+  std::string probe = std::string(VLU_BIN_DIR) + "/terminal_probe";
+  std::string reference = "vim -u NONE -N -i NONE -n";
+  int samples = 200;
+  int idle_seconds = 10;
+};
+
+struct Figures {
+  std::string name;
+  std::string skipped;  // why there are no figures
+  double idle_cpu_ms = 0;
+  double latency_median_ms = 0, latency_p99_ms = 0;
+  int latency_samples = 0, keys_typed = 0;
+  double bytes_per_key = 0;  // median over the keys
+  double redraw_bytes = 0;
+};
+
+// How to drive one program through the measurements.
+struct Subject {
+  std::string name;
+  PtyOptions options;
+  std::function<void(PtyTerminal&)> wait_started;
+  // Bytes of a full redraw; called once the start-up frame is read.
+  std::function<double(PtyTerminal&)> redraw_bytes;
+  std::function<void(PtyTerminal&)> before_keys;
+  // Not measured, before the n-th key: room for more one-cell changes.
+  std::function<void(PtyTerminal&, int)> between_keys;
+  std::function<std::string(int)> key;  // the n-th key, each changing one cell
+  std::function<void(PtyTerminal&)> quit;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
+  return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Ms(PtyTerminal::Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+Figures Measure(const Subject& subject, const Settings& settings) {
+  Figures figures;
+  figures.name = subject.name;
+  PtyTerminal term(subject.options);
+  subject.wait_started(term);
+  if (const auto status = term.WaitExit(0ms))
+    throw std::runtime_error("ended at start, wait status " + std::to_string(*status));
+  figures.redraw_bytes = subject.redraw_bytes(term);
+
+  const double cpu_before = term.ChildCpuSeconds();
+  term.Pump(std::chrono::seconds(settings.idle_seconds));
+  figures.idle_cpu_ms = (term.ChildCpuSeconds() - cpu_before) * 1000;
+
+  subject.before_keys(term);
+  std::vector<double> latencies, bytes;
+  for (int i = 0; i < settings.samples; ++i) {
+    subject.between_keys(term, i);
+    const size_t size_before = term.OutputSize();
+    const auto typed_at = PtyTerminal::Clock::now();
+    term.Type(subject.key(i));
+    if (!term.WaitForQuiet(kFrameQuiet, 2s)) {
+      figures.skipped = "output never paused after a key";
+      break;
+    }
+    ++figures.keys_typed;
+    bytes.push_back(static_cast<double>(term.OutputSize() - size_before));
+    // A key with no visible effect has no frame to time.
+    if (term.OutputSize() > size_before) latencies.push_back(Ms(term.LastOutputAt() - typed_at));
+  }
+  if (const auto status = term.WaitExit(0ms))
+    figures.skipped = "ended while keys were typed, wait status " + std::to_string(*status);
+  figures.latency_samples = static_cast<int>(latencies.size());
+  figures.latency_median_ms = Median(latencies);
+  figures.latency_p99_ms = Percentile(latencies, 0.99);
+  figures.bytes_per_key = Median(bytes);
+
+  subject.quit(term);
+  return figures;
+}
+
+void WaitStarted(PtyTerminal& term) {
+  if (!term.WaitForQuiet(kStartQuiet, 10s)) throw std::runtime_error("start-up never ended");
+}
+
+std::string Letter(int n) {
+  return std::string(1, static_cast<char>('a' + n % 26));
+}
+
+Subject ProbeSubject(const Settings& settings) {
+  Subject s;
+  s.name = "probe";
+  s.options.argv = {settings.probe, "screen"};
+  s.wait_started = WaitStarted;
+  // Its first frame is the full screen.
+  s.redraw_bytes = [](PtyTerminal& term) { return static_cast<double>(term.OutputSize()); };
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal&, int) {};
+  s.key = Letter;
+  s.quit = [](PtyTerminal& term) {
+    term.Signal(SIGTERM);
+    term.WaitExit(2s);
+  };
+  return s;
+}
+
+std::vector<std::string> SplitAtSpaces(const std::string& command) {
+  std::istringstream words(command);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;) argv.push_back(word);
+  return argv;
+}
+
+Subject ReferenceSubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  Subject s;
+  s.name = SplitAtSpaces(settings.reference).front();
+  s.options.argv = SplitAtSpaces(settings.reference);
+  s.options.argv.push_back((scratch_dir / "scratch.txt").string());
+  s.options.working_directory = scratch_dir.string();
+  s.options.env = {{"HOME", scratch_dir.string()}};
+  s.wait_started = [](PtyTerminal& term) {
+    if (!term.WaitForText("~", 10s)) throw std::runtime_error("the editor did not show its screen");
+    WaitStarted(term);
+  };
+  // Ctrl-L in normal mode redraws the whole screen.
+  s.redraw_bytes = [](PtyTerminal& term) {
+    std::vector<double> sizes;
+    for (int i = 0; i < kRedrawRepeats; ++i) {
+      const size_t before = term.OutputSize();
+      term.Type("\x0c");
+      term.WaitForQuiet(kRedrawQuiet, 5s);
+      sizes.push_back(static_cast<double>(term.OutputSize() - before));
+    }
+    return Median(sizes);
+  };
+  s.before_keys = [](PtyTerminal& term) {
+    term.Type("i");
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+  };
+  // Letters, each one more cell at the end of the line; a new line before
+  // one would wrap, and an empty buffer again before the screen would scroll.
+  s.between_keys = [](PtyTerminal& term, int n) {
+    if (n == 0 || n % kLettersPerLine != 0) return;
+    term.Type(n % (kLettersPerLine * kLinesBeforeClearing) == 0 ? "\x1bggdGi" : "\r");
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+  };
+  s.key = Letter;
+  s.quit = [](PtyTerminal& term) {
+    term.Type("\x1b");
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+    term.Type(":q!\r");
+    if (!term.WaitExit(5s)) std::cerr << "the editor did not quit; it is killed\n";
+  };
+  return s;
+}
+
+// A temporary directory removed with this object.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "terminal_bench.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
+  auto row = [&](const char* label, const std::function<std::string(const Figures&)>& cell) {
+    std::printf("%-34s", label);
+    for (const auto& f : all) std::printf("%14s", f.skipped.empty() ? cell(f).c_str() : "-");
+    std::printf("\n");
+  };
+  auto number = [](double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  std::printf("%-34s", "");
+  for (const auto& f : all) std::printf("%14s", f.name.c_str());
+  std::printf("\n");
+  const std::string idle_label =
+      "CPU while idle " + std::to_string(settings.idle_seconds) + " s (ms)";
+  row(idle_label.c_str(), [&](const Figures& f) { return number(f.idle_cpu_ms, 0); });
+  row("key to end of frame, median (ms)",
+      [&](const Figures& f) { return number(f.latency_median_ms, 2); });
+  row("key to end of frame, p99 (ms)",
+      [&](const Figures& f) { return number(f.latency_p99_ms, 2); });
+  row("frames timed / keys typed", [](const Figures& f) {
+    return std::to_string(f.latency_samples) + "/" + std::to_string(f.keys_typed);
+  });
+  row("bytes for one key (median)", [&](const Figures& f) { return number(f.bytes_per_key, 0); });
+  row("bytes for a full redraw", [&](const Figures& f) { return number(f.redraw_bytes, 0); });
+  std::printf(
+      "A frame ends when the output pauses %d ms; its latency runs from the key's write\n"
+      "to the pty to the read of its last byte.\n",
+      static_cast<int>(kFrameQuiet.count()));
+  for (const auto& f : all) {
+    if (!f.skipped.empty()) std::printf("%s: %s\n", f.name.c_str(), f.skipped.c_str());
+  }
+}
+
+int Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--probe PATH] [--reference 'CMD ...'] [--samples N] "
+               "[--idle-seconds S]\n",
+               program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage(argv[0]);
+    const std::string value = argv[++i];
+    if (arg == "--probe") {
+      settings.probe = value;
+    } else if (arg == "--reference") {
+      settings.reference = value;
+    } else if (arg == "--samples") {
+      settings.samples = std::max(1, std::atoi(value.c_str()));
+    } else if (arg == "--idle-seconds") {
+      settings.idle_seconds = std::max(0, std::atoi(value.c_str()));
+    } else {
+      return Usage(argv[0]);
+    }
+  }
+
+  std::vector<Figures> all;
+  auto run = [&](const Subject& subject) {
+    std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
+    try {
+      all.push_back(Measure(subject, settings));
+    } catch (const std::exception& e) {
+      all.push_back(Figures{.name = subject.name, .skipped = e.what()});
+    }
+  };
+  if (access(settings.probe.c_str(), X_OK) == 0) {
+    run(ProbeSubject(settings));
+  } else {
+    all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
+  }
+  if (!SplitAtSpaces(settings.reference).empty()) {
+    ScratchDir scratch;
+    run(ReferenceSubject(settings, scratch.path()));
+  }
+  PrintTable(all, settings);
+  return 0;
+}

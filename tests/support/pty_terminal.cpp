@@ -1,0 +1,292 @@
+#include "support/pty_terminal.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vlu_test {
+namespace {
+
+using std::chrono::milliseconds;
+
+[[noreturn]] void Fail(const std::string& what, int error = errno) {
+  throw std::runtime_error(what + ": " + std::strerror(error));
+}
+
+timespec ToTimespec(PtyTerminal::Clock::duration d) {
+  const auto ns = std::max<int64_t>(0, std::chrono::nanoseconds(d).count());
+  return timespec{.tv_sec = static_cast<time_t>(ns / 1'000'000'000),
+                  .tv_nsec = static_cast<long>(ns % 1'000'000'000)};
+}
+
+// Through syscall(2): glibc 2.36's <sys/pidfd.h> lacks extern "C" for C++.
+int OpenPidfd(pid_t pid) {
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+double Seconds(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+}
+
+constexpr auto kTypeDeadline = std::chrono::seconds(5);
+constexpr auto kKillDeadline = std::chrono::seconds(5);
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr auto kRecheckInterval = std::chrono::milliseconds(10);
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(PtyOptions options)
+    : kitty_keyboard_(options.kitty_keyboard),
+      emulator_(options.columns, options.rows,
+                [this](std::string_view reply) { pending_input_.append(reply); }),
+      last_output_at_(Clock::now()) {
+  PtySpawnRequest request{
+      .argv = std::move(options.argv),
+      .environment = ChildEnvironment(options.env, options.unset_env),
+      .working_directory = std::move(options.working_directory),
+      .columns = options.columns,
+      .rows = options.rows,
+  };
+  child_ = SpawnOnPty(request);
+  pidfd_ = OpenPidfd(child_.pid);
+  if (pidfd_ < 0) {
+    const int error = errno;
+    kill(child_.pid, SIGKILL);
+    waitpid(child_.pid, nullptr, 0);
+    close(child_.master);
+    close(child_.slave);
+    Fail("pidfd_open", error);
+  }
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (!exit_status_) {
+    kill(-child_.pid, SIGKILL);
+    kill(child_.pid, SIGKILL);
+    const auto end = Clock::now() + kKillDeadline;
+    while (!exit_status_ && Clock::now() < end) {
+      pollfd p{.fd = pidfd_, .events = POLLIN, .revents = 0};
+      const timespec wait = ToTimespec(end - Clock::now());
+      if (ppoll(&p, 1, &wait, nullptr) > 0) Reap();
+    }
+  }
+  if (pidfd_ >= 0) close(pidfd_);
+  if (child_.master >= 0) close(child_.master);
+  if (child_.slave >= 0) close(child_.slave);
+}
+
+void PtyTerminal::Type(std::string_view bytes) {
+  if (child_.master < 0) throw std::logic_error("Type after HangUp");
+  pending_input_.append(bytes);
+  WritePendingInput();
+  const auto end = Clock::now() + kTypeDeadline;
+  while (!pending_input_.empty()) {
+    if (Clock::now() >= end)
+      throw std::runtime_error("the program did not take typed input in 5 s");
+    PumpOnce(end);
+  }
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool()>& pred, milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (!pred()) {
+    const auto now = Clock::now();
+    if (now >= end || !OutputCanGrow()) return pred();
+    // A predicate may look at more than the screen (processor time, say), so
+    // it is asked again at least this often even while no output comes.
+    PumpOnce(std::min(end, now + kRecheckInterval));
+  }
+  return true;
+}
+
+bool PtyTerminal::WaitForText(std::string_view utf8, milliseconds deadline) {
+  return WaitUntil([&] { return emulator_.ShowsText(utf8); }, deadline);
+}
+
+bool PtyTerminal::WaitForQuiet(milliseconds quiet, milliseconds deadline) {
+  const auto start = Clock::now();
+  const auto end = start + deadline;
+  while (true) {
+    const auto quiet_from = std::max(start, last_output_at_) + quiet;
+    const auto now = Clock::now();
+    if (now >= quiet_from || !OutputCanGrow()) return true;
+    if (now >= end) return false;
+    PumpOnce(std::min(quiet_from, end));
+  }
+}
+
+void PtyTerminal::Pump(milliseconds for_at_most) {
+  const auto end = Clock::now() + for_at_most;
+  while (Clock::now() < end) PumpOnce(end);
+}
+
+bool PtyTerminal::PumpOnce(Clock::time_point until) {
+  pollfd fds[2];
+  nfds_t count = 0;
+  const bool reading = child_.master >= 0 && !output_ended_;
+  if (reading) {
+    const short events = pending_input_.empty() ? POLLIN : (POLLIN | POLLOUT);
+    fds[count++] = pollfd{.fd = child_.master, .events = events, .revents = 0};
+  }
+  const int pid_index = static_cast<int>(count);
+  if (!exit_status_) fds[count++] = pollfd{.fd = pidfd_, .events = POLLIN, .revents = 0};
+  const timespec wait = ToTimespec(until - Clock::now());
+  if (count == 0) {
+    nanosleep(&wait, nullptr);  // nothing can happen; just let the time pass
+    return false;
+  }
+  const int ready = ppoll(fds, count, &wait, nullptr);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    Fail("ppoll");
+  }
+  bool read_some = false;
+  if (reading) {
+    if (fds[0].revents & POLLOUT) WritePendingInput();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_some = ReadOutput();
+  }
+  if (!exit_status_ && (fds[pid_index].revents & POLLIN)) {
+    Reap();
+    if (exit_status_) Drain();
+  }
+  return read_some;
+}
+
+bool PtyTerminal::ReadOutput() {
+  char buffer[kReadChunk];
+  const ssize_t got = read(child_.master, buffer, sizeof buffer);
+  if (got > 0) {
+    last_output_at_ = Clock::now();
+    output_.append(buffer, static_cast<size_t>(got));
+    Process(std::string_view(buffer, static_cast<size_t>(got)));
+    return true;
+  }
+  if (got == 0 || errno == EIO) {
+    output_ended_ = true;  // Linux: EIO once no slave fd is open anywhere
+  } else if (errno != EAGAIN && errno != EINTR) {
+    Fail("read from the pty");
+  }
+  return false;
+}
+
+void PtyTerminal::Process(std::string_view bytes) {
+  if (kitty_keyboard_) {
+    // The reply is queued before the emulator sees the bytes after the query,
+    // so it goes out ahead of the emulator's own answers to later queries.
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (!kitty_.Feed(bytes[i])) continue;
+      emulator_.Feed(bytes.substr(start, i + 1 - start));
+      pending_input_.append(kitty_.Reply());
+      start = i + 1;
+    }
+    bytes.remove_prefix(start);
+  }
+  emulator_.Feed(bytes);
+  WritePendingInput();
+}
+
+void PtyTerminal::WritePendingInput() {
+  while (!pending_input_.empty() && child_.master >= 0) {
+    const ssize_t put = write(child_.master, pending_input_.data(), pending_input_.size());
+    if (put > 0) {
+      pending_input_.erase(0, static_cast<size_t>(put));
+    } else if (put < 0 && errno == EIO) {
+      pending_input_.clear();  // nobody is left to read it
+    } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+      Fail("write to the pty");
+    } else {
+      return;  // the input queue is full; poll says when it has room
+    }
+  }
+}
+
+void PtyTerminal::Reap() {
+  int status = 0;
+  rusage usage{};
+  pid_t got;
+  do {
+    got = wait4(child_.pid, &status, WNOHANG, &usage);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail("wait4");
+  if (got == 0) return;  // not ended yet
+  exit_status_ = status;
+  exit_usage_ = usage;
+  close(pidfd_);
+  pidfd_ = -1;
+}
+
+// Reads what the program left in the pty before it ended.
+void PtyTerminal::Drain() {
+  while (child_.master >= 0 && !output_ended_ && ReadOutput()) {
+  }
+  drained_after_exit_ = true;
+}
+
+bool PtyTerminal::OutputCanGrow() const {
+  return child_.master >= 0 && !output_ended_ && !(exit_status_ && drained_after_exit_);
+}
+
+std::optional<int> PtyTerminal::WaitExit(milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (!exit_status_ && Clock::now() < end) PumpOnce(end);
+  if (!exit_status_) return std::nullopt;
+  Drain();
+  return exit_status_;
+}
+
+void PtyTerminal::Resize(int columns, int rows) {
+  emulator_.Resize(columns, rows);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (child_.master < 0) throw std::logic_error("Resize after HangUp");
+  if (ioctl(child_.master, TIOCSWINSZ, &size) < 0) Fail("TIOCSWINSZ");
+}
+
+void PtyTerminal::Signal(int sig) {
+  if (!exit_status_) kill(-child_.pid, sig);
+}
+
+void PtyTerminal::HangUp() {
+  if (child_.master < 0) return;
+  close(child_.master);
+  child_.master = -1;
+  pending_input_.clear();
+}
+
+termios PtyTerminal::ModesNow() const {
+  termios modes{};
+  if (tcgetattr(child_.slave, &modes) < 0) Fail("tcgetattr (the terminal was hung up?)");
+  return modes;
+}
+
+double PtyTerminal::ChildCpuSeconds() const {
+  if (exit_status_) return Seconds(exit_usage_.ru_utime) + Seconds(exit_usage_.ru_stime);
+  std::ifstream file("/proc/" + std::to_string(child_.pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces; the fields after it are
+  // state(3) ... utime(14) stime(15) cutime(16) cstime(17).
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) throw std::runtime_error("cannot read /proc/<pid>/stat");
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string skip;
+  for (int field = 3; field < 14; ++field) fields >> skip;
+  long long utime = 0, stime = 0, cutime = 0, cstime = 0;
+  fields >> utime >> stime >> cutime >> cstime;
+  if (!fields) throw std::runtime_error("cannot parse /proc/<pid>/stat");
+  return static_cast<double>(utime + stime + cutime + cstime) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace vlu_test
