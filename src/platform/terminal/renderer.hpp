@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/frame.hpp"
+#include "platform/terminal/pen.hpp"
+#include "platform/terminal/terminal_caps.hpp"
+
+namespace vpc::term {
+
+// Turns frames of the PC's text screen into the bytes that show them on the
+// terminal. It remembers what the terminal shows (cells, attributes, cursor)
+// so that each frame sends only what changed.
+class Renderer {
+ public:
+  explicit Renderer(TerminalCaps caps);
+
+  // The bytes that bring the terminal from what it shows now to `frame`.
+  // The first call, and the first after Invalidate(), clears the terminal
+  // and draws everything.
+  std::string Render(const Frame& frame);
+  // The terminal's contents are unknown (resize, resume): redraw all next time.
+  void Invalidate();
+  // The terminal's size changed; its contents are then unknown too.
+  void Resize(int columns, int rows);
+
+  // True when a cell of the frame looks different in the two blink phases,
+  // so the frame must be drawn again at each phase change.
+  static bool HasBlinkingCells(const Frame& frame);
+
+  // Bytes that leave the frame's text in the terminal's normal screen after
+  // the program ends: the rows from the top to the last one that is not
+  // blank, without their trailing blanks, each in its colours and ended by
+  // an attribute reset and "\r\n". Empty when every row is blank.
+  std::string Epilogue(const Frame& frame) const;
+
+ private:
+  // A cell as the terminal shows it.
+  struct ShownCell {
+    char32_t glyph = U' ';
+    Pen pen;
+    bool operator==(const ShownCell&) const = default;
+  };
+
+  std::vector<ShownCell> ShownCells(const Frame& frame) const;
+  int VisibleColumns(const Frame& frame) const;
+  int VisibleRows(const Frame& frame) const;
+  bool NeverWritten(int row, int column) const;
+  std::string CursorAddress(int row, int column) const;
+  void MoveTo(std::string& out, int row, int column);
+  void Put(std::string& out, int row, int column, const ShownCell& cell);
+  void PlaceCursor(std::string& out, const Frame& frame);
+
+  TerminalCaps caps_;
+  bool redraw_all_ = true;
+  int frame_columns_ = 0;
+  int frame_rows_ = 0;
+  std::vector<ShownCell> shown_;  // by the frame's geometry
+  std::optional<Pen> pen_;        // the terminal's attributes; empty when unknown
+  // Where the terminal's cursor is; -1 when unknown (after the last column
+  // the cursor waits to wrap, which terminals handle differently).
+  int cursor_row_ = -1;
+  int cursor_column_ = -1;
+  std::optional<bool> cursor_shown_;
+  std::optional<bool> cursor_block_;
+};
+
+}  // namespace vpc::term
