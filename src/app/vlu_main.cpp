@@ -1,21 +1,14 @@
-// VLU.EXE: the utility on the virtual PC. Until the terminal front-end
-// exists it starts the machine and the screen layer and ends at once,
-// drawing nothing.
-#include "platform/machine.hpp"
-#include "platform/machine_profile.hpp"
-#include "platform/real_clock.hpp"
-#include "screen/screen.hpp"
+// VLU.EXE: the utility on the virtual PC, in the terminal it is started in.
+#include <string>
+#include <vector>
 
-int main() {
-  vpc::RealClock clock;
-  vpc::Machine machine(vpc::StandardProfiles().front(), clock);
-  int code = 0;
-  try {
-    vlu::Screen screen(machine);
-    screen.ScreenInit();
-  } catch (const vpc::ProgramExit& exit) {
-    code = exit.code;
-  }
-  machine.RunExitChain();
-  return code;
+#include "platform/terminal/run_in_terminal.hpp"
+#include "shell/utility.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> params(argv + 1, argv + argc);
+  return vpc::term::RunInTerminal("VLU.EXE", [&params](vpc::Machine& machine) {
+    vlu::Utility utility(machine);
+    utility.Main(params);
+  });
 }

@@ -6,8 +6,13 @@
 namespace vpc::term::terminfo {
 
 bool Setup(const char* term, int fd) {
+  // ncurses keeps each description it loads; the one loaded before this is
+  // of no further use, so it is given back instead of lost.
+  TERMINAL* previous = cur_term;
   int status = 0;
-  return setupterm(term, fd, &status) == OK;
+  const bool loaded = setupterm(term, fd, &status) == OK;
+  if (previous != nullptr && previous != cur_term) del_curterm(previous);
+  return loaded;
 }
 
 // tigetstr answers (char*)-1 for a name that is not a string capability and

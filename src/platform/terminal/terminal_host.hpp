@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/keyboard.hpp"
+#include "platform/real_clock.hpp"
+#include "platform/terminal/input_decoder.hpp"
+#include "platform/terminal/key_synthesizer.hpp"
+#include "platform/terminal/renderer.hpp"
+#include "platform/terminal/signal_relay.hpp"
+#include "platform/terminal/terminal_caps.hpp"
+#include "platform/terminal/terminfo_caps.hpp"
+#include "platform/terminal/tty_modes.hpp"
+
+namespace vpc::term {
+
+// The host of a machine that runs in a real terminal: the real clock, the
+// terminal's keys as PC key events, and video memory drawn on the terminal
+// whenever the program waits (and at least every frame time while it works).
+class TerminalHost : public RealClock {
+ public:
+  struct OpenResult {
+    std::unique_ptr<TerminalHost> host;
+    std::string error;  // why the terminal cannot be used
+  };
+  // Checks that standard input and output are a terminal that terminfo
+  // describes and that can place the cursor. Nothing is written yet.
+  static OpenResult Open();
+
+  ~TerminalHost() override;
+
+  // Takes over the terminal for `machine`: raw mode, the alternate screen,
+  // the keyboard modes, and the BIOS told the size the terminal can show.
+  void Attach(Machine& machine);
+  // Draws the last frame and gives the terminal back as it was, with what
+  // the program left on the screen written into the terminal's own screen.
+  void Finish(Machine& machine);
+
+  void Poll(Machine& machine) override;
+  void Sleep(Machine& machine, int64_t deadline_micros) override;
+
+ private:
+  TerminalHost(TerminalCaps caps, TtyModes modes);
+
+  std::string StartSequence() const;
+  std::string EndSequence() const;
+  void QueryTerminal();
+  void ReadInput(int timeout_micros);
+  void HandleEvents(const std::vector<InputEvent>& events);
+  void HandleSignals(Machine& machine);
+  void Suspend(Machine& machine);
+  void EndBySignal(int sig);
+  // Gives queued key events to the keyboard while its buffer has room.
+  bool DeliverKeys(Machine& machine);
+  void Draw(Machine& machine);
+  Frame CaptureFrame(Machine& machine);
+  bool BlinkVisible();
+  void Write(const std::string& bytes);
+  void UpdateSize();
+
+  TerminalCaps caps_;
+  TtyModes modes_;
+  TerminfoModes terminfo_modes_;
+  Renderer renderer_;
+  InputDecoder decoder_;
+  KeySynthesizer synthesizer_;
+  SignalRelay signals_;
+  Machine* machine_ = nullptr;
+  std::deque<KeyEvent> queued_keys_;
+  std::string pending_output_;             // bells waiting for the next write
+  std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
+  int64_t last_input_check_ = -1;
+  int64_t last_draw_ = -1;
+  bool showing_blink_ = false;
+  bool last_blink_visible_ = true;
+  bool kitty_keyboard_ = false;
+  // Answers to the start-up queries.
+  bool querying_ = false;
+  bool kitty_reply_ = false;
+  bool sync_reply_ = false;
+  bool attributes_reply_ = false;
+  int64_t now_for_keys_ = 0;
+  bool attached_ = false;
+};
+
+}  // namespace vpc::term

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "support/pty_terminal.hpp"
+
+namespace vlu_test {
+
+inline std::string BinPath(const std::string& name) {
+  return std::string(VLU_BIN_DIR) + "/" + name;
+}
+
+inline PtyOptions ProgramOptions(const std::string& program, std::vector<std::string> args = {}) {
+  PtyOptions options;
+  options.argv.push_back(BinPath(program));
+  for (auto& a : args) options.argv.push_back(std::move(a));
+  return options;
+}
+
+// The PC palette, by colour number.
+constexpr uint32_t kPcPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// What a cell shows: its foreground and background after reverse video.
+struct ShownColours {
+  uint32_t fg;
+  uint32_t bg;
+};
+inline ShownColours Shown(const PtyTerminal::Cell& cell) {
+  return cell.reverse ? ShownColours{cell.bg_rgb, cell.fg_rgb}
+                      : ShownColours{cell.fg_rgb, cell.bg_rgb};
+}
+
+inline char32_t ShownChar(const PtyTerminal::Cell& cell) {
+  return cell.chars.empty() ? U' ' : cell.chars[0];
+}
+
+// The terminal modes that raw mode changes, compared as a whole.
+inline bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && a.c_cc[VINTR] == b.c_cc[VINTR] &&
+         a.c_cc[VQUIT] == b.c_cc[VQUIT] && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+         a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+}  // namespace vlu_test

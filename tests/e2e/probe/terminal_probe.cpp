@@ -1,0 +1,120 @@
+// A small program on the virtual PC in the terminal, for end-to-end tests
+// and the terminal benchmark.
+//
+//   terminal_probe screen   draws the probe screen, then each key typed
+//                           flips one cell; Esc ends.
+//   terminal_probe keys N   shows every key word the BIOS buffer gives and
+//                           every scan code byte the keyboard interrupt sees,
+//                           and ends after N key words.
+//   terminal_probe leave    writes a line on the screen and ends at once.
+//   terminal_probe crash    draws the probe screen and aborts at the first key.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "platform/terminal/run_in_terminal.hpp"
+#include "probe_pattern.hpp"
+
+namespace {
+
+using vpc::Machine;
+using vpc::Registers;
+
+uint16_t ReadKeyWord(Machine& m) {
+  for (;;) {
+    Registers regs;
+    regs.ax = 0x0100;  // is a key waiting?
+    m.Int(0x16, regs);
+    if (!regs.zero()) break;
+    m.PollFoundNothing();
+  }
+  Registers regs;
+  regs.ax = 0x0000;
+  m.Int(0x16, regs);
+  return regs.ax;
+}
+
+void SetCursor(Machine& m, int row, int column, uint16_t shape) {
+  Registers regs;
+  regs.ax = 0x0100;
+  regs.cx = shape;
+  m.Int(0x10, regs);
+  regs.ax = 0x0200;
+  regs.bx = 0;
+  regs.dx = static_cast<uint16_t>(row << 8 | column);
+  m.Int(0x10, regs);
+}
+
+void Put(Machine& m, int row, int column, uint8_t ch, uint8_t attr) {
+  const uint32_t at = m.video().ScreenLinear() + static_cast<uint32_t>(row * 80 + column) * 2;
+  m.memory().Write8(at, ch);
+  m.memory().Write8(at + 1, attr);
+}
+
+void PutText(Machine& m, int row, int column, const std::string& text) {
+  for (char c : text) Put(m, row, column++, static_cast<uint8_t>(c), 0x07);
+}
+
+void Screen(Machine& m, bool crash) {
+  for (int row = 0; row < vlu_test::kProbeRows; ++row) {
+    for (int column = 0; column < vlu_test::kProbeColumns; ++column) {
+      const vlu_test::ProbeCell cell = vlu_test::ProbeCellAt(row, column);
+      Put(m, row, column, cell.ch, cell.attr);
+    }
+  }
+  SetCursor(m, vlu_test::kProbeCursorRow, vlu_test::kProbeCursorColumn, 0x000F);
+  uint8_t tick = 0;
+  for (;;) {
+    const uint16_t word = ReadKeyWord(m);
+    if (crash) std::abort();
+    if ((word & 0xFF) == 0x1B) break;
+    Put(m, vlu_test::kProbeTickRow, vlu_test::kProbeTickColumn,
+        static_cast<uint8_t>('0' + tick++ % 10), 0x0F);
+  }
+  m.Exit(0);
+}
+
+std::string Hex(unsigned value, int digits) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+  return buffer;
+}
+
+// Key words on rows 0-11, sixteen a row; scan code bytes from row 12 on,
+// twenty-six a row.
+void Keys(Machine& m, int count) {
+  int scans = 0;
+  vpc::InterruptHandler bios = m.interrupts().Get(0x09);
+  m.interrupts().Set(0x09, [&m, &scans, bios](Registers& regs) {
+    const uint8_t scan = m.In(0x60);
+    const int at = scans++;
+    if (at < 26 * 13) PutText(m, 12 + at / 26, at % 26 * 3, Hex(scan, 2));
+    bios(regs);
+  });
+  for (int i = 0; i < count; ++i) {
+    const uint16_t word = ReadKeyWord(m);
+    if (i < 16 * 12) PutText(m, i / 16, i % 16 * 5, Hex(word, 4));
+  }
+  // Let the last releases arrive and show, then end.
+  for (int t = 0; t < 25; ++t) m.WaitForEvent();
+  m.Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return vpc::term::RunInTerminal("terminal_probe", [&args](Machine& m) {
+    const std::string mode = args.empty() ? "screen" : args[0];
+    if (mode == "keys") Keys(m, args.size() > 1 ? std::stoi(args[1]) : 1);
+    if (mode == "leave") {
+      PutText(m, 0, 0, "left on the screen");
+      SetCursor(m, 1, 0, 0x0607);
+      m.Exit(0);
+    }
+    Screen(m, mode == "crash");
+  });
+}

@@ -1,0 +1,125 @@
+// Every way out of a program gives the terminal back as it was; refusals
+// happen before anything is drawn.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "e2e_paths.hpp"
+#include "probe/probe_pattern.hpp"
+
+namespace vlu_test {
+namespace {
+
+constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
+
+bool ShowsProbeScreen(const PtyTerminal& t) {
+  return ShownChar(t.CellAt(0, 1)) == U'\u263A';
+}
+
+void ExpectTerminalGivenBack(const PtyTerminal& t) {
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorNow().visible);
+  EXPECT_FALSE(t.KittyKeyboardPushed());
+}
+
+struct Ending {
+  const char* name;
+  int sig;  // 0: the program's own end (Esc)
+  bool kitty;
+};
+
+TEST(TerminalEnd, NormalEndSignalsAndCrashGiveTheTerminalBack) {
+  const std::vector<Ending> endings = {
+      {"normal end", 0, false},  {"normal end, kitty", 0, true}, {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false}, {"SIGINT", SIGINT, true},       {"crash", SIGABRT, false},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    PtyOptions options = ProgramOptions("terminal_probe", {e.sig == SIGABRT ? "crash" : "screen"});
+    options.kitty_keyboard = e.kitty;
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
+    ASSERT_NE(SameModes(t.ModesNow(), t.ModesAtStart()), true);
+    if (e.sig == 0) {
+      t.Type(e.kitty ? "\x1b[27u" : "\x1b");
+    } else if (e.sig == SIGABRT) {
+      t.Type("x");
+    } else {
+      t.Signal(e.sig);
+    }
+    const std::optional<int> status = t.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    if (e.sig == 0) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == e.sig) << *status;
+    }
+    ExpectTerminalGivenBack(t);
+  }
+}
+
+TEST(TerminalEnd, CtrlCIsAKeyAndNotABreak) {
+  PtyTerminal t(ProgramOptions("terminal_probe", {"keys", "1"}));
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(50)));
+  t.Type("\x03");
+  EXPECT_TRUE(t.WaitForText("2E03"));
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+TEST(TerminalEnd, WhatTheProgramLeavesOnTheScreenStaysInTheTerminal) {
+  PtyTerminal t(ProgramOptions("terminal_probe", {"leave"}));
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(t.RowText(0), "left on the screen");
+  ExpectTerminalGivenBack(t);
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+  const char* message;
+};
+
+TEST(TerminalEnd, RefusedTerminalsAndSettingsGiveOneLineAndStatus1BeforeDrawing) {
+  const std::vector<Refusal> refusals = {
+      {"dumb terminal",
+       {{"TERM", "dumb"}},
+       "VLU.EXE: the terminal type 'dumb' cannot place the cursor"},
+      {"unknown terminal",
+       {{"TERM", "no-such-terminal"}},
+       "VLU.EXE: the terminal type 'no-such-terminal' is not known"},
+      {"unknown profile",
+       {{"VANTOREL_VIDEO", "hercules"}},
+       "VLU.EXE: unknown video profile 'hercules' in VANTOREL_VIDEO; the known profiles are vga, "},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    PtyOptions options = ProgramOptions("VLU.EXE");
+    options.env = r.env;
+    PtyTerminal t(options);
+    const std::optional<int> status = t.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_NE(t.Output().find(r.message), std::string::npos) << t.Output();
+    EXPECT_EQ(t.Output().find(kEnterAlternate), std::string::npos);
+    EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  }
+}
+
+TEST(TerminalEnd, StandardInputThatIsNotATerminalIsRefused) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", BinPath("VLU.EXE") + " </dev/null; echo \"status $?\""};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitExit().has_value());
+  EXPECT_NE(t.Output().find("VLU.EXE: standard input and output must be a terminal"),
+            std::string::npos)
+      << t.Output();
+  EXPECT_NE(t.Output().find("status 1"), std::string::npos);
+  EXPECT_EQ(t.Output().find(kEnterAlternate), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vlu_test
