@@ -17,6 +17,8 @@ struct CursorState {
   uint8_t end_line = 0;
   bool visible = true;
   bool block = false;  // a block rather than an underline
+
+  friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
 // The BIOS video services (INT 10h) for text modes, answering as the

@@ -318,14 +318,23 @@ bool TerminalHost::DeliverKeys(Machine& machine) {
 }
 
 void TerminalHost::Draw(Machine& machine) {
-  const Frame frame = CaptureFrame(machine);
+  Frame frame = CaptureFrame(machine);
+  last_draw_ = NowMicros();
+  // A waiting program wakes at every tick; most wake-ups change nothing, and
+  // comparing the bytes is far cheaper than comparing what the cells look like.
+  if (pending_output_.empty() && !redraw_needed_ && frame.cells == drawn_.cells &&
+      frame.cursor == drawn_.cursor && frame.blink_visible == drawn_.blink_visible &&
+      frame.columns == drawn_.columns && frame.rows == drawn_.rows) {
+    return;
+  }
+  redraw_needed_ = false;
   showing_blink_ = Renderer::HasBlinkingCells(frame);
   last_blink_visible_ = frame.blink_visible;
   std::string out;
   out.swap(pending_output_);
   out += renderer_.Render(frame);
   Write(out);
-  last_draw_ = NowMicros();
+  drawn_ = std::move(frame);
 }
 
 Frame TerminalHost::CaptureFrame(Machine& machine) {
@@ -351,6 +360,7 @@ void TerminalHost::UpdateSize() {
   UpdateCapsSize(caps_);
   renderer_.Resize(caps_.columns, caps_.rows);
   renderer_.Invalidate();
+  redraw_needed_ = true;
 }
 
 void TerminalHost::Write(const std::string& bytes) {

@@ -75,6 +75,8 @@ class TerminalHost : public RealClock {
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
   int64_t last_input_check_ = -1;
   int64_t last_draw_ = -1;
+  Frame drawn_;                // what the last frame drew
+  bool redraw_needed_ = true;  // the terminal's contents are unknown
   bool showing_blink_ = false;
   bool last_blink_visible_ = true;
   bool kitty_keyboard_ = false;
