@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/terminal_key_builders.hpp"
+
 namespace vpc::term {
 
 // Internal linkage: other tests may print these types their own way.
@@ -49,47 +51,11 @@ using vpc::term::KeySequences;
 using vpc::term::TerminalKey;
 using vpc::term::TerminalReply;
 using Events = std::vector<InputEvent>;
-using Action = TerminalKey::Action;
+using namespace vlu_test;
 using Reply = TerminalReply::Kind;
 
-KeyStroke Stroke(std::string_view name) {
-  std::optional<KeyStroke> stroke = StrokeByName(name);
-  if (!stroke) ADD_FAILURE() << "no key named " << name;
-  return stroke.value_or(KeyStroke{});
-}
-
-TerminalKey Key(std::string_view name, Action action = Action::kPress) {
-  TerminalKey key;
-  key.stroke = Stroke(name);
-  key.action = action;
-  return key;
-}
-TerminalKey Repeat(std::string_view name) {
-  return Key(name, Action::kRepeat);
-}
-TerminalKey Release(std::string_view name) {
-  return Key(name, Action::kRelease);
-}
-TerminalKey Pasted(std::string_view name) {
-  TerminalKey key = Key(name);
-  key.pasted = true;
-  return key;
-}
-TerminalKey Char(uint8_t cp437, bool pasted = false) {
-  TerminalKey key;
-  key.character = cp437;
-  key.pasted = pasted;
-  return key;
-}
 TerminalKey Released(TerminalKey key) {
   key.action = Action::kRelease;
-  return key;
-}
-TerminalKey Modifier(uint8_t scan, bool extended, Action action = Action::kPress) {
-  TerminalKey key;
-  key.stroke = KeyStroke{scan, extended};
-  key.action = action;
-  key.modifier_only = true;
   return key;
 }
 
@@ -240,7 +206,7 @@ const std::vector<DecodeCase> kCommonKeys = {
     {"\x1b[200~aB\r\nc\nd\re\tf\x01\x7f\x1b[31m\xc3\xa9\x1b[201~x",
      {Pasted("a"), Pasted("B"), Pasted("Enter"), Pasted("c"), Pasted("Enter"), Pasted("d"),
       Pasted("Enter"), Pasted("e"), Pasted("Tab"), Pasted("f"), Pasted("["), Pasted("3"),
-      Pasted("1"), Pasted("m"), Char(0x82, true), Key("x")}},
+      Pasted("1"), Pasted("m"), PastedChar(0x82), Key("x")}},
     {"\x1b[200~\r\x1b[201~\x1b", {Pasted("Enter"), Key("Esc")}},
     {"\x1b[200~\x1b[20x\x1b[201~", {Pasted("["), Pasted("2"), Pasted("0"), Pasted("x")}},
     // The kitty keyboard protocol.

@@ -13,6 +13,7 @@
 #include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/terminal/input_decoder.hpp"
+#include "support/terminal_key_builders.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ using vpc::KeyEvent;
 using vpc::KeyStroke;
 using vpc::term::KeySynthesizer;
 using vpc::term::TerminalKey;
-using Action = TerminalKey::Action;
+using namespace vlu_test;
 
 constexpr int64_t kMs = 1000;
 
@@ -37,37 +38,6 @@ std::string Format(const std::vector<KeyEvent>& events) {
   return out;
 }
 
-TerminalKey Key(std::string_view name, Action action = Action::kPress) {
-  TerminalKey key;
-  key.stroke = vpc::StrokeByName(name);
-  if (!key.stroke) ADD_FAILURE() << "no key named " << name;
-  key.action = action;
-  return key;
-}
-TerminalKey Repeat(std::string_view name) {
-  return Key(name, Action::kRepeat);
-}
-TerminalKey Release(std::string_view name) {
-  return Key(name, Action::kRelease);
-}
-TerminalKey Pasted(std::string_view name) {
-  TerminalKey key = Key(name);
-  key.pasted = true;
-  return key;
-}
-TerminalKey Char(uint8_t cp437, Action action = Action::kPress) {
-  TerminalKey key;
-  key.character = cp437;
-  key.action = action;
-  return key;
-}
-TerminalKey Modifier(uint8_t scan, bool extended, Action action = Action::kPress) {
-  TerminalKey key;
-  key.stroke = KeyStroke{scan, extended};
-  key.modifier_only = true;
-  key.action = action;
-  return key;
-}
 TerminalKey ModifierUp(uint8_t scan, bool extended = false) {
   return Modifier(scan, extended, Action::kRelease);
 }

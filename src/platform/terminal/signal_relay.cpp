@@ -75,6 +75,16 @@ void Install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// Lets `sig` take its default course now, even if it is blocked.
+void RaiseWithDefaultAction(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+}
+
 }  // namespace
 
 SignalRelay::SignalRelay() {
@@ -123,23 +133,13 @@ void SignalRelay::DisarmCrashRestore() {
 }
 
 void SignalRelay::StopSelf() {
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTSTP);
+  RaiseWithDefaultAction(SIGTSTP);
   // Continued: the relay takes SIGTSTP again.
   Install(SIGTSTP, OnRelayed, SA_RESTART);
 }
 
 void SignalRelay::DieBy(int sig) {
-  signal(sig, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, sig);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(sig);
+  RaiseWithDefaultAction(sig);
   _exit(128 + sig);
 }
 
