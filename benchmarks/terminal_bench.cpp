@@ -5,7 +5,8 @@
 //
 //   terminal_bench [--probe PATH] [--reference 'CMD ...'] [--samples N] [--idle-seconds S]
 //
-// The probe runs as "PATH screen" and is skipped when PATH is missing. The
+// The probe runs twice, as "PATH steady" and as "PATH screen" (the same
+// screen with blinking cells), and is skipped when PATH is missing. The
 // reference is split at spaces and run with a scratch file in a temporary
 // directory (which is also its HOME); it is driven as vim is: "i" to insert,
 // Ctrl-L to redraw, Esc ":q!" to leave. An empty --reference skips it.
@@ -138,10 +139,12 @@ std::string Letter(int n) {
   return std::string(1, static_cast<char>('a' + n % 26));
 }
 
-Subject ProbeSubject(const Settings& settings) {
+// `mode` "steady" is the probe screen without blinking cells, so that only
+// the keys change it; "screen" has them, redrawn at each change of phase.
+Subject ProbeSubject(const Settings& settings, const std::string& name, const std::string& mode) {
   Subject s;
-  s.name = "probe";
-  s.options.argv = {settings.probe, "screen"};
+  s.name = name;
+  s.options.argv = {settings.probe, mode};
   s.wait_started = WaitStarted;
   // Its first frame is the full screen.
   s.redraw_bytes = [](PtyTerminal& term) { return static_cast<double>(term.OutputSize()); };
@@ -298,7 +301,8 @@ int main(int argc, char** argv) {
     }
   };
   if (access(settings.probe.c_str(), X_OK) == 0) {
-    run(ProbeSubject(settings));
+    run(ProbeSubject(settings, "probe", "steady"));
+    run(ProbeSubject(settings, "probe, blink", "screen"));
   } else {
     all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
   }

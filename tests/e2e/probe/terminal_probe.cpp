@@ -7,6 +7,8 @@
 //                           every scan code byte the keyboard interrupt sees,
 //                           and ends after N key words.
 //   terminal_probe leave    writes a line on the screen and ends at once.
+//   terminal_probe steady   the same without the blink bit, so that nothing
+//                           but the keys changes the screen.
 //   terminal_probe crash    draws the probe screen and aborts at the first key.
 #include <cstdio>
 #include <cstdlib>
@@ -58,11 +60,11 @@ void PutText(Machine& m, int row, int column, const std::string& text) {
   for (char c : text) Put(m, row, column++, static_cast<uint8_t>(c), 0x07);
 }
 
-void Screen(Machine& m, bool crash) {
+void Screen(Machine& m, bool crash, bool steady) {
   for (int row = 0; row < vlu_test::kProbeRows; ++row) {
     for (int column = 0; column < vlu_test::kProbeColumns; ++column) {
       const vlu_test::ProbeCell cell = vlu_test::ProbeCellAt(row, column);
-      Put(m, row, column, cell.ch, cell.attr);
+      Put(m, row, column, cell.ch, steady ? cell.attr & 0x7F : cell.attr);
     }
   }
   SetCursor(m, vlu_test::kProbeCursorRow, vlu_test::kProbeCursorColumn, 0x000F);
@@ -115,6 +117,6 @@ int main(int argc, char** argv) {
       SetCursor(m, 1, 0, 0x0607);
       m.Exit(0);
     }
-    Screen(m, mode == "crash");
+    Screen(m, mode == "crash", mode == "steady");
   });
 }
