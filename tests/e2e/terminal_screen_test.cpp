@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "e2e_paths.hpp"
@@ -120,6 +121,21 @@ TEST(TerminalScreen, SuspendLeavesTheScreenAndResumeDrawsItAgain) {
   t.Type("x");
   EXPECT_TRUE(
       t.WaitUntil([&] { return ShownChar(t.CellAt(kProbeTickRow, kProbeTickColumn)) == U'0'; }));
+}
+
+TEST(TerminalScreen, EveryToneOfTheSpeakerRingsTheTerminalBellOnce) {
+  PtyTerminal t(ProgramOptions("terminal_probe", {"bell"}));
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(50)));
+  const auto bells = [&] { return std::count(t.Output().begin(), t.Output().end(), '\a'); };
+  ASSERT_EQ(bells(), 0);
+  // Each key: the teletype's bell, then an 880 Hz tone; two tones, two bells.
+  t.Type("x");
+  EXPECT_TRUE(t.WaitUntil([&] { return bells() == 2; })) << bells();
+  t.Type("y");
+  EXPECT_TRUE(t.WaitUntil([&] { return bells() == 4; })) << bells();
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitExit().has_value());
+  EXPECT_EQ(bells(), 4);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   terminal_probe steady   the same without the blink bit, so that nothing
 //                           but the keys changes the screen.
 //   terminal_probe crash    draws the probe screen and aborts at the first key.
+//   terminal_probe bell     for each key, the teletype's bell and then a tone
+//                           of the speaker; Esc ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +107,18 @@ void Keys(Machine& m, int count) {
   m.Exit(0);
 }
 
+void Bells(Machine& m) {
+  while ((ReadKeyWord(m) & 0xFF) != 0x1B) {
+    Registers regs;
+    regs.ax = 0x0E07;
+    m.Int(0x10, regs);
+    m.console().Sound(880);
+    m.console().Delay(110);
+    m.console().NoSound();
+  }
+  m.Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +126,7 @@ int main(int argc, char** argv) {
   return vpc::term::RunInTerminal("terminal_probe", [&args](Machine& m) {
     const std::string mode = args.empty() ? "screen" : args[0];
     if (mode == "keys") Keys(m, args.size() > 1 ? std::stoi(args[1]) : 1);
+    if (mode == "bell") Bells(m);
     if (mode == "leave") {
       PutText(m, 0, 0, "left on the screen");
       SetCursor(m, 1, 0, 0x0607);
