@@ -114,7 +114,6 @@ std::string TerminalHost::EndSequence() const {
 }
 
 void TerminalHost::Attach(Machine& machine) {
-  machine_ = &machine;
   modes_.EnterRaw();
   attached_ = true;
   Write(StartSequence());
@@ -153,15 +152,13 @@ void TerminalHost::QueryTerminal() {
 
 void TerminalHost::Finish(Machine& machine) {
   if (!attached_) return;
-  Draw(machine);
-  const Frame last = CaptureFrame(machine);
+  Draw(machine);  // drawn_ is now the last screen
   signals_.DisarmCrashRestore();
   Write(EndSequence());
-  Write(renderer_.Epilogue(last));
+  Write(renderer_.Epilogue(drawn_));
   modes_.Restore();
   attached_ = false;
   machine.speaker().SetListener(nullptr);
-  machine_ = nullptr;
 }
 
 void TerminalHost::Poll(Machine& machine) {

@@ -69,7 +69,6 @@ class TerminalHost : public RealClock {
   InputDecoder decoder_;
   KeySynthesizer synthesizer_;
   SignalRelay signals_;
-  Machine* machine_ = nullptr;
   std::deque<KeyEvent> queued_keys_;
   std::string pending_output_;             // bells waiting for the next write
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
