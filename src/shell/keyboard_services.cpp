@@ -1,0 +1,72 @@
+#include "shell/keyboard_services.hpp"
+
+#include "platform/machine.hpp"
+
+namespace vlu {
+namespace {
+
+uint8_t UpperCase(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+KeySet MakeKeySet(std::initializer_list<uint8_t> codes) {
+  KeySet set;
+  for (uint8_t c : codes) set.set(c);
+  return set;
+}
+
+void KeyboardServices::Beep() {
+  vpc::Console& console = machine_.console();
+  console.Sound(kBeepHz);
+  console.Delay(kBeepMs);
+  console.NoSound();
+}
+
+void KeyboardServices::FlushKeyboard() {
+  vpc::Console& console = machine_.console();
+  while (console.KeyPressed()) console.ReadKey();
+}
+
+void KeyboardServices::WaitForAnyKey() {
+  FlushKeyboard();
+  machine_.console().ReadKey();
+  FlushKeyboard();
+}
+
+uint8_t KeyboardServices::AskYesNo() {
+  FlushKeyboard();
+  for (;;) {
+    const uint8_t key = UpperCase(machine_.console().ReadKey());
+    FlushKeyboard();
+    if (key == 'Y' || key == 'N') return key;
+    Beep();
+  }
+}
+
+void KeyboardServices::ClearKeyBuffer() {
+  // The BIOS's own queue, through INT 16h: report a key, take it.
+  for (;;) {
+    vpc::Registers regs;
+    regs.set_ah(0x01);
+    machine_.Int(0x16, regs);
+    if (regs.zero()) return;
+    regs.set_ah(0x00);
+    machine_.Int(0x16, regs);
+  }
+}
+
+uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
+  ClearKeyBuffer();
+  vpc::Console& console = machine_.console();
+  for (;;) {
+    while (!console.KeyPressed()) {
+    }
+    const uint8_t key = UpperCase(console.ReadKey());
+    if (allowed.test(key)) return key;
+    console.Write("\a");
+  }
+}
+
+}  // namespace vlu

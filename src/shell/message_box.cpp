@@ -1,0 +1,115 @@
+#include "shell/message_box.hpp"
+
+#include <algorithm>
+
+#include "screen/frame_styles.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr uint8_t kMinimumInnerWidth = 5;
+constexpr uint8_t kBlinkBit = 0x80;
+constexpr uint16_t kVisibleCursor = 0;
+
+}  // namespace
+
+void MessageBox::ClearMessageLines() {
+  for (std::string& l : lines_) l.clear();
+  line_count_ = 1;
+}
+
+void MessageBox::AddMessageLine(std::string_view text) {
+  if (line_count_ > kMaxLines) return;
+  lines_[line_count_ - 1] = std::string(text.substr(0, kLineCapacity));
+  ++line_count_;
+}
+
+void MessageBox::AddProductLine() {
+  AddMessageLine(kProductLine);
+}
+
+uint8_t MessageBox::MessageTextAttribute() const {
+  return static_cast<uint8_t>(config_.MessageBox.TextFore + config_.MessageBox.TextBack);
+}
+
+// Against the cursor row c, with half the screen's rows: a cursor in the
+// upper half gets the box below it, its middle at or just above the middle
+// of the screen; otherwise above it, its middle at or just below.
+uint8_t MessageBox::PlaceRow(uint8_t height) {
+  const int c = screen_.CursorRow();
+  const int half = screen_.state().ScreenRows / 2;
+  int row;
+  if (c < half) {
+    row = half;
+    while (c + 1 < row && row + height / 2 >= half) --row;
+  } else {
+    row = 2;
+    while (row + height < c - 1 && row + height / 2 <= half) ++row;
+  }
+  return static_cast<uint8_t>(row);
+}
+
+void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
+                                uint16_t cursor_shape) {
+  vpc::records::MessageBoxSettings& s = settings();
+  s.SavedRow = screen_.WritePosRow();
+  s.SavedCol = screen_.WritePosCol();
+  line_count = std::min(line_count, kMaxLines);
+  s.Height = static_cast<uint8_t>(line_count + 2);
+  s.Row = row > 0 ? row : PlaceRow(s.Height);
+
+  size_t longest = kMinimumInnerWidth;
+  for (int i = 0; i < line_count; ++i) longest = std::max(longest, lines_[i].size());
+  s.Width = static_cast<uint8_t>(longest + 2);
+  s.Column =
+      column > 0 ? column : static_cast<uint8_t>(screen_.state().ScreenCols / 2 - s.Width / 2);
+
+  screen_.SaveRegion(s.Row, s.Column, s.Height, s.Width, save_);
+  s.SavedCursorShape.Set(screen_.GetCursorShape());
+  if (s.SavedCursorShape.Get() != cursor_shape) screen_.SetCursorVisibility(cursor_shape);
+
+  const uint8_t style = static_cast<uint8_t>(s.FrameStyle);
+  DrawBox(screen_, s.Row, s.Column, s.Height, s.Width,
+          static_cast<AttrWord>(s.TextFore + s.TextBack),
+          static_cast<AttrWord>(s.FrameFore + s.FrameBack), style);
+  for (int i = 1; i <= line_count; ++i) {
+    screen_.WriteText(static_cast<uint8_t>(s.Row + i), static_cast<uint8_t>(s.Column + 1),
+                      kCharsOnly, lines_[i - 1]);
+  }
+}
+
+void MessageBox::CloseMessageBox() {
+  const vpc::records::MessageBoxSettings& s = settings();
+  screen_.SetWritePos(s.SavedRow, s.SavedCol);
+  screen_.RestoreRegion(s.Row, s.Column, s.Height, s.Width, save_);
+  screen_.SetCursorShape(s.SavedCursorShape.Get());
+}
+
+void MessageBox::PressAnyKey() {
+  AddMessageLine(kPressAnyKey);
+  OpenMessageBox(config_.PromptRow, 0, static_cast<uint8_t>(line_count_ - 1), kHiddenCursor);
+  screen_.WriteTextAtPos(static_cast<AttrWord>(MessageTextAttribute() + kBlinkBit), "_");
+  keys_.Beep();
+  keys_.WaitForAnyKey();
+  CloseMessageBox();
+  screen_.SetCursorVisibility(kVisibleCursor);
+}
+
+void MessageBox::ReportError(std::string_view text) {
+  ClearMessageLines();
+  AddProductLine();
+  AddMessageLine(text);
+  PressAnyKey();
+}
+
+uint8_t MessageBox::AskQuestion(std::initializer_list<std::string_view> lines, uint8_t row) {
+  ClearMessageLines();
+  for (std::string_view l : lines) AddMessageLine(l);
+  OpenMessageBox(row, 0, static_cast<uint8_t>(line_count_ - 1), kHiddenCursor);
+  screen_.WriteTextAtPos(static_cast<AttrWord>(MessageTextAttribute() + kBlinkBit), "_");
+  const uint8_t answer = keys_.AskYesNo();
+  CloseMessageBox();
+  return answer;
+}
+
+}  // namespace vlu
