@@ -33,6 +33,22 @@ std::string HeadlessPc::ScreenRow(int row) {
   return Cp437ToUtf8(Text(row, 1, machine_.video().Columns()));
 }
 
+ScreenShot HeadlessPc::Shot() {
+  VideoBios& v = machine_.video();
+  ScreenShot shot;
+  shot.columns = v.Columns();
+  shot.rows = v.Rows();
+  const auto cells =
+      machine_.memory().Raw(CellLinear(1, 1), static_cast<uint32_t>(shot.columns * shot.rows * 2));
+  shot.cells.assign(cells.begin(), cells.end());
+  shot.cursor = Cursor();
+  return shot;
+}
+
+void HeadlessPc::ShootBeforeEachKey() {
+  clock_.SetBeforeInput([this](Machine&) { shots_.push_back(Shot()); });
+}
+
 std::vector<std::string> HeadlessPc::ScreenLines() {
   std::vector<std::string> lines;
   for (int row = 1; row <= machine_.video().Rows(); ++row) lines.push_back(ScreenRow(row));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/key_script.hpp"
+#include "platform/headless/screen_shot.hpp"
 #include "platform/headless/virtual_clock.hpp"
 #include "platform/machine.hpp"
 
@@ -35,11 +36,19 @@ class HeadlessPc {
   CursorState Cursor() { return machine_.video().Cursor(); }
   const std::vector<Tone>& Tones() { return machine_.speaker().Log(); }
 
+  // The screen and cursor now.
+  ScreenShot Shot();
+  // From now on, the screen is taken just before each scripted key arrives:
+  // what the program showed while it waited for that key.
+  void ShootBeforeEachKey();
+  const std::vector<ScreenShot>& ShotsBeforeKeys() const { return shots_; }
+
  private:
   uint32_t CellLinear(int row, int column);
 
   VirtualClock clock_;
   Machine machine_;
+  std::vector<ScreenShot> shots_;
 };
 
 }  // namespace vpc

@@ -18,6 +18,7 @@ void VirtualClock::Sleep(Machine& machine, int64_t deadline_micros) {
       ScriptedInput input = std::move(script_.front());
       script_.pop_front();
       last_input_ = now_;
+      if (before_input_) before_input_(machine);
       for (const KeyEvent& e : input.events) machine.keyboard().Deliver(e);
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/headless/key_script.hpp"
@@ -36,6 +37,10 @@ class VirtualClock : public Host {
   // stopped with ScriptExhausted (virtual time).
   void SetIdleLimit(int64_t micros) { idle_limit_ = micros; }
   void Advance(int64_t micros) { now_ += micros; }
+  // Called just before each scripted input is delivered, while the program waits for it.
+  void SetBeforeInput(std::function<void(Machine&)> listener) {
+    before_input_ = std::move(listener);
+  }
 
  private:
   uint32_t ticks_at_start_;
@@ -43,6 +48,7 @@ class VirtualClock : public Host {
   int64_t last_input_ = 0;
   int64_t idle_limit_ = 600'000'000;  // ten minutes
   std::deque<ScriptedInput> script_;
+  std::function<void(Machine&)> before_input_;
 };
 
 }  // namespace vpc
