@@ -11,6 +11,11 @@ constexpr uint8_t kMinimumInnerWidth = 5;
 constexpr uint8_t kBlinkBit = 0x80;
 constexpr uint16_t kVisibleCursor = 0;
 
+uint8_t CentredColumn(uint8_t screen_cols, uint8_t width) {
+  const int column = screen_cols / 2 - width / 2;
+  return static_cast<uint8_t>(column < 1 ? 1 : column);
+}
+
 }  // namespace
 
 void MessageBox::ClearMessageLines() {
@@ -61,8 +66,7 @@ void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
   size_t longest = kMinimumInnerWidth;
   for (int i = 0; i < line_count; ++i) longest = std::max(longest, lines_[i].size());
   s.Width = static_cast<uint8_t>(longest + 2);
-  s.Column =
-      column > 0 ? column : static_cast<uint8_t>(screen_.state().ScreenCols / 2 - s.Width / 2);
+  s.Column = column > 0 ? column : CentredColumn(screen_.state().ScreenCols, s.Width);
 
   screen_.SaveRegion(s.Row, s.Column, s.Height, s.Width, save_);
   s.SavedCursorShape.Set(screen_.GetCursorShape());

@@ -24,7 +24,10 @@ class MessageBox {
   // A box is at most 12 rows by 62 columns.
   static constexpr size_t kSaveBytes = 12 * 62 * 2;
 
-  static constexpr std::string_view kProductLine = "VLU - Vantorel Training and Help Utility";
+  // Short enough that an error box (product line, a message of up to 34
+  // characters) still fits a 40-column screen, where the screen-size
+  // refusal is shown.
+  static constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
   static constexpr std::string_view kPressAnyKey = "Press any key to continue";
 
   MessageBox(Screen& screen, KeyboardServices& keys, vpc::records::ConfigRecord& config)
@@ -38,7 +41,8 @@ class MessageBox {
   const std::string& line(int n) const { return lines_[n - 1]; }
 
   // Shows lines 1..line_count. Row or column 0 places the box itself: the
-  // row against the cursor row, the column centred.
+  // row against the cursor row, the column centred (but never left of
+  // column 1, where a box wider than the screen would start in the row above).
   void OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count, uint16_t cursor_shape);
   // Puts back the screen, the write position and the cursor shape.
   void CloseMessageBox();
