@@ -7,6 +7,14 @@ namespace vpc::memory_map {
 // Where things lie in the virtual PC's first megabyte. Below the heap sit the
 // interrupt table, the BIOS data area, DOS, resident programs and the
 // program's own code and data; video memory and the ROM are at their PC places.
+// The program segment prefix DOS made for the program; its default disk
+// transfer area is at offset 80h.
+inline constexpr uint16_t kPspSegment = 0x08F0;
+inline constexpr uint16_t kDefaultDtaOffset = 0x0080;
+// The run-time library's own data: the file name handed to DOS (ASCIIZ,
+// at most 255 characters).
+inline constexpr uint32_t kRuntimeFileName = 0x09000;
+inline constexpr uint32_t kRuntimeFileNameSize = 256;
 inline constexpr uint32_t kResidentStart = 0x0A000;  // memory resident programs may reserve
 inline constexpr uint32_t kResidentEnd = 0x1A000;
 inline constexpr uint32_t kHeapStart = 0x1A000;

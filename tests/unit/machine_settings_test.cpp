@@ -1,6 +1,8 @@
 #include "platform/machine_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -28,6 +30,63 @@ TEST(MachineSettings, UnknownVideoProfileIsRefusedNamingTheKnownOnes) {
   EXPECT_NE(r.error.find("'hercules'"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("VANTOREL_VIDEO"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find(ProfileNameList()), std::string::npos) << r.error;
+}
+
+TEST(MachineSettings, DrivesByDefaultAreTheHostFileSystemAndTheRamDrive) {
+  const DriveSettings drives = Read({}).settings->drives;
+  ASSERT_TRUE(drives['C']);
+  EXPECT_EQ(drives['C']->root, "/");
+  EXPECT_TRUE(drives['C']->starts_in_host_cwd);
+  ASSERT_TRUE(drives['D']);
+  EXPECT_EQ(drives['D']->root, DefaultRamDriveFolder());
+  EXPECT_EQ(drives['D']->label, "RAMDRIVE");
+  EXPECT_TRUE(drives['D']->made_on_first_use);
+  for (char letter : {'A', 'B', 'E', 'Z'}) EXPECT_FALSE(drives[letter]) << letter;
+}
+
+TEST(MachineSettings, DriveFoldersAndLabels) {
+  char name[] = "/tmp/vpc-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string folder = name;
+  const MachineSettingsResult r = Read({{"VANTOREL_DRIVE_T", folder},
+                                        {"VANTOREL_LABEL_T", "help disk"},
+                                        {"VANTOREL_DRIVE_D", folder + "/"},
+                                        {"VANTOREL_LABEL_C", "system"}});
+  rmdir(name);
+  ASSERT_TRUE(r.settings) << r.error;
+  const DriveSettings& drives = r.settings->drives;
+  ASSERT_TRUE(drives['T']);
+  EXPECT_EQ(drives['T']->root, folder);
+  EXPECT_EQ(drives['T']->label, "HELP DISK");
+  EXPECT_FALSE(drives['T']->starts_in_host_cwd);
+  // A D: of one's own is a plain folder that keeps the RAM drive's label.
+  EXPECT_EQ(drives['D']->root, folder);
+  EXPECT_EQ(drives['D']->label, "RAMDRIVE");
+  EXPECT_FALSE(drives['D']->made_on_first_use);
+  EXPECT_EQ(drives['C']->label, "SYSTEM");
+  EXPECT_EQ(Read({{"VANTOREL_LABEL_D", ""}}).settings->drives['D']->label, "");
+}
+
+TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
+  const struct {
+    std::map<std::string, std::string> env;
+    const char* named;
+  } cases[] = {
+      {{{"VANTOREL_DRIVE_E", "data"}}, "VANTOREL_DRIVE_E"},
+      {{{"VANTOREL_DRIVE_E", "/no/such/folder/here"}}, "VANTOREL_DRIVE_E"},
+      {{{"VANTOREL_DRIVE_E", "/etc/hostname"}}, "VANTOREL_DRIVE_E"},
+      {{{"VANTOREL_LABEL_Q", "DISK"}}, "VANTOREL_LABEL_Q"},
+      {{{"VANTOREL_LABEL_C", "TWELVE CHARS"}}, "VANTOREL_LABEL_C"},
+      {{{"VANTOREL_LABEL_C", "A*B"}}, "VANTOREL_LABEL_C"},
+  };
+  for (const auto& c : cases) {
+    const MachineSettingsResult r = Read(c.env);
+    EXPECT_FALSE(r.settings) << c.named;
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    if (c.env.begin()->first.starts_with("VANTOREL_DRIVE")) {
+      EXPECT_NE(r.error.find(c.env.begin()->second), std::string::npos) << r.error;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/terminal/run_in_terminal.hpp"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +11,17 @@
 #include "platform/terminal/terminal_host.hpp"
 
 namespace vpc::term {
+namespace {
+
+// The running executable, as the kernel names it.
+std::string OwnExecutable() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  return std::string(path, static_cast<size_t>(n));
+}
+
+}  // namespace
 
 int RunInTerminal(const char* program_name, const std::function<void(Machine&)>& program) {
   const MachineSettingsResult settings =
@@ -22,6 +36,8 @@ int RunInTerminal(const char* program_name, const std::function<void(Machine&)>&
     return 1;
   }
   Machine machine(settings.settings->profile, *terminal.host);
+  machine.dos().ConfigureDrives(settings.settings->drives);
+  machine.dos().SetProgramFile(OwnExecutable());
   terminal.host->Attach(machine);
   int code = 0;
   try {
