@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/memory.hpp"
+#include "screen/window_stack.hpp"
+#include "support/screen_fixture.hpp"
+
+namespace vlu::testing {
+
+// A headless machine whose screen is covered with a pattern in which no two
+// neighbouring cells, nor cells a few rows or columns apart, are alike, and
+// a window stack on it reset to the base window.
+struct WindowFixture : ScreenFixture {
+  explicit WindowFixture(const vpc::MachineProfile& profile = Profile("vga"))
+      : ScreenFixture(profile), stack(pc.machine(), screen) {
+    FillPattern();
+    stack.InitWindows(kCharsOnly, false);
+  }
+
+  static uint8_t PatternChar(int row, int col) {
+    return static_cast<uint8_t>(0x21 + (row * 31 + col * 7) % 94);
+  }
+  static uint8_t PatternAttr(int row, int col) { return static_cast<uint8_t>(row * 37 + col * 11); }
+
+  int Rows() const { return screen.state().ScreenRows; }
+  int Cols() const { return screen.state().ScreenCols; }
+
+  void FillPattern() {
+    std::span<uint8_t> cells = Cells();
+    for (int r = 1; r <= Rows(); ++r) {
+      for (int c = 1; c <= Cols(); ++c) {
+        const size_t at = static_cast<size_t>((r - 1) * Cols() + (c - 1)) * 2;
+        cells[at] = PatternChar(r, c);
+        cells[at + 1] = PatternAttr(r, c);
+      }
+    }
+  }
+
+  // Every cell of the screen, character then attribute.
+  std::span<uint8_t> Cells() {
+    return pc.machine().memory().Raw(pc.machine().video().ScreenLinear(),
+                                     static_cast<uint32_t>(Rows() * Cols() * 2));
+  }
+  std::vector<uint8_t> Snapshot() {
+    const std::span<uint8_t> cells = Cells();
+    return {cells.begin(), cells.end()};
+  }
+
+  // The bytes of a window's save-under buffer.
+  std::vector<uint8_t> SaveBuffer(const WindowRecord& w) {
+    const auto bytes = pc.machine().memory().Raw(w.SaveBuf.Linear(), w.SaveSize);
+    return {bytes.begin(), bytes.end()};
+  }
+
+  // The (1-based) hardware cursor.
+  std::pair<int, int> CursorPos() { return {screen.CursorRow(), screen.CursorCol()}; }
+
+  WindowStack stack;
+};
+
+// The character or attribute of one cell in a snapshot.
+inline uint8_t CharIn(const std::vector<uint8_t>& cells, int cols, int row, int col) {
+  return cells[static_cast<size_t>((row - 1) * cols + (col - 1)) * 2];
+}
+inline uint8_t AttrIn(const std::vector<uint8_t>& cells, int cols, int row, int col) {
+  return cells[static_cast<size_t>((row - 1) * cols + (col - 1)) * 2 + 1];
+}
+inline std::string TextIn(const std::vector<uint8_t>& cells, int cols, int row, int col,
+                          int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) out += static_cast<char>(CharIn(cells, cols, row, col + i));
+  return out;
+}
+
+}  // namespace vlu::testing
