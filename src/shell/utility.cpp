@@ -10,6 +10,8 @@ constexpr uint8_t kMinimumRows = 25;
 constexpr uint8_t kMinimumColumns = 80;
 constexpr int kTicksPerPauseSecond = 19;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
+constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
+constexpr uint16_t kHiddenCursor = 0x2000;
 
 // DOS function 33h, subfunction 01h: set extended break checking from DL.
 void SetDosBreakChecking(vpc::Machine& machine, bool on) {
@@ -21,12 +23,20 @@ void SetDosBreakChecking(vpc::Machine& machine, bool on) {
 
 }  // namespace
 
-Utility::Utility(vpc::Machine& machine) : machine_(machine), screen_(machine), timers_(machine) {}
+Utility::Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config)
+    : machine_(machine),
+      config_(config),
+      screen_(machine),
+      timers_(machine),
+      keyboard_unit_(machine),
+      keys_(machine),
+      messages_(screen_, keys_, config_),
+      windows_(machine, screen_) {}
 
 void Utility::StartModules() {
-  // The run-time's console starts with break checking on, as the keyboard
-  // unit leaves it; the screen writer finds the adapter, mode and size.
-  machine_.console().check_break = true;
+  // The keyboard unit switches the console's break checking on and hooks
+  // the keyboard interrupt; the screen writer finds the adapter, mode and size.
+  keyboard_unit_.Start();
   screen_.ScreenInit();
 }
 
@@ -50,21 +60,28 @@ void Utility::Main(const std::vector<std::string>& params) {
   command_word_ = UpperCaseText(params.empty() ? std::string() : params.front());
   if (command_word_.size() > kCommandWordCapacity) command_word_.resize(kCommandWordCapacity);
 
+  // The window stack starts, and a frameless window over the whole screen
+  // keeps the DOS screen for the end of the program.
+  windows_.StartWindows();
+  windows_.OpenScreenWindow();
+  screen_.SetCursorVisibility(kHiddenCursor);
+
   // The commands are not part of this program yet: it ends here.
   Terminate(0);
 }
 
 bool Utility::ScreenTooSmall() {
   const ScreenState& s = screen_.state();
-  // The refusal's message box comes with the window stack; until then the
-  // caller's Terminate ends the program without it.
-  return s.ScreenRows < kMinimumRows || s.ScreenCols < kMinimumColumns;
+  if (s.ScreenRows >= kMinimumRows && s.ScreenCols >= kMinimumColumns) return false;
+  messages_.ReportError(kScreenTooSmall);
+  return true;
 }
 
 void Utility::Terminate(uint8_t pause_seconds) {
   screen_.CursorToWritePos();
   timers_.timer_mark = timers_.ReadTimerTicks();
   timers_.WaitTicks(pause_seconds * kTicksPerPauseSecond);
+  if (windows_.WindowCount() > 0) windows_.CloseAllWindows();
   screen_.SetCursorShape(screen_.state().StartCursorShape);
   machine_.Exit(0);
 }

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/records/config_record.hpp"
 #include "screen/screen.hpp"
+#include "screen/window_stack.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/keyboard_unit.hpp"
+#include "shell/message_box.hpp"
 #include "shell/timer_services.hpp"
 
 namespace vpc {
@@ -20,7 +25,10 @@ class Utility {
  public:
   static constexpr size_t kCommandWordCapacity = 25;
 
-  explicit Utility(vpc::Machine& machine);
+  // `config` is the configuration record the program file holds, or the
+  // delivered values where it holds none.
+  explicit Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config =
+                                              vpc::records::DeliveredConfigRecord());
 
   // The program: `params` are the command-line parameters. Never returns
   // normally: it ends through Terminate or a command's own end.
@@ -30,10 +38,16 @@ class Utility {
   // 80 columns by 25 rows.
   bool ScreenTooSmall();
   // The one orderly end: the cursor to the write position, an optional
-  // pause of `pause_seconds` × 19 ticks, the start-up cursor shape, exit 0.
+  // pause of `pause_seconds` × 19 ticks, every window closed so that the DOS
+  // screen and cursor come back, the start-up cursor shape, exit 0.
   [[noreturn]] void Terminate(uint8_t pause_seconds);
 
   Screen& screen() { return screen_; }
+  WindowStack& windows() { return windows_; }
+  MessageBox& messages() { return messages_; }
+  KeyboardServices& keys() { return keys_; }
+  KeyboardUnit& keyboard_unit() { return keyboard_unit_; }
+  vpc::records::ConfigRecord& config() { return config_; }
   const std::string& command_word() const { return command_word_; }
   uint8_t start_row() const { return start_row_; }
   uint8_t start_col() const { return start_col_; }
@@ -42,8 +56,13 @@ class Utility {
   void StartModules();
 
   vpc::Machine& machine_;
+  vpc::records::ConfigRecord config_;
   Screen screen_;
   TimerServices timers_;
+  KeyboardUnit keyboard_unit_;
+  KeyboardServices keys_;
+  MessageBox messages_;
+  WindowStack windows_;
   std::string command_word_;
   uint8_t start_row_ = 1;
   uint8_t start_col_ = 1;

@@ -36,6 +36,21 @@ inline char32_t ShownChar(const PtyTerminal::Cell& cell) {
   return cell.chars.empty() ? U' ' : cell.chars[0];
 }
 
+// Where the top-left corner of a message box (its double-lined top) shows,
+// 0-based; top -1 when there is none.
+struct MessageBoxOnScreen {
+  int top = -1;
+  int left = -1;
+};
+inline MessageBoxOnScreen FindMessageBox(const PtyTerminal& t, int rows = 25, int columns = 80) {
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      if (ShownChar(t.CellAt(row, col)) == U'\u2552') return {row, col};
+    }
+  }
+  return {};
+}
+
 // The terminal modes that raw mode changes, compared as a whole.
 inline bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&

@@ -22,15 +22,35 @@ TEST(VluStart, TwoParametersLeaveTheUsageLineOnTheScreenAfterTheEnd) {
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
 }
 
-TEST(VluStart, ATerminalOf79ColumnsEndsAtTheScreenCheck) {
+TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
   PtyOptions options = ProgramOptions("VLU.EXE", {"PAGE", "X"});
   options.columns = 79;
   PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitForText("Press any key to continue"));
+  // The framed box at the prompt row (row 10), centred in 79 columns: the
+  // product line, the refusal and the prompt with its blinking underscore.
+  const MessageBoxOnScreen box = FindMessageBox(t, 25, 79);
+  ASSERT_EQ(box.top, 9);
+  EXPECT_EQ(box.left, 20);
+  EXPECT_NE(t.RowText(10).find("Vantorel"), std::string::npos);
+  EXPECT_NE(t.RowText(11).find("Screen must be at least 80x25."), std::string::npos);
+  EXPECT_NE(t.RowText(12).find("Press any key to continue_"), std::string::npos);
+  EXPECT_EQ(ShownChar(t.CellAt(13, box.left)), U'\u2558');
+  // Delivered colours: black on magenta inside, yellow on blue for the frame.
+  EXPECT_EQ(Shown(t.CellAt(11, box.left + 1)).fg, kPcPalette[0]);
+  EXPECT_EQ(Shown(t.CellAt(11, box.left + 1)).bg, kPcPalette[5]);
+  EXPECT_EQ(Shown(t.CellAt(9, box.left)).fg, kPcPalette[14]);
+  EXPECT_EQ(Shown(t.CellAt(9, box.left)).bg, kPcPalette[1]);
+
+  // A key typed while the box's beep sounds is flushed, as on a PC: wait it out.
+  t.Pump(std::chrono::milliseconds(300));
+  t.Type("x");
   EXPECT_EQ(ExitCode(t), 0);
-  // The program saw a screen too small and ended before the parameter check.
+  // Refused before the parameter check: no usage line.
   EXPECT_EQ(t.Output().find("Example use"), std::string::npos);
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
   EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorNow().visible);
 }
 
 TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {

@@ -57,6 +57,28 @@ TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours)
   EXPECT_TRUE(pc.Tones().empty());
 }
 
+TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
+  vpc::HeadlessPc pc;
+  vpc::Machine& m = pc.machine();
+  // A DOS screen with text and colours, the cursor on row 6, column 11.
+  for (int i = 0; i < 80 * 25; ++i) {
+    m.memory().Write16(0xB8000 + i * 2,
+                       static_cast<uint16_t>(((i % 0x7F) + 1) << 8 | ('a' + i % 26)));
+  }
+  PutDosCursor(m, 5, 10);
+  const vpc::ScreenShot before = pc.Shot();
+  Utility utility(m);
+
+  EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
+
+  EXPECT_EQ(pc.Shot().cells, before.cells);
+  EXPECT_EQ(utility.windows().WindowCount(), 0);
+  EXPECT_EQ(pc.Cursor().row, 5);
+  EXPECT_EQ(pc.Cursor().column, 10);
+  EXPECT_TRUE(pc.Cursor().visible);
+  EXPECT_EQ(utility.screen().GetCursorShape(), utility.screen().state().StartCursorShape);
+}
+
 TEST(StartupFlow, BreakCheckingIsSwitchedOffInTheConsoleAndInDos) {
   vpc::HeadlessPc pc;
   vpc::Machine& m = pc.machine();
@@ -97,7 +119,7 @@ TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
   EXPECT_EQ(utility.command_word(), "");
 }
 
-TEST(StartupFlow, ScreenNarrowerThan80ColumnsEndsBeforeTheUsageCheck) {
+TEST(StartupFlow, ScreenNarrowerThan80ColumnsIsRefusedInABoxBeforeTheUsageCheck) {
   struct Case {
     const char* profile;
     uint8_t columns;
@@ -111,9 +133,20 @@ TEST(StartupFlow, ScreenNarrowerThan80ColumnsEndsBeforeTheUsageCheck) {
   for (const Case& c : cases) {
     vpc::HeadlessPc pc(Profile(c.profile));
     pc.machine().video().LimitVisibleSize(c.columns, c.rows);
+    pc.ShootBeforeEachKey();
+    // After the beep: a key typed while it sounds is flushed, as on a PC.
+    if (c.refused) pc.Type("~500 Enter");
     Utility utility(pc.machine());
     EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
-    EXPECT_EQ(utility.ScreenTooSmall(), c.refused) << c.profile << " " << int{c.columns};
+    ASSERT_EQ(pc.ShotsBeforeKeys().size(), c.refused ? 1u : 0u) << c.profile;
+    if (c.refused) {
+      // The box at the prompt row: the product line, the refusal, the prompt.
+      const vpc::ScreenShot& box = pc.ShotsBeforeKeys().front();
+      EXPECT_NE(box.Row(11).find(MessageBox::kProductLine), std::string::npos) << c.profile;
+      EXPECT_NE(box.Row(12).find("Screen must be at least 80x25."), std::string::npos);
+      EXPECT_NE(box.Row(13).find("Press any key to continue_"), std::string::npos);
+      EXPECT_TRUE(pc.clock().ScriptDone());
+    }
     // Refused before the parameters are looked at: no usage line.
     EXPECT_EQ(pc.ScreenRow(1).starts_with("Example use"), !c.refused) << c.profile;
   }
