@@ -30,7 +30,8 @@ Machine::Machine(MachineProfile profile, Host& host)
       video_(*this),
       keyboard_(*this),
       console_(*this),
-      dos_(*this) {
+      dos_(*this),
+      files_(*this) {
   PowerOn();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/memory.hpp"
 #include "platform/registers.hpp"
 #include "platform/retrace_status.hpp"
+#include "platform/runtime_files.hpp"
 #include "platform/speaker.hpp"
 #include "platform/timer.hpp"
 #include "platform/video_bios.hpp"
@@ -28,7 +29,7 @@ struct ProgramExit {
 
 // The virtual PC: memory, the interrupt table, the processor, the BIOS with
 // its video and keyboard services, the timer, the speaker, the colour
-// adapter's status port, the run-time's heap and console, and the program's
+// adapter's status port, the run-time's heap, console and files, and the program's
 // exit chain. Everything a program does goes through it, and each request is
 // a service point at which the host delivers input and the clock moves on.
 class Machine {
@@ -49,6 +50,7 @@ class Machine {
   VideoBios& video() { return video_; }
   Console& console() { return console_; }
   Dos& dos() { return dos_; }
+  RuntimeFiles& files() { return files_; }
   RetraceStatus& retrace() { return retrace_; }
   Host& host() { return host_; }
 
@@ -102,6 +104,7 @@ class Machine {
   Keyboard keyboard_;
   Console console_;
   Dos dos_;
+  RuntimeFiles files_;
   ExitProc exit_proc_;
   int hardware_depth_ = 0;
   int idle_streak_ = 0;
