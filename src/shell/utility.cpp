@@ -31,7 +31,8 @@ Utility::Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config
       keyboard_unit_(machine),
       keys_(machine),
       messages_(screen_, keys_, config_),
-      windows_(machine, screen_) {}
+      windows_(machine, screen_),
+      files_(machine) {}
 
 void Utility::StartModules() {
   // The keyboard unit switches the console's break checking on and hooks

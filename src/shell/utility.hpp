@@ -7,6 +7,7 @@
 #include "platform/records/config_record.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
+#include "shell/checked_files.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "shell/message_box.hpp"
@@ -47,6 +48,7 @@ class Utility {
   MessageBox& messages() { return messages_; }
   KeyboardServices& keys() { return keys_; }
   KeyboardUnit& keyboard_unit() { return keyboard_unit_; }
+  CheckedFiles& files() { return files_; }
   vpc::records::ConfigRecord& config() { return config_; }
   const std::string& command_word() const { return command_word_; }
   uint8_t start_row() const { return start_row_; }
@@ -63,6 +65,7 @@ class Utility {
   KeyboardServices keys_;
   MessageBox messages_;
   WindowStack windows_;
+  CheckedFiles files_;
   std::string command_word_;
   uint8_t start_row_ = 1;
   uint8_t start_col_ = 1;
