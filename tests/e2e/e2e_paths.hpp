@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "support/pty_terminal.hpp"
@@ -49,6 +50,18 @@ inline MessageBoxOnScreen FindMessageBox(const PtyTerminal& t, int rows = 25, in
     }
   }
   return {};
+}
+
+// Answers a press-any-key box and waits for the program's end. A key that
+// arrives while the box's beep still sounds is flushed, as on a PC, so the
+// key is typed again (at most five times) until the program has ended.
+inline std::optional<int> PressKeyUntilExit(PtyTerminal& t) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    t.Pump(std::chrono::milliseconds(200));
+    t.Type("x");
+    if (const std::optional<int> status = t.WaitExit(std::chrono::seconds(1))) return status;
+  }
+  return std::nullopt;
 }
 
 // The terminal modes that raw mode changes, compared as a whole.

@@ -80,9 +80,7 @@ TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
     EXPECT_EQ(Shown(t.CellAt(box.top, box.left)).fg, kPcPalette[10]);
     EXPECT_EQ(Shown(t.CellAt(box.top, box.left)).bg, kPcPalette[2]);
     // A key typed while the box's beep sounds is flushed, as on a PC: wait it out.
-    t.Pump(std::chrono::milliseconds(300));
-    t.Type("x");
-    const std::optional<int> status = t.WaitExit();
+    const std::optional<int> status = PressKeyUntilExit(t);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }

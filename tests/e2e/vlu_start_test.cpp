@@ -42,10 +42,9 @@ TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
   EXPECT_EQ(Shown(t.CellAt(9, box.left)).fg, kPcPalette[14]);
   EXPECT_EQ(Shown(t.CellAt(9, box.left)).bg, kPcPalette[1]);
 
-  // A key typed while the box's beep sounds is flushed, as on a PC: wait it out.
-  t.Pump(std::chrono::milliseconds(300));
-  t.Type("x");
-  EXPECT_EQ(ExitCode(t), 0);
+  const std::optional<int> status = PressKeyUntilExit(t);
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   // Refused before the parameter check: no usage line.
   EXPECT_EQ(t.Output().find("Example use"), std::string::npos);
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
