@@ -9,6 +9,11 @@ namespace vlu {
 // only", leaving the attributes on the screen as they are.
 using AttrWord = uint16_t;
 inline constexpr AttrWord kCharsOnly = 0xFFFF;
+// The cursor-shape word that hides the cursor (start line 20h), and the one
+// SetCursorVisibility takes to show it again with its shape.
+inline constexpr uint16_t kHiddenCursor = 0x2000;
+inline constexpr uint16_t kVisibleCursor = 0x0000;
+
 constexpr bool IsCharsOnly(AttrWord attr) {
   return (attr & 0x8000) != 0;
 }

@@ -6,11 +6,6 @@
 #include "screen/frame_styles.hpp"
 
 namespace vlu {
-namespace {
-
-constexpr uint16_t kHiddenCursor = 0x2000;
-
-}  // namespace
 
 WindowStack::WindowStack(vpc::Machine& machine, Screen& screen)
     : machine_(machine), screen_(screen) {}

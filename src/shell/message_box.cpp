@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint8_t kMinimumInnerWidth = 5;
 constexpr uint8_t kBlinkBit = 0x80;
-constexpr uint16_t kVisibleCursor = 0;
 
 uint8_t CentredColumn(uint8_t screen_cols, uint8_t width) {
   const int column = screen_cols / 2 - width / 2;

@@ -20,7 +20,6 @@ class MessageBox {
  public:
   static constexpr uint8_t kMaxLines = 10;
   static constexpr size_t kLineCapacity = 60;
-  static constexpr uint16_t kHiddenCursor = 0x2000;
   // A box is at most 12 rows by 62 columns.
   static constexpr size_t kSaveBytes = 12 * 62 * 2;
 

@@ -11,7 +11,6 @@ constexpr uint8_t kMinimumColumns = 80;
 constexpr int kTicksPerPauseSecond = 19;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
 constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
-constexpr uint16_t kHiddenCursor = 0x2000;
 
 // DOS function 33h, subfunction 01h: set extended break checking from DL.
 void SetDosBreakChecking(vpc::Machine& machine, bool on) {

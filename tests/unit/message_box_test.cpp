@@ -51,7 +51,7 @@ TEST(MessageBox, AutomaticRowFollowsTheCursorRow) {
     MessageBoxFixture f;
     for (int i = 0; i < c.lines; ++i) f.box.AddMessageLine("line");
     f.screen.SetCursorPos(c.cursor_row, 5);
-    f.box.OpenMessageBox(0, 0, c.lines, MessageBox::kHiddenCursor);
+    f.box.OpenMessageBox(0, 0, c.lines, kHiddenCursor);
     EXPECT_EQ(f.settings().Row, c.row) << "cursor row " << int{c.cursor_row};
     EXPECT_EQ(f.settings().Height, c.lines + 2);
   }
@@ -68,7 +68,7 @@ TEST(MessageBox, SizeComesFromTheLongestLineWithAnInnerWidthOfAtLeastFive) {
   for (const Case& c : cases) {
     MessageBoxFixture f;
     for (int i = 0; i < c.lines; ++i) f.box.AddMessageLine(std::string(c.length, 'x'));
-    f.box.OpenMessageBox(3, 0, static_cast<uint8_t>(c.lines), MessageBox::kHiddenCursor);
+    f.box.OpenMessageBox(3, 0, static_cast<uint8_t>(c.lines), kHiddenCursor);
     EXPECT_EQ(f.settings().Height, c.height) << c.lines << " lines of " << c.length;
     EXPECT_EQ(f.settings().Width, c.width) << c.lines << " lines of " << c.length;
     // Centred: 80 div 2 - width div 2.
@@ -99,7 +99,7 @@ TEST(MessageBox, DrawsInTheRecordsColoursAndPutsEverythingBackOnClose) {
   f.screen.SetCursorShape(0x0607);
   f.box.AddMessageLine("First");
   f.box.AddMessageLine("Second line");
-  f.box.OpenMessageBox(5, 20, 2, MessageBox::kHiddenCursor);
+  f.box.OpenMessageBox(5, 20, 2, kHiddenCursor);
 
   EXPECT_EQ(f.pc.Text(6, 21, 5), "First");
   EXPECT_EQ(f.pc.Text(7, 21, 11), "Second line");
