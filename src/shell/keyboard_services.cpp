@@ -1,15 +1,9 @@
 #include "shell/keyboard_services.hpp"
 
 #include "platform/machine.hpp"
+#include "shell/text_services.hpp"
 
 namespace vlu {
-namespace {
-
-uint8_t UpperCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 KeySet MakeKeySet(std::initializer_list<uint8_t> codes) {
   KeySet set;
@@ -38,7 +32,7 @@ void KeyboardServices::WaitForAnyKey() {
 uint8_t KeyboardServices::AskYesNo() {
   FlushKeyboard();
   for (;;) {
-    const uint8_t key = UpperCase(machine_.console().ReadKey());
+    const uint8_t key = UpperCaseChar(machine_.console().ReadKey());
     FlushKeyboard();
     if (key == 'Y' || key == 'N') return key;
     Beep();
@@ -63,7 +57,7 @@ uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
   for (;;) {
     while (!console.KeyPressed()) {
     }
-    const uint8_t key = UpperCase(console.ReadKey());
+    const uint8_t key = UpperCaseChar(console.ReadKey());
     if (allowed.test(key)) return key;
     console.Write("\a");
   }

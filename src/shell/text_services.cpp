@@ -4,9 +4,7 @@ namespace vlu {
 
 std::string UpperCaseText(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = static_cast<char>(UpperCaseChar(static_cast<uint8_t>(c)));
   return out;
 }
 
