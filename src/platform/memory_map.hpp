@@ -15,8 +15,18 @@ inline constexpr uint16_t kDefaultDtaOffset = 0x0080;
 // at most 255 characters).
 inline constexpr uint32_t kRuntimeFileName = 0x09000;
 inline constexpr uint32_t kRuntimeFileNameSize = 256;
+// The program's own data that it hands to a resident program by address:
+// the identity it asks for and the communication record it exchanges.
+inline constexpr uint32_t kProgramData = 0x09100;
+inline constexpr uint16_t kProgramDataSegment = 0x0910;
+inline constexpr uint16_t kIdentityOffset = 0x0000;
+inline constexpr uint16_t kCommRecordOffset = 0x0010;
 inline constexpr uint32_t kResidentStart = 0x0A000;  // memory resident programs may reserve
 inline constexpr uint32_t kResidentEnd = 0x1A000;
+// The Instructor's page image buffer: one text screen of the largest size a
+// machine profile has (80 columns by 50 rows, two bytes a cell).
+inline constexpr uint16_t kPageImageSegment = 0x0A00;
+inline constexpr uint32_t kPageImageBufferSize = 80 * 50 * 2;
 inline constexpr uint32_t kHeapStart = 0x1A000;
 inline constexpr uint32_t kHeapDefaultLimit = 512000;  // what a 640 KB PC leaves a program
 inline constexpr uint32_t kHeapMaxEnd = 0xA0000;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vli {
+
+// The Instructor's command line: start SCHEMA, stop, status, reload, signal.
+// `runtime_folder` holds the socket. Each command prints one clear line (the
+// status its lines) and answers the exit code: 0 done, 1 refused or failed.
+int RunInstructorCommand(const std::vector<std::string>& args, const std::string& runtime_folder,
+                         std::ostream& out, std::ostream& err);
+
+}  // namespace vli

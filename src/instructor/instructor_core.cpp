@@ -1,0 +1,119 @@
+#include "instructor/instructor_core.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/memory_map.hpp"
+
+namespace vli {
+namespace {
+
+using vpc::records::CommRecord;
+using vpc::records::CommRecordBytes;
+using vpc::records::kCommRecordLength;
+using vpc::records::kFieldsPerPage;
+using vpc::records::kPageSlots;
+
+void FillFromSchema(CommRecord& record, const Schema& schema) {
+  record.FilePrefix.Assign(schema.prefix);
+  record.DiskDirectory.Assign(schema.disk);
+  record.RamDirectory.Assign(schema.ram);
+  record.TitleRow = schema.title_row;
+  record.TitleColumn = schema.title_column;
+  for (int slot = 1; slot <= kPageSlots; ++slot) {
+    vpc::records::PageEntry& entry = record.Page(slot);
+    entry = vpc::records::PageEntry{};
+    const std::optional<SchemaPage>& page = schema.pages[static_cast<size_t>(slot - 1)];
+    if (!page) continue;
+    entry.PageTitle.Assign(page->title);
+    entry.FieldRow = page->field_row;
+    entry.FieldColumn = page->field_column;
+  }
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+CommRecord BuildCommRecord(const Schema& schema, bool unlocked, vpc::FarPtr page_image_buffer) {
+  CommRecord record;
+  record.PageImageBuffer.Set(page_image_buffer);
+  record.Unlocked = unlocked ? 1 : 0;
+  FillFromSchema(record, schema);
+  return record;
+}
+
+InstructorCore::InstructorCore(const Schema& schema, bool unlocked)
+    : record_(
+          BuildCommRecord(schema, unlocked, vpc::FarPtr{vpc::memory_map::kPageImageSegment, 0})) {}
+
+std::optional<uint16_t> InstructorCore::InstallCheck(
+    const vpc::multiplex::Identity& identity) const {
+  if (identity != vpc::multiplex::kInstructorIdentity) return std::nullopt;
+  return kId;
+}
+
+uint16_t InstructorCore::Enable(uint16_t id) {
+  if (id != kId) return kUnknownId;
+  enabled_ = true;
+  return 0;
+}
+
+uint16_t InstructorCore::Disable(uint16_t id) {
+  if (id != kId) return kUnknownId;
+  enabled_ = false;
+  return 0;
+}
+
+uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
+                                  std::span<uint8_t, kCommRecordLength> buffer) {
+  if (id != kId) return kUnknownId;
+  if (session.mid_pair) {
+    const CommRecord handed_back = vpc::records::CommRecordFromBytes(buffer);
+    record_.ViewerMark = handed_back.ViewerMark;
+    record_.SignalAcknowledged = handed_back.SignalAcknowledged;
+  }
+  session.mid_pair = !session.mid_pair;
+  const CommRecordBytes bytes = vpc::records::CommRecordToBytes(record_);
+  std::copy(bytes.begin(), bytes.end(), buffer.begin());
+  return 0;
+}
+
+void InstructorCore::Reload(const Schema& schema) {
+  FillFromSchema(record_, schema);
+}
+
+std::string InstructorCore::StatusText() const {
+  const vpc::FarPtr buffer = record_.PageImageBuffer.Get();
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", buffer.segment, buffer.offset);
+  std::string text = std::string("Instructor resident: ") + (enabled_ ? "enabled" : "disabled") +
+                     (record_.Unlocked ? ", unlocked" : ", locked for trainee use") + "\n";
+  text += "  prefix " + Quoted(record_.FilePrefix.View()) + ", disk " +
+          Quoted(record_.DiskDirectory.View()) + ", ram " + Quoted(record_.RamDirectory.View()) +
+          "\n";
+  text += "  page title at row " + std::to_string(record_.TitleRow) + ", column " +
+          std::to_string(record_.TitleColumn) + "; page image buffer at " + address + "\n";
+  text += "  ViewerMark " + std::to_string(record_.ViewerMark) + ", InstructorSignal " +
+          std::to_string(record_.InstructorSignal) + ", SignalAcknowledged " +
+          std::to_string(record_.SignalAcknowledged) + "\n";
+  for (int slot = 1; slot <= kPageSlots; ++slot) {
+    const vpc::records::PageEntry& entry = record_.Page(slot);
+    if (entry.PageTitle.Empty()) continue;
+    text += "  page " + std::to_string(slot) + " " + entry.PageTitle.Str() + ":";
+    std::string fields;
+    for (int j = 0; j < kFieldsPerPage; ++j) {
+      const size_t k = static_cast<size_t>(j);
+      if (entry.FieldRow[k] == 0 && entry.FieldColumn[k] == 0) continue;
+      fields += std::string(fields.empty() ? " " : "; ") + "field " + std::to_string(j + 1) +
+                " at " + std::to_string(entry.FieldRow[k]) + "," +
+                std::to_string(entry.FieldColumn[k]);
+    }
+    text += (fields.empty() ? std::string(" no fields") : fields) + "\n";
+  }
+  return text;
+}
+
+}  // namespace vli

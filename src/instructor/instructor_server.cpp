@@ -1,0 +1,234 @@
+#include "instructor/instructor_server.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/link/link_protocol.hpp"
+
+namespace vli {
+
+using vpc::link::Deadline;
+using vpc::link::LinkClock;
+using vpc::link::Op;
+using vpc::link::RequestHeader;
+using vpc::link::UniqueFd;
+
+struct InstructorServer::Client {
+  UniqueFd fd;
+  InstructorSession session;
+  // The request being read: the header, then the payload it announces.
+  std::vector<uint8_t> bytes;
+  size_t wanted = sizeof(RequestHeader);
+  bool have_header = false;
+  std::optional<Deadline> deadline;  // set by a request's first byte
+};
+
+InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, ReloadFn reload,
+                                   Options options)
+    : core_(core), listener_(std::move(listener)), reload_(std::move(reload)), options_(options) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wake_read_ = UniqueFd(pipe_fds[0]);
+    wake_write_ = UniqueFd(pipe_fds[1]);
+  }
+  vpc::link::SetNonBlocking(listener_.get());
+}
+
+InstructorServer::~InstructorServer() = default;
+
+void InstructorServer::RequestStop() {
+  const char byte = 's';
+  if (wake_write_) [[maybe_unused]]
+    ssize_t n = write(wake_write_.get(), &byte, 1);
+}
+
+void InstructorServer::CloseAll() {
+  clients_.clear();
+}
+
+int InstructorServer::PollTimeoutMs() const {
+  std::optional<Deadline> nearest;
+  for (const auto& client : clients_) {
+    if (client->deadline && (!nearest || *client->deadline < *nearest)) nearest = client->deadline;
+  }
+  if (!nearest) return -1;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*nearest - LinkClock::now());
+  return static_cast<int>(std::max<int64_t>(0, left.count() + 1));
+}
+
+void InstructorServer::Run() {
+  // The listener, the wake-up pipe and the stop source come before the clients.
+  constexpr size_t kFixedFds = 3;
+  while (!stopping_) {
+    std::vector<pollfd> fds;
+    fds.push_back({listener_.get(), POLLIN, 0});
+    fds.push_back({wake_read_.get(), POLLIN, 0});
+    fds.push_back({stop_source_.get(), POLLIN, 0});  // a negative descriptor is skipped
+    for (const auto& client : clients_) fds.push_back({client->fd.get(), POLLIN, 0});
+    const int n = poll(fds.data(), fds.size(), PollTimeoutMs());
+    if (n < 0 && errno != EINTR) break;
+    if (fds[1].revents != 0 || fds[2].revents != 0) {
+      stopping_ = true;
+      break;
+    }
+    // Clients first: the list may grow when the listener is served.
+    std::vector<bool> keep(clients_.size(), true);
+    for (size_t i = 0; i < clients_.size(); ++i) {
+      Client& client = *clients_[i];
+      if (fds[i + kFixedFds].revents != 0) keep[i] = ReadFrom(client);
+      if (keep[i] && client.deadline && LinkClock::now() >= *client.deadline) keep[i] = false;
+      if (stopping_) break;
+    }
+    size_t index = 0;
+    std::erase_if(clients_, [&](const std::unique_ptr<Client>&) { return !keep[index++]; });
+    if (stopping_) break;
+    if (fds[0].revents & POLLIN) Accept();
+  }
+}
+
+void InstructorServer::Accept() {
+  for (;;) {
+    UniqueFd fd(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!fd) return;
+    // Only this user's own processes may talk to the Instructor.
+    const std::optional<uid_t> peer = vpc::link::PeerUser(fd.get());
+    if (!peer || *peer != geteuid()) continue;
+    if (clients_.size() >= options_.max_clients) continue;
+    auto client = std::make_unique<Client>();
+    client->fd = std::move(fd);
+    clients_.push_back(std::move(client));
+  }
+}
+
+bool InstructorServer::ReadFrom(Client& client) {
+  for (;;) {
+    const size_t have = client.bytes.size();
+    client.bytes.resize(client.wanted);
+    const ssize_t n = recv(client.fd.get(), client.bytes.data() + have, client.wanted - have, 0);
+    if (n <= 0) {
+      client.bytes.resize(have);
+      if (n == 0) return false;
+      return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    client.bytes.resize(have + static_cast<size_t>(n));
+    if (!client.deadline) client.deadline = vpc::link::DeadlineIn(options_.request_deadline);
+    if (client.bytes.size() < client.wanted) continue;
+    if (!client.have_header) {
+      const auto header =
+          vpc::link::HeaderFromBytes<RequestHeader>(std::span<const uint8_t, sizeof(RequestHeader)>(
+              client.bytes.data(), sizeof(RequestHeader)));
+      const std::optional<size_t> payload = vpc::link::RequestPayloadLength(header);
+      if (!payload) return false;
+      client.have_header = true;
+      client.wanted = sizeof(RequestHeader) + *payload;
+      if (client.bytes.size() < client.wanted) continue;
+    }
+    if (!Handle(client)) return false;
+    client.bytes.clear();
+    client.wanted = sizeof(RequestHeader);
+    client.have_header = false;
+    client.deadline.reset();
+    if (stopping_) return true;
+  }
+}
+
+bool InstructorServer::Handle(Client& client) {
+  const auto header = vpc::link::HeaderFromBytes<RequestHeader>(
+      std::span<const uint8_t, sizeof(RequestHeader)>(client.bytes.data(), sizeof(RequestHeader)));
+  const Op op = static_cast<Op>(header.op);
+  const uint16_t cx = header.cx.Get();
+  std::span<uint8_t> payload(client.bytes.data() + sizeof(RequestHeader),
+                             client.bytes.size() - sizeof(RequestHeader));
+  uint16_t ax = 0;
+  uint16_t answer_cx = cx;
+  std::vector<uint8_t> answer;
+  switch (op) {
+    case Op::kInstallCheck: {
+      vpc::multiplex::Identity identity{};
+      std::copy(payload.begin(), payload.end(), identity.begin());
+      const std::optional<uint16_t> id = core_.InstallCheck(identity);
+      ax = id ? vpc::multiplex::kResident : vpc::multiplex::kInterfaceAx;
+      answer_cx = id.value_or(cx);
+      break;
+    }
+    case Op::kEnable:
+      ax = core_.Enable(cx);
+      break;
+    case Op::kDisable:
+      ax = core_.Disable(cx);
+      break;
+    case Op::kCallUser: {
+      std::span<uint8_t, vpc::records::kCommRecordLength> record(payload.data(),
+                                                                 vpc::records::kCommRecordLength);
+      ax = core_.Exchange(client.session, cx, record);
+      if (ax == 0) answer.assign(record.begin(), record.end());
+      break;
+    }
+    case Op::kStatus: {
+      const std::string text = core_.StatusText();
+      answer.assign(text.begin(), text.end());
+      break;
+    }
+    case Op::kStop:
+      stopping_ = true;
+      break;
+    case Op::kReload: {
+      const ReloadResult result = reload_(core_);
+      ax = result.loaded ? 0 : 1;
+      answer.assign(result.message.begin(), result.message.end());
+      break;
+    }
+    case Op::kSignal:
+      core_.Signal();
+      break;
+  }
+  if (answer.size() > vpc::link::kMaxResponsePayload) answer.resize(vpc::link::kMaxResponsePayload);
+  const std::vector<uint8_t> response = vpc::link::EncodeResponse(op, ax, answer_cx, answer);
+  // A caller that does not take its answer within the deadline is dropped.
+  return vpc::link::SendAll(client.fd.get(), response,
+                            vpc::link::DeadlineIn(options_.request_deadline));
+}
+
+ListenResult ListenAt(const std::string& path) {
+  ListenResult result;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    result.error = "the socket path '" + path + "' is too long";
+    return result;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) {
+    result.error = std::string("no socket: ") + std::strerror(errno);
+    return result;
+  }
+  // The socket is made with no access for anyone else, whatever the umask.
+  const mode_t old_mask = umask(0177);
+  const int bound = bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bind_error = errno;
+  umask(old_mask);
+  if (bound != 0) {
+    result.error = "cannot make the socket '" + path + "': " + std::strerror(bind_error);
+    return result;
+  }
+  if (listen(fd.get(), 16) != 0) {
+    result.error = std::string("cannot listen: ") + std::strerror(errno);
+    unlink(path.c_str());
+    return result;
+  }
+  result.fd = std::move(fd);
+  return result;
+}
+
+}  // namespace vli

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instructor/instructor_core.hpp"
+#include "platform/link/link_io.hpp"
+
+namespace vli {
+
+// The resident Instructor's side of the socket: it accepts connections from
+// processes of its own user only, reads requests of a bounded size, each of
+// which must arrive whole within the request deadline, and answers them from
+// the core. A malformed or late request closes that one connection; every
+// other caller goes on as before.
+class InstructorServer {
+ public:
+  struct Options {
+    std::chrono::milliseconds request_deadline{2000};
+    size_t max_clients = 32;
+  };
+  // Reads the schema again; answers the message for the caller and whether
+  // the new schema was taken.
+  struct ReloadResult {
+    bool loaded = false;
+    std::string message;
+  };
+  using ReloadFn = std::function<ReloadResult(InstructorCore&)>;
+
+  // `listener` is a listening Unix socket.
+  InstructorServer(InstructorCore& core, vpc::link::UniqueFd listener, ReloadFn reload,
+                   Options options);
+  InstructorServer(InstructorCore& core, vpc::link::UniqueFd listener, ReloadFn reload)
+      : InstructorServer(core, std::move(listener), std::move(reload), Options()) {}
+  ~InstructorServer();
+
+  // Serves until a stop request or RequestStop.
+  void Run();
+  // Safe from a signal handler or another thread.
+  void RequestStop();
+  // Also stops once `fd` becomes readable (a signal descriptor, say).
+  void StopWhenReadable(vpc::link::UniqueFd fd) { stop_source_ = std::move(fd); }
+  // Closes every connection (after Run, when the program is going).
+  void CloseAll();
+
+ private:
+  struct Client;
+  void Accept();
+  // False when the client is to be closed.
+  bool ReadFrom(Client& client);
+  bool Handle(Client& client);
+  int PollTimeoutMs() const;
+
+  InstructorCore& core_;
+  vpc::link::UniqueFd listener_;
+  ReloadFn reload_;
+  Options options_;
+  vpc::link::UniqueFd wake_read_;
+  vpc::link::UniqueFd wake_write_;
+  vpc::link::UniqueFd stop_source_;
+  std::vector<std::unique_ptr<Client>> clients_;
+  bool stopping_ = false;
+};
+
+// A listening socket at `path` that only this user can connect to.
+struct ListenResult {
+  vpc::link::UniqueFd fd;
+  std::string error;
+};
+ListenResult ListenAt(const std::string& path);
+
+}  // namespace vli

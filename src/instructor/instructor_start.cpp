@@ -1,0 +1,179 @@
+#include "instructor/instructor_start.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "instructor/instructor_core.hpp"
+#include "instructor/instructor_server.hpp"
+#include "instructor/schema.hpp"
+#include "platform/link/runtime_folder.hpp"
+#include "platform/records/program_file_config.hpp"
+
+namespace vli {
+namespace {
+
+using vpc::link::UniqueFd;
+
+std::string PagesText(const Schema& schema) {
+  const int n = schema.PageCount();
+  return std::to_string(n) + (n == 1 ? " page" : " pages");
+}
+
+// The lock is the Instructor's claim to be the one of this user: it is held
+// for as long as the daemon lives and the kernel lets it go when the daemon
+// dies in any way, so a socket whose lock is free is one an ended Instructor
+// left behind.
+struct LockResult {
+  UniqueFd fd;
+  bool held_elsewhere = false;
+  std::string error;
+};
+
+LockResult TakeLock(const std::string& path) {
+  LockResult result;
+  result.fd = UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!result.fd) {
+    result.error = "cannot open the lock file '" + path + "': " + std::strerror(errno);
+    return result;
+  }
+  if (flock(result.fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      result.held_elsewhere = true;
+    } else {
+      result.error = "cannot lock '" + path + "': " + std::strerror(errno);
+    }
+    result.fd.Reset();
+  }
+  return result;
+}
+
+// SIGTERM and SIGINT end the daemon through a descriptor its loop watches,
+// so that it always removes its socket on the way out.
+UniqueFd StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return UniqueFd(signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+}
+
+void DetachFromTerminal() {
+  if (chdir("/") != 0) {
+    // The root is always there; nothing depends on the folder.
+  }
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  signal(SIGHUP, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+[[noreturn]] void Serve(InstructorCore& core, UniqueFd listener, UniqueFd lock,
+                        const std::string& schema_path, const std::string& socket_path) {
+  DetachFromTerminal();
+  InstructorServer server(core, std::move(listener), [schema_path](InstructorCore& c) {
+    InstructorServer::ReloadResult result;
+    const SchemaResult loaded = LoadSchemaFile(schema_path);
+    if (!loaded.schema) {
+      result.message = schema_path + " " + loaded.error + "; the Instructor keeps its pages";
+      return result;
+    }
+    c.Reload(*loaded.schema);
+    result.loaded = true;
+    result.message = "Instructor reloaded: " + PagesText(*loaded.schema) + " from " + schema_path;
+    return result;
+  });
+  server.StopWhenReadable(StopSignals());
+  server.Run();
+  // The socket goes first and the lock next, so that a new start can follow
+  // as soon as a stopping caller sees its connection close.
+  unlink(socket_path.c_str());
+  lock.Reset();
+  server.CloseAll();
+  _exit(0);
+}
+
+}  // namespace
+
+int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
+                    std::ostream& out, std::ostream& err) {
+  char real[PATH_MAX];
+  if (realpath(schema_path.c_str(), real) == nullptr) {
+    err << "VLI.EXE: cannot read the schema '" << schema_path << "': " << std::strerror(errno)
+        << "\n";
+    return 1;
+  }
+  const std::string absolute_schema = real;
+  const SchemaResult loaded = LoadSchemaFile(absolute_schema);
+  if (!loaded.schema) {
+    err << "VLI.EXE: " << schema_path << " " << loaded.error << "; nothing was made resident\n";
+    return 1;
+  }
+  if (const std::string error = vpc::link::CheckRuntimeFolder(runtime_folder, true);
+      !error.empty()) {
+    err << "VLI.EXE: " << error << "\n";
+    return 1;
+  }
+  LockResult lock = TakeLock(vpc::link::LockPath(runtime_folder));
+  if (lock.held_elsewhere) {
+    err << "VLI.EXE: the Instructor is already resident (VLI.EXE stop ends it)\n";
+    return 1;
+  }
+  if (!lock.fd) {
+    err << "VLI.EXE: " << lock.error << "\n";
+    return 1;
+  }
+  const std::string socket_path = vpc::link::SocketPath(runtime_folder);
+  const bool stale = unlink(socket_path.c_str()) == 0;
+  ListenResult listener = ListenAt(socket_path);
+  if (!listener.fd) {
+    err << "VLI.EXE: " << listener.error << "\n";
+    return 1;
+  }
+  // The lock the Instructor reports is the one its own program file carries.
+  const vpc::records::ConfigRecord config = vpc::records::ReadProgramFileConfig("/proc/self/exe")
+                                                .value_or(vpc::records::DeliveredConfigRecord());
+  InstructorCore core(*loaded.schema, config.TraineeLock == 0);
+
+  out.flush();
+  err.flush();
+  const pid_t child = fork();
+  if (child < 0) {
+    unlink(socket_path.c_str());
+    err << "VLI.EXE: cannot become resident: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (child == 0) {
+    // The child leaves the shell's session; the daemon is its child, so
+    // that it is no session leader and can never take a terminal.
+    setsid();
+    if (fork() == 0) {
+      Serve(core, std::move(listener.fd), std::move(lock.fd), absolute_schema, socket_path);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded.schema) << " from "
+      << absolute_schema << (stale ? " (the socket of an ended Instructor was cleared)" : "")
+      << "\n";
+  return 0;
+}
+
+}  // namespace vli

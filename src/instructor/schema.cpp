@@ -1,0 +1,224 @@
+#include "instructor/schema.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace vli {
+namespace {
+
+using vpc::records::kDirectoryCapacity;
+using vpc::records::kFieldsPerPage;
+using vpc::records::kPageSlots;
+using vpc::records::kPageTitleCapacity;
+
+// The largest screen a machine has: the page title's four characters must
+// lie on it.
+constexpr int kMaxScreenRows = 50;
+constexpr int kMaxScreenColumns = 80;
+
+// Title and prefix characters are those the utility reads a title from the
+// screen as.
+bool IsTitleChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+std::string Lower(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<int> Number(std::string_view word) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// Reads the schema line by line; the first broken rule is kept as the error.
+class SchemaReader {
+ public:
+  SchemaResult Read(std::string_view text) {
+    int line_number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(pos, end - pos);
+      ++line_number;
+      if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+      }
+      const std::string error = Statement(Words(line));
+      if (!error.empty()) return Refuse("line " + std::to_string(line_number) + ": " + error);
+      if (end == text.size()) break;
+      pos = end + 1;
+    }
+    if (!seen_title_) return Refuse("no title statement gives the place of the page title");
+    SchemaResult result;
+    result.schema = std::move(schema_);
+    return result;
+  }
+
+ private:
+  static SchemaResult Refuse(std::string error) {
+    SchemaResult result;
+    result.error = std::move(error);
+    return result;
+  }
+
+  std::string Statement(const std::vector<std::string_view>& words) {
+    if (words.empty()) return "";
+    const std::string keyword = Lower(words[0]);
+    const std::vector<std::string_view> args(words.begin() + 1, words.end());
+    if (keyword == "prefix") return Prefix(args);
+    if (keyword == "disk") return Directory(args, "disk", seen_disk_, schema_.disk);
+    if (keyword == "ram") return Directory(args, "ram", seen_ram_, schema_.ram);
+    if (keyword == "title") return Title(args);
+    if (keyword == "page") return Page(args);
+    if (keyword == "field") return Field(args);
+    return "unknown statement '" + std::string(words[0]) +
+           "' (expected prefix, disk, ram, title, page or field)";
+  }
+
+  static std::string TitleText(std::string_view text, size_t min, const char* what) {
+    if (text.size() < min || text.size() > kPageTitleCapacity) {
+      return std::string(what) + " '" + std::string(text) + "' must have " +
+             (min == 0 ? "0" : "1") + " to 4 characters";
+    }
+    for (char c : text) {
+      if (!IsTitleChar(c)) {
+        return std::string(what) + " '" + std::string(text) +
+               "' may hold only the characters A-Z, 0-9, - and _";
+      }
+    }
+    return "";
+  }
+
+  std::string Prefix(const std::vector<std::string_view>& args) {
+    if (seen_prefix_) return "a second prefix statement";
+    seen_prefix_ = true;
+    if (args.size() > 1) return "prefix takes one word";
+    const std::string_view prefix = args.empty() ? std::string_view() : args[0];
+    std::string error = TitleText(prefix, 0, "the prefix");
+    if (error.empty()) schema_.prefix = std::string(prefix);
+    return error;
+  }
+
+  static std::string Directory(const std::vector<std::string_view>& args, const char* keyword,
+                               bool& seen, std::string& out) {
+    if (seen) return std::string("a second ") + keyword + " statement";
+    seen = true;
+    if (args.size() > 1) return std::string(keyword) + " takes one directory, without spaces";
+    const std::string_view dir = args.empty() ? std::string_view() : args[0];
+    if (dir.size() > kDirectoryCapacity) {
+      return std::string("the ") + keyword + " directory '" + std::string(dir) + "' has " +
+             std::to_string(dir.size()) + " characters; at most 30 are allowed";
+    }
+    out = std::string(dir);
+    return "";
+  }
+
+  std::string Title(const std::vector<std::string_view>& args) {
+    if (seen_title_) return "a second title statement";
+    seen_title_ = true;
+    if (args.size() != 2) return "title takes a row and a column";
+    const std::optional<int> row = Number(args[0]);
+    const std::optional<int> column = Number(args[1]);
+    if (!row || *row < 1 || *row > kMaxScreenRows) {
+      return "the title row must be a number from 1 to " + std::to_string(kMaxScreenRows);
+    }
+    if (!column || *column < 1 || *column > kMaxScreenColumns - 3) {
+      return "the title column must be a number from 1 to " +
+             std::to_string(kMaxScreenColumns - 3) + ", so that its 4 characters fit";
+    }
+    schema_.title_row = static_cast<uint8_t>(*row);
+    schema_.title_column = static_cast<uint8_t>(*column);
+    return "";
+  }
+
+  std::string Page(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return "page takes a slot number and a title";
+    const std::optional<int> slot = Number(args[0]);
+    if (!slot || *slot < 1 || *slot > kPageSlots)
+      return "the page slot must be a number from 1 to 9";
+    std::string error = TitleText(args[1], 1, "the page title");
+    if (!error.empty()) return error;
+    std::optional<SchemaPage>& page = schema_.pages[static_cast<size_t>(*slot - 1)];
+    if (page) return "page slot " + std::to_string(*slot) + " is given twice";
+    page.emplace();
+    page->title = std::string(args[1]);
+    current_ = &*page;
+    return "";
+  }
+
+  std::string Field(const std::vector<std::string_view>& args) {
+    if (current_ == nullptr) return "a field before any page statement";
+    if (args.size() != 3) return "field takes a field number, a row byte and a column byte";
+    const std::optional<int> number = Number(args[0]);
+    if (!number || *number < 1 || *number > kFieldsPerPage) {
+      return "the field number must be a number from 1 to 21";
+    }
+    const std::optional<int> row = Number(args[1]);
+    const std::optional<int> column = Number(args[2]);
+    if (!row || *row < 0 || *row > 255 || !column || *column < 0 || *column > 255) {
+      return "the field's row and column bytes must be numbers from 0 to 255";
+    }
+    const size_t j = static_cast<size_t>(*number - 1);
+    if (current_->field_given[j]) {
+      return "field " + std::to_string(*number) + " of page " + current_->title + " is given twice";
+    }
+    current_->field_given[j] = true;
+    current_->field_row[j] = static_cast<uint8_t>(*row);
+    current_->field_column[j] = static_cast<uint8_t>(*column);
+    return "";
+  }
+
+  Schema schema_;
+  SchemaPage* current_ = nullptr;
+  bool seen_prefix_ = false;
+  bool seen_disk_ = false;
+  bool seen_ram_ = false;
+  bool seen_title_ = false;
+};
+
+}  // namespace
+
+int Schema::PageCount() const {
+  int count = 0;
+  for (const auto& page : pages) count += page.has_value();
+  return count;
+}
+
+SchemaResult ParseSchema(std::string_view text) {
+  return SchemaReader().Read(text);
+}
+
+SchemaResult LoadSchemaFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SchemaResult result;
+    result.error = "cannot read the schema file";
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSchema(text.str());
+}
+
+}  // namespace vli

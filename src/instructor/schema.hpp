@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/records/comm_record.hpp"
+
+namespace vli {
+
+// One page of a schema: its title and the stored row and column bytes of
+// each field (an absent field keeps both at zero).
+struct SchemaPage {
+  std::string title;
+  std::array<uint8_t, vpc::records::kFieldsPerPage> field_row{};
+  std::array<uint8_t, vpc::records::kFieldsPerPage> field_column{};
+  std::array<bool, vpc::records::kFieldsPerPage> field_given{};
+};
+
+// What a schema file describes: the application's pages and where their
+// files lie.
+struct Schema {
+  std::string prefix;
+  std::string disk;
+  std::string ram;
+  uint8_t title_row = 0;
+  uint8_t title_column = 0;
+  std::array<std::optional<SchemaPage>, vpc::records::kPageSlots> pages;
+
+  int PageCount() const;
+};
+
+struct SchemaResult {
+  std::optional<Schema> schema;
+  std::string error;  // "line N: what is wrong", when the schema is refused
+};
+
+// Reads a schema's text: one statement a line, '#' to the end of the line is
+// a comment, keywords in any case. The first line that breaks a rule refuses
+// the whole schema.
+SchemaResult ParseSchema(std::string_view text);
+// The same for a file; an unreadable file is refused with the reason.
+SchemaResult LoadSchemaFile(const std::string& path);
+
+}  // namespace vli

@@ -1,0 +1,124 @@
+#include "platform/link/link_client.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vpc::link {
+
+LinkConnectResult LinkClient::Connect(const std::string& socket_path,
+                                      std::chrono::milliseconds deadline) {
+  LinkConnectResult result;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_path.size() >= sizeof address.sun_path) {
+    result.error = ConnectError::kRefused;
+    result.message = "the socket path '" + socket_path + "' is too long";
+    return result;
+  }
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) {
+    result.error = ConnectError::kRefused;
+    result.message = std::string("no socket: ") + std::strerror(errno);
+    return result;
+  }
+  const Deadline until = DeadlineIn(deadline);
+  int rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  while (rc != 0 && errno == EINTR) {
+    rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  if (rc != 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
+    // The listener's queue is full: wait for room until the deadline.
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - LinkClock::now());
+      if (left.count() <= 0) {
+        errno = ETIMEDOUT;
+        break;
+      }
+      pollfd p{fd.get(), POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) > 0) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size);
+        errno = error;
+        rc = error == 0 ? 0 : -1;
+        break;
+      }
+    }
+  }
+  if (rc != 0) {
+    const int error = errno;
+    // No socket, or one that nobody listens on any more: nothing is resident.
+    result.error = (error == ENOENT || error == ECONNREFUSED) ? ConnectError::kNotResident
+                                                              : ConnectError::kRefused;
+    result.message = std::strerror(error);
+    return result;
+  }
+  // Only a peer of this same user is the Instructor.
+  const std::optional<uid_t> peer = PeerUser(fd.get());
+  if (!peer || *peer != geteuid()) {
+    result.error = ConnectError::kRefused;
+    result.message = "the socket belongs to a process of another user";
+    return result;
+  }
+  result.client = LinkClient(std::move(fd));
+  return result;
+}
+
+std::optional<LinkResponse> LinkClient::Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                             std::chrono::milliseconds deadline) {
+  if (!fd_) return std::nullopt;
+  const Deadline until = DeadlineIn(deadline);
+  const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
+  std::array<uint8_t, sizeof(ResponseHeader)> header_bytes{};
+  if (!SendAll(fd_.get(), request, until) || !ReceiveExactly(fd_.get(), header_bytes, until)) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  const auto header = HeaderFromBytes<ResponseHeader>(header_bytes);
+  const std::optional<size_t> length = ResponsePayloadLength(header, op);
+  if (!length) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  LinkResponse response;
+  response.ax = header.ax.Get();
+  response.cx = header.cx.Get();
+  response.payload.resize(*length);
+  if (!ReceiveExactly(fd_.get(), response.payload, until)) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  return response;
+}
+
+bool LinkClient::WaitForClose(std::chrono::milliseconds deadline) {
+  if (!fd_) return true;
+  const Deadline until = DeadlineIn(deadline);
+  bool closed = false;
+  for (;;) {
+    std::array<uint8_t, 64> bytes{};
+    const ssize_t n = recv(fd_.get(), bytes.data(), bytes.size(), 0);
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+      closed = true;
+      break;
+    }
+    if (n > 0 || errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - LinkClock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd_.get(), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()) + 1);
+  }
+  fd_.Reset();
+  return closed;
+}
+
+}  // namespace vpc::link
