@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/dos_names.hpp"
+#include "platform/link/runtime_folder.hpp"
 
 namespace vpc {
 namespace {
@@ -77,6 +78,7 @@ MachineSettingsResult ReadMachineSettings(const SettingLookup& lookup) {
   }
   result.error = ReadDrives(lookup, settings.drives);
   if (!result.error.empty()) return result;
+  settings.runtime_folder = link::RuntimeFolderPath(lookup);
   result.settings = std::move(settings);
   return result;
 }

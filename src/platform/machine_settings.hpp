@@ -14,6 +14,8 @@ namespace vpc {
 struct MachineSettings {
   MachineProfile profile;
   DriveSettings drives;
+  // The folder of the resident Instructor's socket.
+  std::string runtime_folder;
 };
 
 struct MachineSettingsResult {
@@ -27,6 +29,9 @@ struct MachineSettingsResult {
 //                             the root of that drive; also replaces C: or D:
 //   VANTOREL_LABEL_A .. _Z    the volume label of that drive (D: RAMDRIVE
 //                             unless set; empty for none)
+//   VANTOREL_RUNTIME_DIR      the folder of the resident Instructor's socket
+//                             (default XDG_RUNTIME_DIR/vantorel, else
+//                             /tmp/vantorel-<uid>)
 using SettingLookup = std::function<const char*(const char*)>;
 MachineSettingsResult ReadMachineSettings(const SettingLookup& lookup);
 

@@ -11,6 +11,28 @@ void RuntimeFiles::Assign(FileVar& file, std::string_view name) {
   file.name = std::string(name.substr(0, FileVar::kNameCapacity));
 }
 
+FarPtr RuntimeFiles::PutName(std::string_view name) {
+  name = name.substr(0, FileVar::kNameCapacity);
+  Memory& memory = machine_.memory();
+  for (size_t i = 0; i < name.size(); ++i) {
+    memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(i),
+                  static_cast<uint8_t>(name[i]));
+  }
+  memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(name.size()), 0);
+  return FarPtr::Normalized(memory_map::kRuntimeFileName);
+}
+
+uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
+  const FarPtr name = PutName(pattern);
+  Registers regs;
+  regs.ax = 0x4E00;
+  regs.cx = attributes;
+  regs.ds = name.segment;
+  regs.dx = name.offset;
+  machine_.Int(0x21, regs);
+  return regs.carry() ? regs.ax : 0;
+}
+
 bool RuntimeFiles::Call(Registers& regs) {
   machine_.Int(0x21, regs);
   if (!regs.carry()) return true;
@@ -24,13 +46,7 @@ void RuntimeFiles::Open(FileVar& file, uint16_t ax, uint16_t record_size) {
     Close(file);
     if (in_out_res_ != 0) return;
   }
-  Memory& memory = machine_.memory();
-  for (size_t i = 0; i < file.name.size(); ++i) {
-    memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(i),
-                  static_cast<uint8_t>(file.name[i]));
-  }
-  memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(file.name.size()), 0);
-  const FarPtr name = FarPtr::Normalized(memory_map::kRuntimeFileName);
+  const FarPtr name = PutName(file.name);
   Registers regs;
   regs.ax = ax;
   regs.cx = 0;  // Rewrite makes a plain file

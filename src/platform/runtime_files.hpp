@@ -53,7 +53,15 @@ class RuntimeFiles {
   // The pending error code, 0 when none; it is cleared.
   uint16_t IoResult();
 
+  // The directory search of the run-time's DOS unit: the first entry that
+  // matches `pattern` (cut to 255 characters) and `attributes`, into the
+  // disk transfer area. Answers the DOS error code, 0 when one was found;
+  // it has nothing to do with the files' pending code.
+  uint16_t FindFirst(std::string_view pattern, uint8_t attributes);
+
  private:
+  // The name handed to DOS, as ASCIIZ in the run-time's data.
+  FarPtr PutName(std::string_view name);
   // A DOS call; false (with the code pending) when it failed.
   bool Call(Registers& regs);
   void Open(FileVar& file, uint16_t ax, uint16_t record_size);

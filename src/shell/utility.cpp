@@ -11,6 +11,8 @@ constexpr uint8_t kMinimumColumns = 80;
 constexpr int kTicksPerPauseSecond = 19;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
 constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
+// What the run-time says when the heap cannot give a block the program asks for.
+constexpr std::string_view kHeapOverflow = "Runtime error 203: heap overflow.";
 
 // DOS function 33h, subfunction 01h: set extended break checking from DL.
 void SetDosBreakChecking(vpc::Machine& machine, bool on) {
@@ -31,7 +33,8 @@ Utility::Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config
       keys_(machine),
       messages_(screen_, keys_, config_),
       windows_(machine, screen_),
-      files_(machine) {}
+      files_(machine),
+      instructor_(machine) {}
 
 void Utility::StartModules() {
   // The keyboard unit switches the console's break checking on and hooks
@@ -52,13 +55,26 @@ void Utility::Main(const std::vector<std::string>& params) {
 
   if (ScreenTooSmall()) Terminate(0);
 
+  ConnectInstructor();
+
   if (params.size() > 1) {
     screen_.WriteTextAtPos(kCharsOnly, kUsageLine);
     Terminate(0);
   }
 
+  page_image_buffer_ = instructor_.CommRecord.PageImageBuffer.Get();
+  AllocateWorkBuffer();
+
   command_word_ = UpperCaseText(params.empty() ? std::string() : params.front());
   if (command_word_.size() > kCommandWordCapacity) command_word_.resize(kCommandWordCapacity);
+
+  if (config_.TraineeLock == 0 && command_word_ == "MODIFY") {
+    // The configuration dialogue is not part of this program yet; it ends
+    // the program itself, before the page check and the window stack.
+    Terminate(0);
+  }
+
+  if (NoPagesIdentified()) Terminate(0);
 
   // The window stack starts, and a frameless window over the whole screen
   // keeps the DOS screen for the end of the program.
@@ -66,8 +82,26 @@ void Utility::Main(const std::vector<std::string>& params) {
   windows_.OpenScreenWindow();
   screen_.SetCursorVisibility(kHiddenCursor);
 
+  // The RAM copy is not part of this program yet; it ends here as it will
+  // when it returns.
+  if (command_word_ == "RAM") Terminate(0);
+
+  screen_.SetCursorVisibility(kVisibleCursor);
+  // A system locked for trainee use runs every command but RAM as PAGE.
+  if (config_.TraineeLock != 0) command_word_ = "PAGE";
+
   // The commands are not part of this program yet: it ends here.
   Terminate(0);
+}
+
+void Utility::AllocateWorkBuffer() {
+  const std::optional<vpc::FarPtr> block = machine_.heap().Allocate(kWorkBufferSize);
+  if (!block) {
+    // The run-time stops the program with its own message.
+    screen_.WriteTextAtPos(kCharsOnly, kHeapOverflow);
+    Terminate(0);
+  }
+  work_buffer_ = *block;
 }
 
 bool Utility::ScreenTooSmall() {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include "e2e_paths.hpp"
+#include "resident_instructor.hpp"
 
 namespace vlu_test {
 namespace {
@@ -14,7 +15,8 @@ int ExitCode(PtyTerminal& t) {
 }
 
 TEST(VluStart, TwoParametersLeaveTheUsageLineOnTheScreenAfterTheEnd) {
-  PtyTerminal t(ProgramOptions("VLU.EXE", {"PAGE", "X"}));
+  const ResidentInstructorFixture instructor(kSmallSchema);
+  PtyTerminal t(instructor.Utility({"PAGE", "X"}));
   EXPECT_EQ(ExitCode(t), 0);
   EXPECT_EQ(t.RowText(0), "Example use: >VLU PAGE");
   EXPECT_FALSE(t.AltScreen());
@@ -53,8 +55,9 @@ TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
 }
 
 TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
+  const ResidentInstructorFixture instructor(kSmallSchema);
   for (const char* word : {"page", "NOSUCHWORD"}) {
-    PtyTerminal t(ProgramOptions("VLU.EXE", {word}));
+    PtyTerminal t(instructor.Utility({word}));
     EXPECT_EQ(ExitCode(t), 0) << word;
     EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart())) << word;
   }

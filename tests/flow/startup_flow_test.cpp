@@ -7,11 +7,13 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "shell/utility.hpp"
+#include "support/instructor_fixture.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace vlu {
 namespace {
 
+using testing::InstallInstructor;
 using testing::Profile;
 
 // Runs the utility to its end; the exit code it ended with.
@@ -42,6 +44,7 @@ TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours)
   // Colours on the DOS screen where the line will land stay as they are.
   m.memory().Write8(0xB8000 + (4 * 80 + 9) * 2 + 1, 0x1E);
   PutDosCursor(m, 4, 9);
+  InstallInstructor(m);
   Utility utility(m);
 
   EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
@@ -67,6 +70,7 @@ TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
   }
   PutDosCursor(m, 5, 10);
   const vpc::ScreenShot before = pc.Shot();
+  InstallInstructor(m);
   Utility utility(m);
 
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
@@ -87,6 +91,7 @@ TEST(StartupFlow, BreakCheckingIsSwitchedOffInTheConsoleAndInDos) {
   on.dx = 1;
   m.Int(0x21, on);
   ASSERT_TRUE(m.dos().break_checking());
+  InstallInstructor(m);
   Utility utility(m);
 
   RunUtility(utility, {});
@@ -109,11 +114,13 @@ TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
+    InstallInstructor(pc.machine());
     Utility utility(pc.machine());
     EXPECT_EQ(RunUtility(utility, {c.param}), 0);
     EXPECT_EQ(utility.command_word(), c.word) << c.param;
   }
   vpc::HeadlessPc pc;
+  InstallInstructor(pc.machine());
   Utility utility(pc.machine());
   RunUtility(utility, {});
   EXPECT_EQ(utility.command_word(), "");
@@ -136,6 +143,7 @@ TEST(StartupFlow, ScreenNarrowerThan80ColumnsIsRefusedInABoxBeforeTheUsageCheck)
     pc.ShootBeforeEachKey();
     // After the beep: a key typed while it sounds is flushed, as on a PC.
     if (c.refused) pc.Type("~500 Enter");
+    InstallInstructor(pc.machine());
     Utility utility(pc.machine());
     EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
     ASSERT_EQ(pc.ShotsBeforeKeys().size(), c.refused ? 1u : 0u) << c.profile;

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/link/runtime_folder.hpp"
+#include "platform/link/socket_instructor.hpp"
 #include "platform/machine.hpp"
 #include "platform/machine_settings.hpp"
+#include "platform/multiplex.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
 namespace vpc::term {
@@ -38,6 +41,9 @@ int RunInTerminal(const char* program_name, const std::function<void(Machine&)>&
   Machine machine(settings.settings->profile, *terminal.host);
   machine.dos().ConfigureDrives(settings.settings->drives);
   machine.dos().SetProgramFile(OwnExecutable());
+  // A resident Instructor of this user answers through its socket.
+  InstallResident(machine, std::make_shared<link::SocketInstructor>(
+                               link::SocketPath(settings.settings->runtime_folder)));
   terminal.host->Attach(machine);
   int code = 0;
   try {

@@ -1,0 +1,76 @@
+#include "shell/instructor_link.hpp"
+
+#include <string>
+
+#include "platform/machine.hpp"
+#include "platform/memory_map.hpp"
+#include "platform/multiplex.hpp"
+
+namespace vlu {
+namespace {
+
+namespace mm = vpc::memory_map;
+
+constexpr vpc::FarPtr kIdentityAt{mm::kProgramDataSegment, mm::kIdentityOffset};
+constexpr vpc::FarPtr kRecordAt{mm::kProgramDataSegment, mm::kCommRecordOffset};
+// Read-only, hidden, system, volume label, directory and archive.
+constexpr uint8_t kEveryAttribute = 0x3F;
+
+}  // namespace
+
+bool InstructorLink::InstallCheck() {
+  vpc::Memory& memory = machine_.memory();
+  const vpc::multiplex::Identity& identity = vpc::multiplex::kInstructorIdentity;
+  for (size_t i = 0; i < identity.size(); ++i) {
+    memory.Write8(kIdentityAt + static_cast<uint16_t>(i), identity[i]);
+  }
+  vpc::Registers regs;
+  regs.ax = vpc::multiplex::kInterfaceAx;
+  regs.bx = vpc::multiplex::kInstallCheck;
+  regs.cx = 0;
+  regs.ds = kIdentityAt.segment;
+  regs.si = kIdentityAt.offset;
+  machine_.Int(vpc::multiplex::kVector, regs);
+  InstructorPresent = regs.ax == vpc::multiplex::kResident ? 1 : 0;
+  InstructorId = regs.cx;
+  return InstructorPresent != 0;
+}
+
+uint16_t InstructorLink::Call(uint16_t function) {
+  vpc::Registers regs;
+  regs.ax = vpc::multiplex::kInterfaceAx;
+  regs.bx = function;
+  regs.cx = InstructorId;
+  regs.es = kRecordAt.segment;
+  regs.di = kRecordAt.offset;
+  machine_.Int(vpc::multiplex::kVector, regs);
+  return regs.ax;
+}
+
+uint16_t InstructorLink::CallUser() {
+  vpc::Memory& memory = machine_.memory();
+  const vpc::records::CommRecordBytes out = vpc::records::CommRecordToBytes(CommRecord);
+  for (size_t i = 0; i < out.size(); ++i) {
+    memory.Write8(kRecordAt + static_cast<uint16_t>(i), out[i]);
+  }
+  const uint16_t status = Call(vpc::multiplex::kCallUser);
+  vpc::records::CommRecordBytes in{};
+  for (size_t i = 0; i < in.size(); ++i) in[i] = memory.Read8(kRecordAt + static_cast<uint16_t>(i));
+  CommRecord = vpc::records::CommRecordFromBytes(in);
+  return status;
+}
+
+void InstructorLink::Disable() {
+  TsrStatus = Call(vpc::multiplex::kDisable);
+}
+
+void InstructorLink::Enable() {
+  TsrStatus = Call(vpc::multiplex::kEnable);
+}
+
+bool InstructorLink::TestRamDisk(std::string_view directory) {
+  const std::string pattern = std::string(directory) + "*.*";
+  return machine_.files().FindFirst(pattern, kEveryAttribute) == 0;
+}
+
+}  // namespace vlu

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/records/comm_record.hpp"
+
+namespace vpc {
+class Machine;
+}
+
+namespace vlu {
+
+// The utility's side of the multiplex interface to the resident Instructor,
+// and the communication record it keeps for the whole run. The record is
+// handed to the Instructor from the program's data in the machine's memory,
+// as the utility's own global would be.
+class InstructorLink {
+ public:
+  explicit InstructorLink(vpc::Machine& machine) : machine_(machine) {}
+
+  // Function 00h with the identity "VANTOREL": sets InstructorPresent and
+  // InstructorId from the answer; true when the Instructor is resident.
+  bool InstallCheck();
+  // Function 20h with CommRecord: answers the status (0: done).
+  uint16_t CallUser();
+  // Functions 11h and 10h around editing; the status is kept, not tested.
+  void Disable();
+  void Enable();
+  // True when a search for `directory` + "*.*" with every attribute finds
+  // an entry (the directory carries its own trailing backslash or colon).
+  bool TestRamDisk(std::string_view directory);
+
+  vpc::records::CommRecord CommRecord;
+  vpc::records::CommRecord SavedRecord;
+  uint16_t InstructorId = 0;
+  uint8_t InstructorPresent = 0;
+  uint16_t TsrStatus = 0;
+  uint8_t RamDiskPresent = 0;
+
+ private:
+  uint16_t Call(uint16_t function);
+
+  vpc::Machine& machine_;
+};
+
+}  // namespace vlu

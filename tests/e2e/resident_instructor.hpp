@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_paths.hpp"
+
+namespace vlu_test {
+
+// Runs VLI.EXE with `args` and the runtime folder `folder`; its exit code,
+// and what it printed on both streams.
+struct InstructorRun {
+  int code = -1;
+  std::string output;
+};
+inline InstructorRun RunInstructor(const std::vector<std::string>& args,
+                                   const std::string& folder) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(pipe_fds[1], STDERR_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    setenv("VANTOREL_RUNTIME_DIR", folder.c_str(), 1);
+    std::vector<std::string> argv_strings = {BinPath("VLI.EXE")};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  InstructorRun run;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A folder of the test's own with a schema in it, and an Instructor made
+// resident from it in a runtime folder of its own; stopped at the end.
+class ResidentInstructorFixture {
+ public:
+  explicit ResidentInstructorFixture(const std::string& schema) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vlu-e2e-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    runtime_ = folder_ + "/run";
+    std::ofstream(folder_ + "/TEST.SCH") << schema;
+    const InstructorRun started = RunInstructor({"start", folder_ + "/TEST.SCH"}, runtime_);
+    EXPECT_EQ(started.code, 0) << started.output;
+  }
+  ~ResidentInstructorFixture() {
+    RunInstructor({"stop"}, runtime_);
+    std::filesystem::remove_all(folder_);
+  }
+  ResidentInstructorFixture(const ResidentInstructorFixture&) = delete;
+  ResidentInstructorFixture& operator=(const ResidentInstructorFixture&) = delete;
+
+  const std::string& folder() const { return folder_; }
+  const std::string& runtime() const { return runtime_; }
+  InstructorRun Run(const std::vector<std::string>& args) const {
+    return RunInstructor(args, runtime_);
+  }
+  // The utility in a terminal, reaching this Instructor, in its folder.
+  PtyOptions Utility(std::vector<std::string> args = {}) const {
+    PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
+    options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime_);
+    options.working_directory = folder_;
+    return options;
+  }
+
+ private:
+  std::string folder_;
+  std::string runtime_;
+};
+
+inline constexpr const char* kSmallSchema =
+    "prefix AB\n"
+    "disk DATA\\\n"
+    "ram D:\\\n"
+    "title 1 76\n"
+    "page 1 MAIN\n"
+    "field 1 5 20\n"
+    "page 2 CUST\n"
+    "field 1 4 12\n"
+    "field 2 6 12\n";
+
+}  // namespace vlu_test
