@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test bench build deps format
 
+# The demo, laid out afresh in $(BUILD)/demo-run; COMMAND=PAGE (say) picks the command word.
 run: build
-	./$(BUILD)/bin/VLU.EXE
+	bash tools/run-demo.sh $(BUILD) $(COMMAND)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -15,14 +15,15 @@
 
 namespace vlu_test {
 
-// Runs VLI.EXE with `args` and the runtime folder `folder`; its exit code,
-// and what it printed on both streams.
+// Runs `program` (a copy of VLI.EXE) with `args` and the runtime folder
+// `folder`; its exit code, and what it printed on both streams.
 struct InstructorRun {
   int code = -1;
   std::string output;
 };
-inline InstructorRun RunInstructor(const std::vector<std::string>& args,
-                                   const std::string& folder) {
+inline InstructorRun RunInstructorProgram(const std::string& program,
+                                          const std::vector<std::string>& args,
+                                          const std::string& folder) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
   const pid_t pid = fork();
@@ -32,7 +33,7 @@ inline InstructorRun RunInstructor(const std::vector<std::string>& args,
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     setenv("VANTOREL_RUNTIME_DIR", folder.c_str(), 1);
-    std::vector<std::string> argv_strings = {BinPath("VLI.EXE")};
+    std::vector<std::string> argv_strings = {program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_strings) argv.push_back(a.data());
@@ -50,6 +51,11 @@ inline InstructorRun RunInstructor(const std::vector<std::string>& args,
   waitpid(pid, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+inline InstructorRun RunInstructor(const std::vector<std::string>& args,
+                                   const std::string& folder) {
+  return RunInstructorProgram(BinPath("VLI.EXE"), args, folder);
 }
 
 // A folder of the test's own with a schema in it, and an Instructor made

@@ -1,0 +1,75 @@
+// The utility in a terminal beside the real resident Instructor.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "e2e_paths.hpp"
+#include "resident_instructor.hpp"
+
+namespace vlu_test {
+namespace {
+
+constexpr const char* kMissing = "Error, Vantorel Instructor must be in memory.";
+
+TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
+  const ResidentInstructorFixture instructor(kSmallSchema);
+  PtyTerminal t(instructor.Utility({"PAGE"}));
+  const std::optional<int> status = t.WaitExit(std::chrono::seconds(5));
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(t.Output().find(kMissing), std::string::npos);
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  // The Instructor is still resident and unchanged by the utility's start.
+  const InstructorRun after = instructor.Run({"status"});
+  EXPECT_EQ(after.code, 0);
+  EXPECT_NE(after.output.find("ViewerMark 0, InstructorSignal 0, SignalAcknowledged 0"),
+            std::string::npos)
+      << after.output;
+}
+
+TEST(InstructorLink, AfterTheInstructorStopsTheUtilityRefusesWithItsBox) {
+  const ResidentInstructorFixture instructor(kSmallSchema);
+  ASSERT_EQ(instructor.Run({"stop"}).code, 0);
+
+  PtyTerminal t(instructor.Utility({"PAGE", "X"}));
+  ASSERT_TRUE(t.WaitForText(kMissing));
+  ASSERT_TRUE(t.WaitForText("Press any key to continue"));
+  EXPECT_EQ(t.Output().find("Vantorel Training"), std::string::npos);
+  const std::optional<int> status = PressKeyUntilExit(t);
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  // Refused before the parameter check: no usage line.
+  EXPECT_EQ(t.Output().find("Example use"), std::string::npos);
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+}
+
+TEST(InstructorLink, TheLockComesFromTheInstructorsOwnProgramFile) {
+  const ResidentInstructorFixture unlocked(kSmallSchema);
+  EXPECT_NE(unlocked.Run({"status"}).output.find(", unlocked"), std::string::npos);
+  ASSERT_EQ(unlocked.Run({"stop"}).code, 0);
+
+  // A copy of VLI.EXE whose configuration record has the trainee lock set.
+  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(image.size(), 754u);
+  const size_t record = image.size() - 754;
+  ASSERT_EQ(static_cast<uint8_t>(image[record + 1]), 0xAE);
+  image[record + 0x06] = 1;
+  const std::string copy = unlocked.folder() + "/VLI.EXE";
+  std::ofstream(copy, std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+
+  ASSERT_EQ(
+      RunInstructorProgram(copy, {"start", unlocked.folder() + "/TEST.SCH"}, unlocked.runtime())
+          .code,
+      0);
+  const InstructorRun status = unlocked.Run({"status"});
+  EXPECT_NE(status.output.find("locked for trainee use"), std::string::npos) << status.output;
+}
+
+}  // namespace
+}  // namespace vlu_test

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Lays the demo out in a fresh scratch folder under the build folder (so the
+# demo's own files are never changed), makes an Instructor resident there
+# with a runtime folder and a RAM drive of its own (so it never meets an
+# Instructor the user already has), runs the utility in this terminal with
+# the given command word, and ends the Instructor when the utility ends.
+set -euo pipefail
+
+build=$(cd "${1:?usage: run-demo.sh BUILD-FOLDER [COMMAND]}" && pwd)
+shift
+run="$build/demo-run"
+
+rm -rf "$run"
+mkdir -p "$run"
+cp "$build/bin/VLU.EXE" "$build/bin/VLI.EXE" "$build/demo/DEMO.SCH" "$run/"
+cp -r "$build/demo/DATA" "$run/DATA"
+mkdir -m 700 "$run/runtime" "$run/ramdrive"
+
+export VANTOREL_RUNTIME_DIR="$run/runtime"
+export VANTOREL_DRIVE_D="$run/ramdrive"
+cd "$run"
+./VLI.EXE start DEMO.SCH
+trap './VLI.EXE stop' EXIT
+./VLU.EXE "$@"
