@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
@@ -84,9 +85,20 @@ void DetachFromTerminal() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+// Closes every descriptor the daemon inherited from whoever started it but
+// the two it keeps, so that it holds no pipe or terminal of theirs open.
+void CloseInheritedExcept(int a, int b) {
+  if (a > b) std::swap(a, b);
+  const unsigned first = STDERR_FILENO + 1;
+  if (static_cast<unsigned>(a) > first) close_range(first, static_cast<unsigned>(a) - 1, 0);
+  if (b > a + 1) close_range(static_cast<unsigned>(a) + 1, static_cast<unsigned>(b) - 1, 0);
+  close_range(static_cast<unsigned>(b) + 1, ~0U, 0);
+}
+
 [[noreturn]] void Serve(InstructorCore& core, UniqueFd listener, UniqueFd lock,
                         const std::string& schema_path, const std::string& socket_path) {
   DetachFromTerminal();
+  CloseInheritedExcept(listener.get(), lock.get());
   InstructorServer server(core, std::move(listener), [schema_path](InstructorCore& c) {
     InstructorServer::ReloadResult result;
     const SchemaResult loaded = LoadSchemaFile(schema_path);

@@ -27,6 +27,8 @@ inline constexpr uint32_t kResidentEnd = 0x1A000;
 // machine profile has (80 columns by 50 rows, two bytes a cell).
 inline constexpr uint16_t kPageImageSegment = 0x0A00;
 inline constexpr uint32_t kPageImageBufferSize = 80 * 50 * 2;
+static_assert(kPageImageSegment * 16u >= kResidentStart &&
+              kPageImageSegment * 16u + kPageImageBufferSize <= kResidentEnd);
 inline constexpr uint32_t kHeapStart = 0x1A000;
 inline constexpr uint32_t kHeapDefaultLimit = 512000;  // what a 640 KB PC leaves a program
 inline constexpr uint32_t kHeapMaxEnd = 0xA0000;
