@@ -1,0 +1,424 @@
+// The Instructor's socket server on a thread of the test, reached through
+// the link client and through raw sockets that misbehave.
+#include "instructor/instructor_server.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/link/link_client.hpp"
+#include "platform/link/link_protocol.hpp"
+#include "platform/link/socket_instructor.hpp"
+#include "platform/memory_map.hpp"
+
+namespace vli {
+namespace {
+
+using namespace std::chrono_literals;
+using vpc::link::LinkClient;
+using vpc::link::LinkClock;
+using vpc::link::Op;
+using vpc::link::SocketInstructor;
+using vpc::link::UniqueFd;
+using vpc::records::CommRecordBytes;
+
+constexpr uint16_t kId = InstructorCore::kId;
+constexpr auto kRequestDeadline = 250ms;
+constexpr auto kClientDeadline = 300ms;
+// Long enough for anything that is not waiting for a deadline to happen.
+constexpr auto kBound = 2s;
+
+Schema Parsed(const std::string& text) {
+  SchemaResult result = ParseSchema(text);
+  EXPECT_TRUE(result.schema) << result.error;
+  return result.schema.value_or(Schema{});
+}
+
+const char kSchema[] = "prefix AB\ntitle 1 76\npage 2 MAIN\nfield 1 5 20\n";
+
+std::vector<uint8_t> RequestBytes(uint8_t op, uint16_t length,
+                                  std::array<uint8_t, 2> magic = {'V', 'L'}, uint8_t version = 1) {
+  vpc::link::RequestHeader header;
+  header.magic = magic;
+  header.version = version;
+  header.op = op;
+  header.length.Set(length);
+  std::vector<uint8_t> bytes(sizeof header + length, 0);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  return bytes;
+}
+
+UniqueFd RawConnect(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd && connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    fd.Reset();
+  }
+  return fd;
+}
+
+bool SendRaw(int fd, const std::vector<uint8_t>& bytes) {
+  return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+enum class Outcome { kClosed, kAnswered, kStillOpen };
+
+const char* Name(Outcome o) {
+  return o == Outcome::kClosed ? "closed" : o == Outcome::kAnswered ? "answered" : "still open";
+}
+
+// What the server did with a raw connection within `within`: closed it
+// without a word, sent something, or neither yet.
+Outcome WaitOutcome(int fd, std::chrono::milliseconds within) {
+  pollfd p{fd, POLLIN, 0};
+  const int n = poll(&p, 1, static_cast<int>(within.count()));
+  if (n == 0) return Outcome::kStillOpen;
+  uint8_t byte = 0;
+  const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+  if (got > 0) return Outcome::kAnswered;
+  if (got == 0 || errno == ECONNRESET) return Outcome::kClosed;
+  return Outcome::kStillOpen;
+}
+
+std::string StatusOver(LinkClient& client) {
+  const auto response = client.Call(Op::kStatus, 0, {}, kClientDeadline);
+  if (!response) return "(no answer)";
+  return std::string(response->payload.begin(), response->payload.end());
+}
+
+class InstructorServerSocket : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/vli-server-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    socket_path_ = folder_ + "/instructor.sock";
+    ListenResult listening = ListenAt(socket_path_);
+    ASSERT_TRUE(listening.fd) << listening.error;
+    core_ = std::make_unique<InstructorCore>(Parsed(kSchema), true);
+    InstructorServer::Options options;
+    options.request_deadline = kRequestDeadline;
+    options.max_clients = 4;
+    server_ = std::make_unique<InstructorServer>(
+        *core_, std::move(listening.fd),
+        [this](InstructorCore& core) {
+          std::lock_guard lock(reload_mutex_);
+          InstructorServer::ReloadResult result;
+          const SchemaResult loaded = ParseSchema(reload_text_);
+          if (!loaded.schema) {
+            result.message = loaded.error;
+            return result;
+          }
+          core.Reload(*loaded.schema);
+          result.loaded = true;
+          result.message = "reloaded";
+          return result;
+        },
+        options);
+    ended_ = run_ended_.get_future();
+    thread_ = std::thread([this] {
+      server_->Run();
+      run_ended_.set_value();
+    });
+  }
+
+  void TearDown() override {
+    if (server_) server_->RequestStop();
+    if (thread_.joinable()) thread_.join();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void SetReloadText(std::string text) {
+    std::lock_guard lock(reload_mutex_);
+    reload_text_ = std::move(text);
+  }
+
+  LinkClient Connected() {
+    vpc::link::LinkConnectResult connected = LinkClient::Connect(socket_path_, kClientDeadline);
+    EXPECT_TRUE(connected.client) << connected.message;
+    return std::move(*connected.client);
+  }
+
+  static CommRecordBytes Served() {
+    return vpc::records::CommRecordToBytes(
+        BuildCommRecord(Parsed(kSchema), true, vpc::FarPtr{vpc::memory_map::kPageImageSegment, 0}));
+  }
+
+  std::string folder_;
+  std::string socket_path_;
+  std::unique_ptr<InstructorCore> core_;
+  std::unique_ptr<InstructorServer> server_;
+  std::promise<void> run_ended_;
+  std::future<void> ended_;
+  std::thread thread_;
+  std::mutex reload_mutex_;
+  std::string reload_text_;
+};
+
+TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
+  SocketInstructor instructor(socket_path_, kClientDeadline);
+  EXPECT_EQ(instructor.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  EXPECT_EQ(instructor.InstallCheck({'O', 'T', 'H', 'E', 'R', 0, 0, 0}), std::nullopt);
+
+  CommRecordBytes buffer{};
+  ASSERT_EQ(instructor.CallUser(kId, buffer), 0);
+  EXPECT_EQ(buffer, Served());
+  buffer[0x00F] = 1;     // ViewerMark
+  buffer[0x010] = 0;     // not the caller's: the prefix
+  buffer[0x376] = 0x44;  // nor the Instructor's signal
+  ASSERT_EQ(instructor.CallUser(kId, buffer), 0);
+  CommRecordBytes want = Served();
+  want[0x00F] = 1;
+  EXPECT_EQ(buffer, want);
+
+  // Another connection is another caller: its first call takes nothing back.
+  SocketInstructor other(socket_path_, kClientDeadline);
+  ASSERT_EQ(other.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  CommRecordBytes second{};
+  second[0x377] = 1;
+  ASSERT_EQ(other.CallUser(kId, second), 0);
+  EXPECT_EQ(second, want);
+
+  EXPECT_EQ(instructor.CallUser(kId + 1, buffer), InstructorCore::kUnknownId);
+  EXPECT_EQ(instructor.Disable(kId), 0);
+  LinkClient control = Connected();
+  EXPECT_NE(StatusOver(control).find("Instructor resident: disabled"), std::string::npos);
+  EXPECT_EQ(instructor.Enable(kId), 0);
+  EXPECT_NE(StatusOver(control).find("Instructor resident: enabled"), std::string::npos);
+}
+
+TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPair) {
+  SocketInstructor good(socket_path_, kClientDeadline);
+  ASSERT_EQ(good.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  CommRecordBytes buffer{};
+  ASSERT_EQ(good.CallUser(kId, buffer), 0);  // the first of a pair
+
+  UniqueFd garbage = RawConnect(socket_path_);
+  ASSERT_TRUE(garbage);
+  const std::string text = "GET / HTTP/1.0\r\n\r\n";
+  ASSERT_TRUE(SendRaw(garbage.get(), std::vector<uint8_t>(text.begin(), text.end())));
+  EXPECT_EQ(Name(WaitOutcome(garbage.get(), kBound)), std::string("closed"));
+
+  buffer[0x00F] = 1;
+  ASSERT_EQ(good.CallUser(kId, buffer), 0);  // the second, on the same connection
+  LinkClient control = Connected();
+  EXPECT_NE(StatusOver(control).find("ViewerMark 1,"), std::string::npos);
+}
+
+TEST_F(InstructorServerSocket, HalfAHeaderIsClosedAtTheDeadlineWithoutHoldingAnotherClient) {
+  UniqueFd stalled = RawConnect(socket_path_);
+  ASSERT_TRUE(stalled);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kStatus), 0);
+  ASSERT_TRUE(SendRaw(stalled.get(), std::vector<uint8_t>(request.begin(), request.begin() + 4)));
+  const auto sent = LinkClock::now();
+
+  SocketInstructor other(socket_path_, kClientDeadline);
+  ASSERT_EQ(other.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  CommRecordBytes buffer{};
+  ASSERT_EQ(other.CallUser(kId, buffer), 0);
+  ASSERT_EQ(other.CallUser(kId, buffer), 0);
+  EXPECT_LT(LinkClock::now() - sent, kRequestDeadline);
+  EXPECT_EQ(Name(WaitOutcome(stalled.get(), 0ms)), std::string("still open"))
+      << "the other client was served while this one was still waited for";
+
+  EXPECT_EQ(Name(WaitOutcome(stalled.get(), kBound)), std::string("closed"));
+  const auto closed_after = LinkClock::now() - sent;
+  EXPECT_GE(closed_after, kRequestDeadline - 10ms);
+  EXPECT_LT(closed_after, kRequestDeadline + 1s);
+}
+
+TEST_F(InstructorServerSocket, DeadlineRunsFromARequestsFirstByteNotItsLatest) {
+  UniqueFd trickle = RawConnect(socket_path_);
+  ASSERT_TRUE(trickle);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kStatus), 0);
+  const auto first = LinkClock::now();
+  std::optional<LinkClock::duration> closed_after;
+  size_t sent = 0;
+  // One byte at a time, each well within the deadline of the one before.
+  while (sent < request.size() && !closed_after) {
+    if (!SendRaw(trickle.get(), {request[sent]})) break;
+    ++sent;
+    if (WaitOutcome(trickle.get(), 60ms) == Outcome::kClosed)
+      closed_after = LinkClock::now() - first;
+  }
+  ASSERT_TRUE(closed_after) << "the whole header went in " << sent << " bytes without a close";
+  EXPECT_LT(sent, request.size());
+  EXPECT_GE(*closed_after, kRequestDeadline - 10ms);
+  EXPECT_LT(*closed_after, kRequestDeadline + 1s);
+}
+
+struct BadHeader {
+  const char* name;
+  std::vector<uint8_t> bytes;  // the header and as many payload bytes as it announces
+};
+
+TEST_F(InstructorServerSocket, HeaderOfTheWrongLengthMagicVersionOrOpIsClosedUnanswered) {
+  constexpr uint8_t kCall = static_cast<uint8_t>(Op::kCallUser);
+  constexpr uint8_t kCheck = static_cast<uint8_t>(Op::kInstallCheck);
+  const BadHeader cases[] = {
+      {"record one byte long", RequestBytes(kCall, vpc::records::kCommRecordLength + 1)},
+      {"record one byte short", RequestBytes(kCall, vpc::records::kCommRecordLength - 1)},
+      {"oversized", RequestBytes(kCall, 0xFFFF)},
+      {"identity of 9 bytes", RequestBytes(kCheck, 9)},
+      {"status with a payload", RequestBytes(static_cast<uint8_t>(Op::kStatus), 1)},
+      {"magic", RequestBytes(kCheck, 8, {'V', 'M'})},
+      {"version", RequestBytes(kCheck, 8, {'V', 'L'}, 2)},
+      {"op", RequestBytes(0x55, 0)},
+  };
+  for (const BadHeader& bad : cases) {
+    UniqueFd fd = RawConnect(socket_path_);
+    ASSERT_TRUE(fd) << bad.name;
+    SendRaw(fd.get(), bad.bytes);  // the server may close before it is all sent
+    EXPECT_EQ(Name(WaitOutcome(fd.get(), kBound)), std::string("closed")) << bad.name;
+  }
+  // The same raw client with a well-formed request is answered.
+  UniqueFd fd = RawConnect(socket_path_);
+  ASSERT_TRUE(fd);
+  ASSERT_TRUE(SendRaw(fd.get(), RequestBytes(kCheck, 8)));
+  EXPECT_EQ(Name(WaitOutcome(fd.get(), kBound)), std::string("answered"));
+}
+
+TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t kNobody = 65534;
+  // Let the file system pass the other user, so that only the server's own
+  // check stands in the way.
+  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(socket_path_.c_str(), 0777), 0);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(10);
+    UniqueFd fd = RawConnect(socket_path_);
+    if (!fd) _exit(11);
+    if (!SendRaw(fd.get(), request)) _exit(0);  // already closed
+    switch (WaitOutcome(fd.get(), kBound)) {
+      case Outcome::kClosed:
+        break;
+      case Outcome::kAnswered:
+        _exit(12);
+      case Outcome::kStillOpen:
+        _exit(13);
+    }
+    // And the client side, for its part, does not trust another user's socket.
+    const vpc::link::LinkConnectResult link = LinkClient::Connect(socket_path_, kClientDeadline);
+    if (link.client || link.error != LinkClient::ConnectError::kRefused) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10 no such user, 11 no connection, 12 answered, 13 left open, 14 client trusted it";
+
+  SocketInstructor own(socket_path_, kClientDeadline);
+  EXPECT_EQ(own.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+}
+
+TEST_F(InstructorServerSocket, ClientsBeyondTheLimitAreClosedUntilOneGoes) {
+  std::vector<LinkClient> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(Connected());
+    ASSERT_NE(StatusOver(clients.back()).find("page 2 MAIN"), std::string::npos) << i;
+  }
+  LinkClient fifth = Connected();
+  EXPECT_EQ(StatusOver(fifth), "(no answer)");
+  clients.pop_back();
+  // The server sees the close at its next wake-up; a new client is let in then.
+  bool admitted = false;
+  for (const auto until = LinkClock::now() + kBound; !admitted && LinkClock::now() < until;) {
+    LinkClient again = Connected();
+    admitted = StatusOver(again) != "(no answer)";
+  }
+  EXPECT_TRUE(admitted);
+}
+
+TEST_F(InstructorServerSocket, SocketInstructorGivesUpOnAHungPeerWithinItsDeadline) {
+  ListenResult hung = ListenAt(folder_ + "/hung.sock");  // never accepts, never answers
+  ASSERT_TRUE(hung.fd) << hung.error;
+  SocketInstructor instructor(folder_ + "/hung.sock", 100ms);
+  CommRecordBytes buffer{};
+  buffer[0] = 0x3C;
+  const auto calls = {
+      std::function<bool()>([&] {
+        return instructor.InstallCheck(vpc::multiplex::kInstructorIdentity) == std::nullopt;
+      }),
+      std::function<bool()>(
+          [&] { return instructor.CallUser(kId, buffer) == vpc::multiplex::kLinkFailed; }),
+      std::function<bool()>([&] { return instructor.Enable(kId) == vpc::multiplex::kLinkFailed; }),
+  };
+  int n = 0;
+  for (const auto& call : calls) {
+    const auto start = LinkClock::now();
+    EXPECT_TRUE(call()) << "call " << n;
+    const auto took = LinkClock::now() - start;
+    EXPECT_GE(took, 90ms) << "call " << n;
+    EXPECT_LT(took, 600ms) << "call " << n;
+    ++n;
+  }
+  EXPECT_EQ(buffer[0], 0x3C) << "a failed call leaves the caller's record";
+}
+
+TEST_F(InstructorServerSocket, ReloadOverTheSocketTakesAGoodSchemaAndRefusesABrokenOne) {
+  LinkClient control = Connected();
+  SetReloadText("title 1 76\npage 4 EDIT\nfield 2 8 9\n");
+  auto response = control.Call(Op::kReload, 0, {}, kClientDeadline);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->ax, 0);
+  std::string status = StatusOver(control);
+  EXPECT_NE(status.find("page 4 EDIT: field 2 at 8,9"), std::string::npos) << status;
+  EXPECT_EQ(status.find("MAIN"), std::string::npos) << status;
+
+  SetReloadText("title 1 76\npage 4 edit\n");
+  response = control.Call(Op::kReload, 0, {}, kClientDeadline);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->ax, 1);
+  EXPECT_EQ(std::string(response->payload.begin(), response->payload.end()).rfind("line 2:", 0),
+            0u);
+  status = StatusOver(control);
+  EXPECT_NE(status.find("page 4 EDIT"), std::string::npos) << status;
+}
+
+TEST_F(InstructorServerSocket, SignalRequestSetsInstructorSignal) {
+  LinkClient control = Connected();
+  ASSERT_TRUE(control.Call(Op::kSignal, 0, {}, kClientDeadline));
+  EXPECT_NE(StatusOver(control).find("InstructorSignal 1,"), std::string::npos);
+}
+
+TEST_F(InstructorServerSocket, StopRequestEndsRun) {
+  LinkClient control = Connected();
+  EXPECT_EQ(ended_.wait_for(0ms), std::future_status::timeout);
+  const auto response = control.Call(Op::kStop, 0, {}, kClientDeadline);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->ax, 0);
+  EXPECT_EQ(ended_.wait_for(kBound), std::future_status::ready);
+}
+
+TEST_F(InstructorServerSocket, RequestStopEndsRun) {
+  EXPECT_EQ(ended_.wait_for(0ms), std::future_status::timeout);
+  server_->RequestStop();
+  EXPECT_EQ(ended_.wait_for(kBound), std::future_status::ready);
+}
+
+}  // namespace
+}  // namespace vli
