@@ -1,0 +1,395 @@
+// The real VLI.EXE: it becomes resident, answers its command line, clears
+// what a killed daemon left, and is not disturbed by callers that misbehave.
+// Each test has a runtime folder of its own and ends every daemon it made.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e_paths.hpp"
+
+namespace vlu_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr uid_t kNobody = 65534;
+
+struct VliRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
+  Clock::duration took{};
+};
+
+// Runs `program` with `args` and VANTOREL_RUNTIME_DIR set to `runtime`,
+// optionally as another user, and collects what it printed. A daemon it
+// leaves behind lets go of the output as soon as it detaches.
+VliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& runtime, std::optional<uid_t> as_user = std::nullopt) {
+  VliRun run;
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    setenv("VANTOREL_RUNTIME_DIR", runtime.c_str(), 1);
+    if (as_user && (setgroups(0, nullptr) != 0 || setgid(*as_user) != 0 || setuid(*as_user) != 0)) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  const auto until = Clock::now() + 10s;
+  while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < until) {
+    if (poll(fds, 2, 100) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+  }
+  for (const pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child) {
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  run.took = Clock::now() - start;
+  return run;
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The processes that have `path` open: the daemon keeps its lock file open
+// for as long as it lives.
+std::vector<pid_t> HoldersOf(const std::string& path) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return pids;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || pid <= 0) continue;
+    const std::string fd_folder = std::string("/proc/") + entry->d_name + "/fd";
+    DIR* fds = opendir(fd_folder.c_str());
+    if (fds == nullptr) continue;
+    while (dirent* fd = readdir(fds)) {
+      char target[4096];
+      const std::string link = fd_folder + "/" + fd->d_name;
+      const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+      if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) {
+        pids.push_back(static_cast<pid_t>(pid));
+        break;
+      }
+    }
+    closedir(fds);
+  }
+  closedir(proc);
+  return pids;
+}
+
+int RawConnect(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether the peer closed `fd` (without sending anything) within `within`.
+bool ClosedWithin(int fd, std::chrono::milliseconds within) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(within.count())) <= 0) return false;
+  char byte = 0;
+  const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+const char kSchema[] =
+    "# a small application\n"
+    "prefix AB\n"
+    "disk C:\\DATA\\\n"
+    "ram D:\\\n"
+    "title 1 76\n"
+    "page 2 MAIN\n"
+    "field 1 5 20\n"
+    "field 2 6 20\n"
+    "page 9 HELP\n";
+
+class InstructorDaemon : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A daemon this test starts becomes this process's child once its
+    // starter has gone, so that it can be reaped here.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    char folder[] = "/tmp/vli-daemon-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    base_ = folder;
+    runtime_ = base_ + "/run";
+    socket_ = runtime_ + "/instructor.sock";
+    lock_ = runtime_ + "/instructor.lock";
+    schema_ = base_ + "/app.sch";
+    WriteSchema(kSchema);
+  }
+
+  void TearDown() override {
+    if (!HoldersOf(lock_).empty()) Vli({"stop"});
+    for (pid_t pid : HoldersOf(lock_)) kill(pid, SIGKILL);
+    WaitUntilNoDaemon();
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    std::filesystem::remove_all(base_);
+    if (!bin_.empty()) std::filesystem::remove_all(bin_);
+  }
+
+  void WriteSchema(const std::string& text) {
+    const std::string temporary = schema_ + ".new";
+    {
+      std::ofstream out(temporary, std::ios::binary);
+      out << text;
+    }
+    std::filesystem::rename(temporary, schema_);
+  }
+
+  VliRun Vli(const std::vector<std::string>& args) {
+    return RunProgram(BinPath("VLI.EXE"), args, runtime_);
+  }
+
+  // Bounded wait for every daemon of this folder to be gone.
+  bool WaitUntilNoDaemon() {
+    const auto until = Clock::now() + 3s;
+    while (!HoldersOf(lock_).empty()) {
+      if (Clock::now() > until) return false;
+      waitpid(-1, nullptr, WNOHANG);
+      poll(nullptr, 0, 5);
+    }
+    return true;
+  }
+
+  pid_t Daemon() {
+    const std::vector<pid_t> pids = HoldersOf(lock_);
+    EXPECT_EQ(pids.size(), 1u);
+    return pids.empty() ? -1 : pids[0];
+  }
+
+  void Start() {
+    const VliRun start = Vli({"start", schema_});
+    ASSERT_EQ(start.exit, 0) << start.err;
+  }
+
+  std::string base_;
+  std::string runtime_;
+  std::string socket_;
+  std::string lock_;
+  std::string schema_;
+  std::string bin_;  // a folder of programs for another user, when made
+};
+
+TEST_F(InstructorDaemon, StartStatusSecondStartStopAndStatusAgain) {
+  const VliRun start = Vli({"start", schema_});
+  EXPECT_EQ(start.exit, 0) << start.err;
+  EXPECT_EQ(start.err, "");
+  EXPECT_EQ(Lines(start.out), 1) << start.out;
+  EXPECT_TRUE(Contains(start.out, "Instructor resident with 2 pages from " + schema_)) << start.out;
+  EXPECT_FALSE(Contains(start.out, "cleared")) << start.out;
+  const pid_t daemon = Daemon();
+  EXPECT_GT(daemon, 0);
+  struct stat folder {};
+  ASSERT_EQ(lstat(runtime_.c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+  const VliRun status = Vli({"status"});
+  EXPECT_EQ(status.exit, 0) << status.err;
+  for (const char* line : {"Instructor resident: enabled", "prefix \"AB\", disk \"C:\\DATA\\\"",
+                           "page 2 MAIN: field 1 at 5,20; field 2 at 6,20\n",
+                           "page 9 HELP: no fields\n", "InstructorSignal 0,"}) {
+    EXPECT_TRUE(Contains(status.out, line)) << line << " in:\n" << status.out;
+  }
+
+  const VliRun again = Vli({"start", schema_});
+  EXPECT_EQ(again.exit, 1);
+  EXPECT_EQ(Lines(again.err), 1) << again.err;
+  EXPECT_TRUE(Contains(again.err, "already resident")) << again.err;
+  EXPECT_EQ(Daemon(), daemon) << "the first daemon stays the one";
+
+  const VliRun stop = Vli({"stop"});
+  EXPECT_EQ(stop.exit, 0) << stop.err;
+  EXPECT_TRUE(Contains(stop.out, "Instructor stopped")) << stop.out;
+  EXPECT_TRUE(WaitUntilNoDaemon());
+  EXPECT_FALSE(std::filesystem::exists(socket_)) << "the daemon takes its socket away";
+
+  const VliRun after = Vli({"status"});
+  EXPECT_EQ(after.exit, 1);
+  EXPECT_TRUE(Contains(after.err, "not resident")) << after.err;
+}
+
+TEST_F(InstructorDaemon, BadSchemaLineIsRefusedWithItsNumberAndNothingIsResident) {
+  WriteSchema("title 1 76\npage 2 MAIN\nfield 22 5 20\n");
+  const VliRun start = Vli({"start", schema_});
+  EXPECT_EQ(start.exit, 1);
+  EXPECT_EQ(start.out, "");
+  EXPECT_EQ(Lines(start.err), 1) << start.err;
+  EXPECT_TRUE(Contains(start.err, "line 3: ")) << start.err;
+  EXPECT_TRUE(Contains(start.err, "nothing was made resident")) << start.err;
+  EXPECT_TRUE(HoldersOf(lock_).empty());
+  EXPECT_FALSE(std::filesystem::exists(socket_));
+
+  const VliRun status = Vli({"status"});
+  EXPECT_EQ(status.exit, 1);
+  EXPECT_TRUE(Contains(status.err, "not resident")) << status.err;
+}
+
+TEST_F(InstructorDaemon, SocketOfAKilledDaemonIsClearedByTheNextStart) {
+  Start();
+  const pid_t daemon = Daemon();
+  ASSERT_GT(daemon, 0);
+  ASSERT_EQ(kill(daemon, SIGKILL), 0);
+  ASSERT_TRUE(WaitUntilNoDaemon());
+  ASSERT_TRUE(std::filesystem::exists(socket_)) << "a killed daemon cannot take its socket away";
+
+  const VliRun dead = Vli({"status"});
+  EXPECT_EQ(dead.exit, 1);
+  EXPECT_TRUE(Contains(dead.err, "not resident")) << dead.err;
+
+  const VliRun start = Vli({"start", schema_});
+  EXPECT_EQ(start.exit, 0) << start.err;
+  EXPECT_EQ(Lines(start.out), 1) << start.out;
+  EXPECT_TRUE(Contains(start.out, "the socket of an ended Instructor was cleared")) << start.out;
+  const VliRun status = Vli({"status"});
+  EXPECT_EQ(status.exit, 0) << status.err;
+  EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
+}
+
+TEST_F(InstructorDaemon, ReloadTakesTheEditedSchemaAndRefusesABrokenEdit) {
+  Start();
+  WriteSchema("title 1 76\npage 3 EDIT\nfield 4 10 11\n");
+  const VliRun reload = Vli({"reload"});
+  EXPECT_EQ(reload.exit, 0) << reload.err;
+  EXPECT_TRUE(Contains(reload.out, "Instructor reloaded: 1 page from " + schema_)) << reload.out;
+  VliRun status = Vli({"status"});
+  EXPECT_TRUE(Contains(status.out, "page 3 EDIT: field 4 at 10,11\n")) << status.out;
+  EXPECT_FALSE(Contains(status.out, "MAIN")) << status.out;
+
+  WriteSchema("title 1 76\n\npage 3 edit\n");
+  const VliRun broken = Vli({"reload"});
+  EXPECT_EQ(broken.exit, 1);
+  EXPECT_EQ(Lines(broken.err), 1) << broken.err;
+  EXPECT_TRUE(Contains(broken.err, "line 3: ")) << broken.err;
+  EXPECT_TRUE(Contains(broken.err, "keeps its pages")) << broken.err;
+  status = Vli({"status"});
+  EXPECT_EQ(status.exit, 0);
+  EXPECT_TRUE(Contains(status.out, "page 3 EDIT: field 4 at 10,11\n")) << status.out;
+}
+
+TEST_F(InstructorDaemon, SignalShowsInStatus) {
+  Start();
+  const VliRun signal = Vli({"signal"});
+  EXPECT_EQ(signal.exit, 0) << signal.err;
+  EXPECT_EQ(Lines(signal.out), 1) << signal.out;
+  const VliRun status = Vli({"status"});
+  EXPECT_TRUE(Contains(status.out, "InstructorSignal 1,")) << status.out;
+}
+
+TEST_F(InstructorDaemon, AnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Start();
+  // A copy of the program that the other user may run from wherever the
+  // build lies.
+  char bin[] = "/tmp/vli-daemon-bin-XXXXXX";
+  ASSERT_NE(mkdtemp(bin), nullptr);
+  bin_ = bin;
+  ASSERT_EQ(chmod(bin, 0755), 0);
+  const std::string program = bin_ + "/VLI.EXE";
+  std::filesystem::copy_file(BinPath("VLI.EXE"), program);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+
+  struct Case {
+    mode_t base_mode;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{0700, "cannot be used"}, Case{0755, "belongs to another user"}}) {
+    ASSERT_EQ(chmod(base_.c_str(), c.base_mode), 0);
+    const VliRun status = RunProgram(program, {"status"}, runtime_, kNobody);
+    EXPECT_EQ(status.exit, 1) << status.err;
+    EXPECT_EQ(status.out, "");
+    EXPECT_TRUE(Contains(status.err, c.refusal)) << status.err;
+    EXPECT_FALSE(Contains(status.err, "page 2")) << status.err;
+  }
+  EXPECT_EQ(Vli({"status"}).exit, 0) << "the owner is still served";
+}
+
+TEST_F(InstructorDaemon, GarbageAndAStalledRequestDoNotDelayAnotherCaller) {
+  Start();
+  const int garbage = RawConnect(socket_);
+  ASSERT_GE(garbage, 0);
+  const char text[] = "hello, Instructor\n";
+  ASSERT_EQ(send(garbage, text, sizeof text - 1, MSG_NOSIGNAL),
+            static_cast<ssize_t>(sizeof text - 1));
+  EXPECT_TRUE(ClosedWithin(garbage, 2s));
+  close(garbage);
+
+  const int stalled = RawConnect(socket_);
+  ASSERT_GE(stalled, 0);
+  const uint8_t half[] = {'V', 'L', 1};
+  ASSERT_EQ(send(stalled, half, sizeof half, MSG_NOSIGNAL), 3);
+
+  const VliRun status = Vli({"status"});
+  EXPECT_EQ(status.exit, 0) << status.err;
+  EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
+  EXPECT_LT(status.took, 1s);
+  EXPECT_FALSE(ClosedWithin(stalled, 0ms)) << "the status was answered while that request was open";
+  close(stalled);
+}
+
+}  // namespace
+}  // namespace vlu_test
