@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,36 +22,39 @@ LinkConnectResult LinkClient::Connect(const std::string& socket_path,
     return result;
   }
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  // Blocking for the connect alone: a non-blocking Unix socket whose
+  // listener's queue is full fails at once and cannot be waited on, whereas a
+  // blocking one waits for room, bounded by its send timeout.
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) {
     result.error = ConnectError::kRefused;
     result.message = std::string("no socket: ") + std::strerror(errno);
     return result;
   }
   const Deadline until = DeadlineIn(deadline);
-  int rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  while (rc != 0 && errno == EINTR) {
-    rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  }
-  if (rc != 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
-    // The listener's queue is full: wait for room until the deadline.
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(until - LinkClock::now());
-      if (left.count() <= 0) {
-        errno = ETIMEDOUT;
-        break;
-      }
-      pollfd p{fd.get(), POLLOUT, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) > 0) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size);
-        errno = error;
-        rc = error == 0 ? 0 : -1;
-        break;
-      }
+  int rc = -1;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(until - LinkClock::now());
+    if (left.count() <= 0) {
+      errno = EAGAIN;
+      break;
     }
+    const timeval timeout{static_cast<time_t>(left.count() / 1000000),
+                          static_cast<suseconds_t>(left.count() % 1000000)};
+    setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (rc == 0 || errno != EINTR) break;
+  }
+  const int connect_error = errno;
+  const timeval no_timeout{};
+  setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &no_timeout, sizeof no_timeout);
+  SetNonBlocking(fd.get());
+  errno = connect_error;
+  if (rc != 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
+    result.error = ConnectError::kRefused;
+    result.message = "the Instructor did not take the connection in time";
+    return result;
   }
   if (rc != 0) {
     const int error = errno;

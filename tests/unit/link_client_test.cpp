@@ -1,0 +1,108 @@
+// The link client's connect against a listener whose queue is full: it waits
+// for room until its deadline and says what happened.
+#include "platform/link/link_client.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "instructor/instructor_server.hpp"
+
+namespace vpc::link {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LinkClientConnect : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/vli-link-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    path_ = folder_ + "/instructor.sock";
+    vli::ListenResult listening = vli::ListenAt(path_);  // never accepts by itself
+    ASSERT_TRUE(listening.fd) << listening.error;
+    listener_ = std::move(listening.fd);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Connects without waiting until the listener's queue takes no more.
+  void FillQueue() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    for (int i = 0; i < 1000; ++i) {
+      UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      ASSERT_TRUE(fd);
+      if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+        return;
+      }
+      queued_.push_back(std::move(fd));
+    }
+    FAIL() << "the queue never filled";
+  }
+
+  std::string folder_;
+  std::string path_;
+  UniqueFd listener_;
+  std::vector<UniqueFd> queued_;
+};
+
+TEST_F(LinkClientConnect, FullQueueIsWaitedForUntilTheDeadlineAndReportedAsSuch) {
+  FillQueue();
+  const auto start = LinkClock::now();
+  const LinkConnectResult result = LinkClient::Connect(path_, 100ms);
+  const auto took = LinkClock::now() - start;
+  EXPECT_FALSE(result.client);
+  EXPECT_EQ(result.error, LinkClient::ConnectError::kRefused);
+  EXPECT_EQ(result.message, "the Instructor did not take the connection in time");
+  EXPECT_GE(took, 90ms);
+  EXPECT_LT(took, 600ms);
+}
+
+// Whether thread `tid` of this process is blocked in connect().
+bool BlockedInConnect(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(in >> number) && number == SYS_connect;
+}
+
+TEST_F(LinkClientConnect, FullQueueThatMakesRoomLetsTheWaitingConnectionIn) {
+  FillQueue();
+  std::atomic<pid_t> tid{0};
+  auto connecting = std::async(std::launch::async, [&] {
+    tid = gettid();
+    return LinkClient::Connect(path_, 2s);
+  });
+  bool waiting = false;
+  for (const auto until = LinkClock::now() + 1s; !waiting && LinkClock::now() < until;) {
+    waiting = tid != 0 && BlockedInConnect(tid);
+  }
+  ASSERT_TRUE(waiting) << "the connect did not wait for room";
+  UniqueFd accepted(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(accepted);
+  ASSERT_EQ(connecting.wait_for(2s), std::future_status::ready);
+  const LinkConnectResult result = connecting.get();
+  EXPECT_TRUE(result.client) << result.message;
+}
+
+TEST_F(LinkClientConnect, MissingSocketIsNotResident) {
+  const LinkConnectResult result = LinkClient::Connect(folder_ + "/none.sock", 100ms);
+  EXPECT_FALSE(result.client);
+  EXPECT_EQ(result.error, LinkClient::ConnectError::kNotResident);
+}
+
+}  // namespace
+}  // namespace vpc::link
