@@ -111,6 +111,10 @@ void InstructorServer::Accept() {
 }
 
 bool InstructorServer::ReadFrom(Client& client) {
+  // A caller that sends request after request gets a few answers a turn,
+  // then the others have theirs.
+  constexpr int kRequestsPerTurn = 4;
+  int handled = 0;
   for (;;) {
     const size_t have = client.bytes.size();
     client.bytes.resize(client.wanted);
@@ -138,7 +142,7 @@ bool InstructorServer::ReadFrom(Client& client) {
     client.wanted = sizeof(RequestHeader);
     client.have_header = false;
     client.deadline.reset();
-    if (stopping_) return true;
+    if (stopping_ || ++handled == kRequestsPerTurn) return true;
   }
 }
 
@@ -194,9 +198,12 @@ bool InstructorServer::Handle(Client& client) {
   }
   if (answer.size() > vpc::link::kMaxResponsePayload) answer.resize(vpc::link::kMaxResponsePayload);
   const std::vector<uint8_t> response = vpc::link::EncodeResponse(op, ax, answer_cx, answer);
-  // A caller that does not take its answer within the deadline is dropped.
-  return vpc::link::SendAll(client.fd.get(), response,
-                            vpc::link::DeadlineIn(options_.request_deadline));
+  // The answer must go into the socket's buffer at once: a caller that has
+  // left its earlier answers unread is dropped rather than waited for, so
+  // that it can never hold up the others.
+  const ssize_t sent =
+      send(client.fd.get(), response.data(), response.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  return sent == static_cast<ssize_t>(response.size());
 }
 
 ListenResult ListenAt(const std::string& path) {

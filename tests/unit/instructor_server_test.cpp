@@ -223,6 +223,33 @@ TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPai
   EXPECT_NE(StatusOver(control).find("ViewerMark 1,"), std::string::npos);
 }
 
+TEST_F(InstructorServerSocket, ACallerThatLeavesItsAnswersUnreadIsDroppedWithoutHoldingOthers) {
+  UniqueFd flood = RawConnect(socket_path_);
+  ASSERT_TRUE(flood);
+  const std::vector<uint8_t> one = vpc::link::EncodeRequest(Op::kStatus, 0, {});
+  std::vector<uint8_t> many;
+  for (int i = 0; i < 2000; ++i) many.insert(many.end(), one.begin(), one.end());
+  // Far more answers than its socket can hold, and none of them read.
+  ASSERT_GT(send(flood.get(), many.data(), many.size(), MSG_NOSIGNAL | MSG_DONTWAIT), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  LinkClient other = Connected();
+  EXPECT_NE(StatusOver(other).find("Instructor resident"), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kRequestDeadline);
+
+  // The flooder finds the answers that fitted, then the end of the connection.
+  bool closed = false;
+  const auto until = std::chrono::steady_clock::now() + kBound;
+  while (!closed && std::chrono::steady_clock::now() < until) {
+    pollfd p{flood.get(), POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    std::array<uint8_t, 65536> bytes{};
+    const ssize_t got = recv(flood.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
+    closed = got == 0 || (got < 0 && errno == ECONNRESET);
+  }
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(InstructorServerSocket, HalfAHeaderIsClosedAtTheDeadlineWithoutHoldingAnotherClient) {
   UniqueFd stalled = RawConnect(socket_path_);
   ASSERT_TRUE(stalled);
