@@ -9,22 +9,14 @@
 #include "shell/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/utility_run.hpp"
 
 namespace vlu {
 namespace {
 
 using testing::InstallInstructor;
 using testing::kTwoPageSchema;
-
-int RunUtility(Utility& utility, const std::vector<std::string>& params) {
-  try {
-    utility.Main(params);
-  } catch (const vpc::ProgramExit& exit) {
-    return exit.code;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return -1;
-}
+using testing::RunUtility;
 
 bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
   for (int row = 1; row <= 25; ++row) {

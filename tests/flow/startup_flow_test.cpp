@@ -9,23 +9,14 @@
 #include "shell/utility.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/screen_fixture.hpp"
+#include "support/utility_run.hpp"
 
 namespace vlu {
 namespace {
 
 using testing::InstallInstructor;
 using testing::Profile;
-
-// Runs the utility to its end; the exit code it ended with.
-int RunUtility(Utility& utility, const std::vector<std::string>& params) {
-  try {
-    utility.Main(params);
-  } catch (const vpc::ProgramExit& exit) {
-    return exit.code;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return -1;
-}
+using testing::RunUtility;
 
 void PutDosCursor(vpc::Machine& machine, uint8_t row, uint8_t column) {
   vpc::Registers regs;

@@ -6,7 +6,9 @@
 namespace vpc {
 namespace {
 
-uint32_t Ticks(Machine& m) { return m.memory().Read32(0x46C) & 0xFFFFFF; }
+uint32_t Ticks(Machine& m) {
+  return m.memory().Read32(0x46C) & 0xFFFFFF;
+}
 
 TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
   // A title-screen style loop: draw a frame, wait one tick, stop at a key.

@@ -8,6 +8,7 @@
 #include "platform/far_ptr.hpp"
 #include "platform/records/fixed_text.hpp"
 #include "platform/records/le_word.hpp"
+#include "platform/records/record_bytes.hpp"
 
 namespace vpc::records {
 
@@ -90,7 +91,11 @@ static_assert(offsetof(CommRecord, SignalAcknowledged) == 0x377);
 static_assert(offsetof(CommRecord, InstructorOwn378) == 0x378);
 
 using CommRecordBytes = std::array<uint8_t, kCommRecordLength>;
-CommRecordBytes CommRecordToBytes(const CommRecord& record);
-CommRecord CommRecordFromBytes(std::span<const uint8_t, kCommRecordLength> bytes);
+inline CommRecordBytes CommRecordToBytes(const CommRecord& record) {
+  return RecordBytes(record);
+}
+inline CommRecord CommRecordFromBytes(std::span<const uint8_t, kCommRecordLength> bytes) {
+  return RecordFromBytes<CommRecord>(bytes);
+}
 
 }  // namespace vpc::records

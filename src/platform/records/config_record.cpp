@@ -1,7 +1,6 @@
 #include "platform/records/config_record.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vpc::records {
 namespace {
@@ -45,18 +44,6 @@ ConfigRecord DeliveredConfigRecord() {
   r.NewHelp.LineCount = 1;
   r.NewHelp.Title.Assign(" HELP TEXT ");
   return r;
-}
-
-std::array<uint8_t, kConfigRecordLength> ConfigRecordBytes(const ConfigRecord& record) {
-  std::array<uint8_t, kConfigRecordLength> bytes{};
-  std::memcpy(bytes.data(), &record, kConfigRecordLength);
-  return bytes;
-}
-
-ConfigRecord ConfigRecordFromBytes(std::span<const uint8_t, kConfigRecordLength> bytes) {
-  ConfigRecord record;
-  std::memcpy(&record, bytes.data(), kConfigRecordLength);
-  return record;
 }
 
 std::optional<size_t> FindConfigRecordIn(std::span<const uint8_t> image,

@@ -8,6 +8,7 @@
 
 #include "platform/records/fixed_text.hpp"
 #include "platform/records/le_word.hpp"
+#include "platform/records/record_bytes.hpp"
 
 namespace vpc::records {
 
@@ -93,8 +94,12 @@ static_assert(offsetof(ConfigRecord, UnusedC4) == 0xC4);
 ConfigRecord DeliveredConfigRecord();
 
 // The record's bytes, and a record from 203 bytes.
-std::array<uint8_t, kConfigRecordLength> ConfigRecordBytes(const ConfigRecord& record);
-ConfigRecord ConfigRecordFromBytes(std::span<const uint8_t, kConfigRecordLength> bytes);
+inline std::array<uint8_t, kConfigRecordLength> ConfigRecordBytes(const ConfigRecord& record) {
+  return RecordBytes(record);
+}
+inline ConfigRecord ConfigRecordFromBytes(std::span<const uint8_t, kConfigRecordLength> bytes) {
+  return RecordFromBytes<ConfigRecord>(bytes);
+}
 
 // A program file's record lies in its last 2,204 bytes (203 of the record,
 // 2,000 and one more), and the build puts it 754 bytes before the end.

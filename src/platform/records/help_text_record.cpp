@@ -1,20 +1,7 @@
 #include "platform/records/help_text_record.hpp"
 
-#include <cstring>
 
 namespace vpc::records {
-
-std::array<uint8_t, kHelpTextRecordLength> HelpTextRecordBytes(const HelpTextRecord& record) {
-  std::array<uint8_t, kHelpTextRecordLength> bytes{};
-  std::memcpy(bytes.data(), &record, kHelpTextRecordLength);
-  return bytes;
-}
-
-HelpTextRecord HelpTextRecordFromBytes(std::span<const uint8_t, kHelpTextRecordLength> bytes) {
-  HelpTextRecord record;
-  std::memcpy(&record, bytes.data(), kHelpTextRecordLength);
-  return record;
-}
 
 uint16_t HelpTextCheckSum(const HelpTextRecord& record) {
   // Summing everything and then taking the stored word's two bytes off again

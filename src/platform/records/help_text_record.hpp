@@ -8,6 +8,7 @@
 #include "platform/records/file_trailer.hpp"
 #include "platform/records/fixed_text.hpp"
 #include "platform/records/le_word.hpp"
+#include "platform/records/record_bytes.hpp"
 
 namespace vpc::records {
 
@@ -46,8 +47,14 @@ static_assert(kHelpTextRecordLength - offsetof(HelpTextRecord, ReservedByte) == 
 static_assert(offsetof(HelpTextRecord, Signature) - offsetof(HelpTextRecord, ReservedByte) ==
               offsetof(FileTrailer, Signature));
 
-std::array<uint8_t, kHelpTextRecordLength> HelpTextRecordBytes(const HelpTextRecord& record);
-HelpTextRecord HelpTextRecordFromBytes(std::span<const uint8_t, kHelpTextRecordLength> bytes);
+inline std::array<uint8_t, kHelpTextRecordLength> HelpTextRecordBytes(
+    const HelpTextRecord& record) {
+  return RecordBytes(record);
+}
+inline HelpTextRecord HelpTextRecordFromBytes(
+    std::span<const uint8_t, kHelpTextRecordLength> bytes) {
+  return RecordFromBytes<HelpTextRecord>(bytes);
+}
 
 // The sum of every byte of the record but the two of the stored check sum,
 // in 16 bits that wrap: what a sound record stores as its check sum.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "shell/utility.hpp"
+
+namespace vlu::testing {
+
+// Runs the utility to its end; the exit code it ended with.
+inline int RunUtility(Utility& utility, const std::vector<std::string>& params) {
+  try {
+    utility.Main(params);
+  } catch (const vpc::ProgramExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return -1;
+}
+
+}  // namespace vlu::testing
