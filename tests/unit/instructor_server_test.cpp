@@ -229,23 +229,30 @@ TEST_F(InstructorServerSocket, ACallerThatLeavesItsAnswersUnreadIsDroppedWithout
   const std::vector<uint8_t> one = vpc::link::EncodeRequest(Op::kStatus, 0, {});
   std::vector<uint8_t> many;
   for (int i = 0; i < 2000; ++i) many.insert(many.end(), one.begin(), one.end());
-  // Far more answers than its socket can hold, and none of them read.
-  ASSERT_GT(send(flood.get(), many.data(), many.size(), MSG_NOSIGNAL | MSG_DONTWAIT), 0);
+  // Far more answers than its socket can hold, and none of them read. The
+  // requests go out as one unbroken stream, so none of them is malformed.
+  size_t sent = 0;
+  const auto send_more = [&] {
+    const size_t at = sent % many.size();
+    const ssize_t n =
+        send(flood.get(), many.data() + at, many.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) sent += static_cast<size_t>(n);
+    return n;
+  };
+  ASSERT_GT(send_more(), 0);
 
   const auto start = std::chrono::steady_clock::now();
   LinkClient other = Connected();
   EXPECT_NE(StatusOver(other).find("Instructor resident"), std::string::npos);
   EXPECT_LT(std::chrono::steady_clock::now() - start, kRequestDeadline);
 
-  // The flooder finds the answers that fitted, then the end of the connection.
+  // The flooder, still reading nothing and asking more, finds its
+  // connection closed.
   bool closed = false;
   const auto until = std::chrono::steady_clock::now() + kBound;
   while (!closed && std::chrono::steady_clock::now() < until) {
-    pollfd p{flood.get(), POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    std::array<uint8_t, 65536> bytes{};
-    const ssize_t got = recv(flood.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
-    closed = got == 0 || (got < 0 && errno == ECONNRESET);
+    closed = send_more() < 0 && (errno == EPIPE || errno == ECONNRESET);
+    if (!closed) std::this_thread::yield();
   }
   EXPECT_TRUE(closed);
 }
