@@ -30,6 +30,7 @@ struct InstructorServer::Client {
   size_t wanted = sizeof(RequestHeader);
   bool have_header = false;
   std::optional<Deadline> deadline;  // set by a request's first byte
+  bool done = false;                 // to be closed
 };
 
 InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, ReloadFn reload,
@@ -47,8 +48,8 @@ InstructorServer::~InstructorServer() = default;
 
 void InstructorServer::RequestStop() {
   const char byte = 's';
-  if (wake_write_) [[maybe_unused]]
-    ssize_t n = write(wake_write_.get(), &byte, 1);
+  // A full pipe already holds a wake-up, so a failed write loses nothing.
+  if (wake_write_ && write(wake_write_.get(), &byte, 1) < 0) return;
 }
 
 void InstructorServer::CloseAll() {
@@ -82,15 +83,13 @@ void InstructorServer::Run() {
       break;
     }
     // Clients first: the list may grow when the listener is served.
-    std::vector<bool> keep(clients_.size(), true);
-    for (size_t i = 0; i < clients_.size(); ++i) {
+    for (size_t i = 0; i < clients_.size() && !stopping_; ++i) {
       Client& client = *clients_[i];
-      if (fds[i + kFixedFds].revents != 0) keep[i] = ReadFrom(client);
-      if (keep[i] && client.deadline && LinkClock::now() >= *client.deadline) keep[i] = false;
-      if (stopping_) break;
+      if (fds[i + kFixedFds].revents != 0) client.done = !ReadFrom(client);
+      // A request that has not arrived whole by its deadline ends the connection.
+      if (client.deadline && LinkClock::now() >= *client.deadline) client.done = true;
     }
-    size_t index = 0;
-    std::erase_if(clients_, [&](const std::unique_ptr<Client>&) { return !keep[index++]; });
+    std::erase_if(clients_, [](const std::unique_ptr<Client>& client) { return client->done; });
     if (stopping_) break;
     if (fds[0].revents & POLLIN) Accept();
   }
