@@ -13,6 +13,7 @@ test: build
 bench: build
 	@bash tools/install-deps.sh bench
 	./$(BUILD)/bin/vpc_bench
+	./$(BUILD)/bin/instructor_bench
 	./$(BUILD)/bin/terminal_bench
 
 build: deps

@@ -1,0 +1,112 @@
+// Real time of the link to the resident Instructor: the page viewer makes a
+// record exchange (two calls) for every key, so a pair must take far less
+// than a key's time.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "instructor/instructor_core.hpp"
+#include "instructor/instructor_server.hpp"
+#include "instructor/schema.hpp"
+#include "platform/headless/headless_pc.hpp"
+#include "platform/link/socket_instructor.hpp"
+#include "platform/memory_map.hpp"
+#include "platform/multiplex.hpp"
+
+namespace vli {
+namespace {
+
+constexpr const char* kSchema =
+    "prefix BC\ndisk DATA\\\nram D:\\\ntitle 1 76\n"
+    "page 1 MENU\nfield 1 19 44\npage 2 CUST\nfield 1 4 17\nfield 2 6 17\n";
+
+// An Instructor serving on a thread, with its socket in a folder of its own.
+class ServedInstructor {
+ public:
+  ServedInstructor() : core_(*ParseSchema(kSchema).schema, true) {
+    char folder[] = "/tmp/vli-bench-XXXXXX";
+    folder_ = mkdtemp(folder);
+    socket_ = folder_ + "/instructor.sock";
+    server_ = std::make_unique<InstructorServer>(
+        core_, std::move(ListenAt(socket_).fd),
+        [](InstructorCore&) { return InstructorServer::ReloadResult{}; });
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~ServedInstructor() {
+    server_->RequestStop();
+    thread_.join();
+    std::filesystem::remove_all(folder_);
+  }
+  const std::string& socket() const { return socket_; }
+
+ private:
+  InstructorCore core_;
+  std::string folder_;
+  std::string socket_;
+  std::unique_ptr<InstructorServer> server_;
+  std::thread thread_;
+};
+
+void BM_ExchangePairOverTheSocket(benchmark::State& state) {
+  const ServedInstructor served;
+  vpc::link::SocketInstructor link(served.socket());
+  const uint16_t id = link.InstallCheck(vpc::multiplex::kInstructorIdentity).value_or(0);
+  vpc::records::CommRecordBytes record{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+  }
+}
+BENCHMARK(BM_ExchangePairOverTheSocket)->Unit(benchmark::kMicrosecond);
+
+// The same pair as the utility makes it: through interrupt 2Fh, with the
+// record in the machine's memory.
+void BM_ExchangePairThroughInterrupt2Fh(benchmark::State& state) {
+  const ServedInstructor served;
+  vpc::HeadlessPc pc;
+  vpc::Machine& machine = pc.machine();
+  vpc::InstallResident(machine, std::make_shared<vpc::link::SocketInstructor>(served.socket()));
+  const vpc::FarPtr identity{vpc::memory_map::kProgramDataSegment,
+                             vpc::memory_map::kIdentityOffset};
+  for (size_t i = 0; i < 8; ++i) {
+    machine.memory().Write8(identity + static_cast<uint16_t>(i),
+                            vpc::multiplex::kInstructorIdentity[i]);
+  }
+  vpc::Registers check;
+  check.ax = vpc::multiplex::kInterfaceAx;
+  check.bx = vpc::multiplex::kInstallCheck;
+  check.ds = identity.segment;
+  check.si = identity.offset;
+  machine.Int(vpc::multiplex::kVector, check);
+  for (auto _ : state) {
+    for (int call = 0; call < 2; ++call) {
+      vpc::Registers regs;
+      regs.ax = vpc::multiplex::kInterfaceAx;
+      regs.bx = vpc::multiplex::kCallUser;
+      regs.cx = check.cx;
+      regs.es = vpc::memory_map::kProgramDataSegment;
+      regs.di = vpc::memory_map::kCommRecordOffset;
+      machine.Int(vpc::multiplex::kVector, regs);
+      benchmark::DoNotOptimize(regs.ax);
+    }
+  }
+}
+BENCHMARK(BM_ExchangePairThroughInterrupt2Fh)->Unit(benchmark::kMicrosecond);
+
+// The utility's check at start when no Instructor is resident.
+void BM_InstallCheckWithNothingListening(benchmark::State& state) {
+  vpc::link::SocketInstructor link("/tmp/vli-bench-nothing-here/instructor.sock");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(link.InstallCheck(vpc::multiplex::kInstructorIdentity));
+  }
+}
+BENCHMARK(BM_InstallCheckWithNothingListening)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vli
+
+BENCHMARK_MAIN();
