@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kMissing = "Error, Vantorel Instructor must be in memory.";
 
 TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
-  const ResidentInstructorFixture instructor(kSmallSchema);
+  const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE"}));
   const std::optional<int> status = t.WaitExit(std::chrono::seconds(5));
   ASSERT_TRUE(status && WIFEXITED(*status));
@@ -31,7 +31,7 @@ TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
 }
 
 TEST(InstructorLink, AfterTheInstructorStopsTheUtilityRefusesWithItsBox) {
-  const ResidentInstructorFixture instructor(kSmallSchema);
+  const ResidentInstructorFixture instructor;
   ASSERT_EQ(instructor.Run({"stop"}).code, 0);
 
   PtyTerminal t(instructor.Utility({"PAGE", "X"}));
@@ -47,7 +47,7 @@ TEST(InstructorLink, AfterTheInstructorStopsTheUtilityRefusesWithItsBox) {
 }
 
 TEST(InstructorLink, TheLockComesFromTheInstructorsOwnProgramFile) {
-  const ResidentInstructorFixture unlocked(kSmallSchema);
+  const ResidentInstructorFixture unlocked;
   EXPECT_NE(unlocked.Run({"status"}).output.find(", unlocked"), std::string::npos);
   ASSERT_EQ(unlocked.Run({"stop"}).code, 0);
 

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
+
+using vlu_testing::kTwoPageSchema;
 
 // Runs `program` (a copy of VLI.EXE) with `args` and the runtime folder
 // `folder`; its exit code, and what it printed on both streams.
@@ -62,7 +66,7 @@ inline InstructorRun RunInstructor(const std::vector<std::string>& args,
 // resident from it in a runtime folder of its own; stopped at the end.
 class ResidentInstructorFixture {
  public:
-  explicit ResidentInstructorFixture(const std::string& schema) {
+  explicit ResidentInstructorFixture(std::string_view schema = kTwoPageSchema) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vlu-e2e-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     runtime_ = folder_ + "/run";
@@ -94,16 +98,5 @@ class ResidentInstructorFixture {
   std::string folder_;
   std::string runtime_;
 };
-
-inline constexpr const char* kSmallSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram D:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "page 2 CUST\n"
-    "field 1 4 12\n"
-    "field 2 6 12\n";
 
 }  // namespace vlu_test

@@ -15,7 +15,7 @@ int ExitCode(PtyTerminal& t) {
 }
 
 TEST(VluStart, TwoParametersLeaveTheUsageLineOnTheScreenAfterTheEnd) {
-  const ResidentInstructorFixture instructor(kSmallSchema);
+  const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE", "X"}));
   EXPECT_EQ(ExitCode(t), 0);
   EXPECT_EQ(t.RowText(0), "Example use: >VLU PAGE");
@@ -55,7 +55,7 @@ TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
 }
 
 TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
-  const ResidentInstructorFixture instructor(kSmallSchema);
+  const ResidentInstructorFixture instructor;
   for (const char* word : {"page", "NOSUCHWORD"}) {
     PtyTerminal t(instructor.Utility({word}));
     EXPECT_EQ(ExitCode(t), 0) << word;

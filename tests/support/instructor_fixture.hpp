@@ -9,19 +9,11 @@
 #include "instructor/schema.hpp"
 #include "platform/machine.hpp"
 #include "platform/multiplex.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu::testing {
 
-// Two pages of a small application, enough for the utility to start.
-inline constexpr std::string_view kTwoPageSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram D:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+using vlu_testing::kTwoPageSchema;
 
 // An Instructor resident in the machine, serving `schema`.
 inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
