@@ -1,5 +1,8 @@
 #include "instructor/instructor_commands.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <ostream>
 #include <string_view>
 
@@ -26,12 +29,13 @@ constexpr std::string_view kUsage =
 int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::ostream& err) {
   // A folder that is not there holds no Instructor; one that is not this
   // user's own is not trusted at all.
+  struct stat st {};
+  if (lstat(runtime_folder.c_str(), &st) != 0 && errno == ENOENT) {
+    err << "VLI.EXE: the Instructor is not resident\n";
+    return 1;
+  }
   if (std::string error = vpc::link::CheckRuntimeFolder(runtime_folder, false); !error.empty()) {
-    if (error.find("No such file") != std::string::npos) {
-      err << "VLI.EXE: the Instructor is not resident\n";
-    } else {
-      err << "VLI.EXE: " << error << "\n";
-    }
+    err << "VLI.EXE: " << error << "\n";
     return 1;
   }
   vpc::link::LinkConnectResult connected =
