@@ -13,6 +13,9 @@ namespace mm = vpc::memory_map;
 
 constexpr vpc::FarPtr kIdentityAt{mm::kProgramDataSegment, mm::kIdentityOffset};
 constexpr vpc::FarPtr kRecordAt{mm::kProgramDataSegment, mm::kCommRecordOffset};
+static_assert(kIdentityAt.Linear() >= mm::kRuntimeFileName + mm::kRuntimeFileNameSize &&
+              kIdentityAt.Linear() + vpc::multiplex::kIdentityLength <= kRecordAt.Linear() &&
+              kRecordAt.Linear() + vpc::records::kCommRecordLength <= mm::kResidentStart);
 // Read-only, hidden, system, volume label, directory and archive.
 constexpr uint8_t kEveryAttribute = 0x3F;
 
