@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -106,7 +107,8 @@ bool LinkClient::WaitForClose(std::chrono::milliseconds deadline) {
   if (!fd_) return true;
   const Deadline until = DeadlineIn(deadline);
   bool closed = false;
-  for (;;) {
+  // Bytes the peer still sends are read and dropped; the deadline holds all the same.
+  while (LinkClock::now() < until) {
     std::array<uint8_t, 64> bytes{};
     const ssize_t n = recv(fd_.get(), bytes.data(), bytes.size(), 0);
     if (n == 0 || (n < 0 && errno == ECONNRESET)) {
@@ -117,9 +119,8 @@ bool LinkClient::WaitForClose(std::chrono::milliseconds deadline) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(until - LinkClock::now());
-    if (left.count() <= 0) break;
     pollfd p{fd_.get(), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left.count()) + 1);
+    poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count())) + 1);
   }
   fd_.Reset();
   return closed;
