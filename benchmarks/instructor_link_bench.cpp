@@ -12,10 +12,11 @@
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
+#include "link/link_memory.hpp"
+#include "link/resident_handler.hpp"
+#include "link/socket_instructor.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "platform/link/socket_instructor.hpp"
-#include "platform/memory_map.hpp"
-#include "platform/multiplex.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vli {
 namespace {
@@ -53,9 +54,9 @@ class ServedInstructor {
 
 void BM_ExchangePairOverTheSocket(benchmark::State& state) {
   const ServedInstructor served;
-  vpc::link::SocketInstructor link(served.socket());
-  const uint16_t id = link.InstallCheck(vpc::multiplex::kInstructorIdentity).value_or(0);
-  vpc::records::CommRecordBytes record{};
+  vantorel::link::SocketInstructor link(served.socket());
+  const uint16_t id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity).value_or(0);
+  vantorel::records::CommRecordBytes record{};
   for (auto _ : state) {
     benchmark::DoNotOptimize(link.CallUser(id, record));
     benchmark::DoNotOptimize(link.CallUser(id, record));
@@ -69,28 +70,29 @@ void BM_ExchangePairThroughInterrupt2Fh(benchmark::State& state) {
   const ServedInstructor served;
   vpc::HeadlessPc pc;
   vpc::Machine& machine = pc.machine();
-  vpc::InstallResident(machine, std::make_shared<vpc::link::SocketInstructor>(served.socket()));
-  const vpc::FarPtr identity{vpc::memory_map::kProgramDataSegment,
-                             vpc::memory_map::kIdentityOffset};
+  vantorel::link::InstallResident(
+      machine.interrupts(), machine.memory(),
+      std::make_shared<vantorel::link::SocketInstructor>(served.socket()));
+  const vpc::FarPtr identity{vpc::memory_map::kProgramDataSegment, vantorel::link::kIdentityOffset};
   for (size_t i = 0; i < 8; ++i) {
     machine.memory().Write8(identity + static_cast<uint16_t>(i),
-                            vpc::multiplex::kInstructorIdentity[i]);
+                            vantorel::multiplex::kInstructorIdentity[i]);
   }
   vpc::Registers check;
-  check.ax = vpc::multiplex::kInterfaceAx;
-  check.bx = vpc::multiplex::kInstallCheck;
+  check.ax = vantorel::multiplex::kInterfaceAx;
+  check.bx = vantorel::multiplex::kInstallCheck;
   check.ds = identity.segment;
   check.si = identity.offset;
-  machine.Int(vpc::multiplex::kVector, check);
+  machine.Int(vpc::kMultiplexInterrupt, check);
   for (auto _ : state) {
     for (int call = 0; call < 2; ++call) {
       vpc::Registers regs;
-      regs.ax = vpc::multiplex::kInterfaceAx;
-      regs.bx = vpc::multiplex::kCallUser;
+      regs.ax = vantorel::multiplex::kInterfaceAx;
+      regs.bx = vantorel::multiplex::kCallUser;
       regs.cx = check.cx;
       regs.es = vpc::memory_map::kProgramDataSegment;
-      regs.di = vpc::memory_map::kCommRecordOffset;
-      machine.Int(vpc::multiplex::kVector, regs);
+      regs.di = vantorel::link::kCommRecordOffset;
+      machine.Int(vpc::kMultiplexInterrupt, regs);
       benchmark::DoNotOptimize(regs.ax);
     }
   }
@@ -99,9 +101,9 @@ BENCHMARK(BM_ExchangePairThroughInterrupt2Fh)->Unit(benchmark::kMicrosecond);
 
 // The utility's check at start when no Instructor is resident.
 void BM_InstallCheckWithNothingListening(benchmark::State& state) {
-  vpc::link::SocketInstructor link("/tmp/vli-bench-nothing-here/instructor.sock");
+  vantorel::link::SocketInstructor link("/tmp/vli-bench-nothing-here/instructor.sock");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(link.InstallCheck(vpc::multiplex::kInstructorIdentity));
+    benchmark::DoNotOptimize(link.InstallCheck(vantorel::multiplex::kInstructorIdentity));
   }
 }
 BENCHMARK(BM_InstallCheckWithNothingListening)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,8 @@
 // three-second pause must take microseconds.
 #include <benchmark/benchmark.h>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "platform/pc/bios_data_area.hpp"
 
 namespace vpc {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "instructor/instructor_commands.hpp"
-#include "platform/link/runtime_folder.hpp"
+#include "link/runtime_folder.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string folder =
-      vpc::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); });
+      vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); });
   return vli::RunInstructorCommand(args, folder, std::cout, std::cerr);
 }

@@ -1,17 +1,30 @@
 // VLU.EXE: the utility on the virtual PC, in the terminal it is started in.
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/records/program_file_config.hpp"
+#include "base/program_path.hpp"
+#include "link/resident_handler.hpp"
+#include "link/runtime_folder.hpp"
+#include "link/socket_instructor.hpp"
+#include "platform/pc/machine.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
+#include "records/program_file_config.hpp"
 #include "shell/utility.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
   // The program's initialised configuration is the record its own file holds.
-  const vpc::records::ConfigRecord config = vpc::records::ReadProgramFileConfig("/proc/self/exe")
-                                                .value_or(vpc::records::DeliveredConfigRecord());
-  return vpc::term::RunInTerminal("VLU.EXE", [&params, &config](vpc::Machine& machine) {
+  const vantorel::records::ConfigRecord config =
+      vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())
+          .value_or(vantorel::records::DeliveredConfigRecord());
+  const std::string socket = vantorel::link::SocketPath(
+      vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); }));
+  return vpc::term::RunInTerminal("VLU.EXE", [&](vpc::Machine& machine) {
+    // A resident Instructor of this user answers through its socket.
+    vantorel::link::InstallResident(machine.interrupts(), machine.memory(),
+                                    std::make_shared<vantorel::link::SocketInstructor>(socket));
     vlu::Utility utility(machine, config);
     utility.Main(params);
   });

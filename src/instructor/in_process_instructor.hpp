@@ -5,22 +5,22 @@
 #include <vector>
 
 #include "instructor/instructor_core.hpp"
-#include "platform/multiplex.hpp"
+#include "link/resident_handler.hpp"
 
 namespace vli {
 
 // The Instructor resident inside the caller's own process, for tests: the
 // same answers as the daemon, without the socket. A test can make a chosen
 // call of the user procedure fail and can see the calls that were made.
-class InProcessInstructor : public vpc::ResidentInstructor {
+class InProcessInstructor : public vantorel::link::ResidentInstructor {
  public:
   InProcessInstructor(const Schema& schema, bool unlocked) : core_(schema, unlocked) {}
 
-  std::optional<uint16_t> InstallCheck(const vpc::multiplex::Identity& identity) override;
+  std::optional<uint16_t> InstallCheck(const vantorel::multiplex::Identity& identity) override;
   uint16_t Enable(uint16_t id) override;
   uint16_t Disable(uint16_t id) override;
   uint16_t CallUser(uint16_t id,
-                    std::span<uint8_t, vpc::records::kCommRecordLength> record) override;
+                    std::span<uint8_t, vantorel::records::kCommRecordLength> record) override;
 
   // Call `n` (1 for the first) of the user procedure answers `status` and
   // changes nothing.

@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "instructor/instructor_start.hpp"
-#include "platform/link/link_client.hpp"
-#include "platform/link/runtime_folder.hpp"
+#include "link/link_client.hpp"
+#include "link/runtime_folder.hpp"
 
 namespace vli {
 namespace {
 
-using vpc::link::LinkClient;
-using vpc::link::Op;
+using vantorel::link::LinkClient;
+using vantorel::link::Op;
 
 constexpr std::chrono::milliseconds kControlDeadline{3000};
 
@@ -34,12 +34,13 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
     err << "VLI.EXE: the Instructor is not resident\n";
     return 1;
   }
-  if (std::string error = vpc::link::CheckRuntimeFolder(runtime_folder, false); !error.empty()) {
+  if (std::string error = vantorel::link::CheckRuntimeFolder(runtime_folder, false);
+      !error.empty()) {
     err << "VLI.EXE: " << error << "\n";
     return 1;
   }
-  vpc::link::LinkConnectResult connected =
-      LinkClient::Connect(vpc::link::SocketPath(runtime_folder), kControlDeadline);
+  vantorel::link::LinkConnectResult connected =
+      LinkClient::Connect(vantorel::link::SocketPath(runtime_folder), kControlDeadline);
   if (!connected.client) {
     if (connected.error == LinkClient::ConnectError::kNotResident) {
       err << "VLI.EXE: the Instructor is not resident\n";
@@ -49,7 +50,8 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
     return 1;
   }
   LinkClient& client = *connected.client;
-  const std::optional<vpc::link::LinkResponse> response = client.Call(op, 0, {}, kControlDeadline);
+  const std::optional<vantorel::link::LinkResponse> response =
+      client.Call(op, 0, {}, kControlDeadline);
   if (!response) {
     err << "VLI.EXE: the Instructor did not answer\n";
     return 1;

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/memory_map.hpp"
+#include "link/link_memory.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vli {
 namespace {
 
-using vpc::records::CommRecord;
-using vpc::records::CommRecordBytes;
-using vpc::records::kCommRecordLength;
-using vpc::records::kFieldsPerPage;
-using vpc::records::kPageSlots;
+using vantorel::records::CommRecord;
+using vantorel::records::CommRecordBytes;
+using vantorel::records::kCommRecordLength;
+using vantorel::records::kFieldsPerPage;
+using vantorel::records::kPageSlots;
 
 void FillFromSchema(CommRecord& record, const Schema& schema) {
   record.FilePrefix.Assign(schema.prefix);
@@ -21,8 +22,8 @@ void FillFromSchema(CommRecord& record, const Schema& schema) {
   record.TitleRow = schema.title_row;
   record.TitleColumn = schema.title_column;
   for (int slot = 1; slot <= kPageSlots; ++slot) {
-    vpc::records::PageEntry& entry = record.Page(slot);
-    entry = vpc::records::PageEntry{};
+    vantorel::records::PageEntry& entry = record.Page(slot);
+    entry = vantorel::records::PageEntry{};
     const std::optional<SchemaPage>& page = schema.pages[static_cast<size_t>(slot - 1)];
     if (!page) continue;
     entry.PageTitle.Assign(page->title);
@@ -47,11 +48,11 @@ CommRecord BuildCommRecord(const Schema& schema, bool unlocked, vpc::FarPtr page
 
 InstructorCore::InstructorCore(const Schema& schema, bool unlocked)
     : record_(
-          BuildCommRecord(schema, unlocked, vpc::FarPtr{vpc::memory_map::kPageImageSegment, 0})) {}
+          BuildCommRecord(schema, unlocked, vpc::FarPtr{vantorel::link::kPageImageSegment, 0})) {}
 
 std::optional<uint16_t> InstructorCore::InstallCheck(
-    const vpc::multiplex::Identity& identity) const {
-  if (identity != vpc::multiplex::kInstructorIdentity) return std::nullopt;
+    const vantorel::multiplex::Identity& identity) const {
+  if (identity != vantorel::multiplex::kInstructorIdentity) return std::nullopt;
   return kId;
 }
 
@@ -71,12 +72,12 @@ uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
                                   std::span<uint8_t, kCommRecordLength> buffer) {
   if (id != kId) return kUnknownId;
   if (session.mid_pair) {
-    const CommRecord handed_back = vpc::records::CommRecordFromBytes(buffer);
+    const CommRecord handed_back = vantorel::records::CommRecordFromBytes(buffer);
     record_.ViewerMark = handed_back.ViewerMark;
     record_.SignalAcknowledged = handed_back.SignalAcknowledged;
   }
   session.mid_pair = !session.mid_pair;
-  const CommRecordBytes bytes = vpc::records::CommRecordToBytes(record_);
+  const CommRecordBytes bytes = vantorel::records::CommRecordToBytes(record_);
   std::copy(bytes.begin(), bytes.end(), buffer.begin());
   return 0;
 }
@@ -100,7 +101,7 @@ std::string InstructorCore::StatusText() const {
           std::to_string(record_.InstructorSignal) + ", SignalAcknowledged " +
           std::to_string(record_.SignalAcknowledged) + "\n";
   for (int slot = 1; slot <= kPageSlots; ++slot) {
-    const vpc::records::PageEntry& entry = record_.Page(slot);
+    const vantorel::records::PageEntry& entry = record_.Page(slot);
     if (entry.PageTitle.Empty()) continue;
     text += "  page " + std::to_string(slot) + " " + entry.PageTitle.Str() + ":";
     std::string fields;

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "instructor/schema.hpp"
-#include "platform/multiplex.hpp"
-#include "platform/records/comm_record.hpp"
+#include "link/resident_handler.hpp"
+#include "records/comm_record.hpp"
 
 namespace vli {
 
 // The record the Instructor serves for `schema`: its pages, fields, prefix,
 // directories and title place, the lock, and the page image buffer's address.
-vpc::records::CommRecord BuildCommRecord(const Schema& schema, bool unlocked,
-                                         vpc::FarPtr page_image_buffer);
+vantorel::records::CommRecord BuildCommRecord(const Schema& schema, bool unlocked,
+                                              vpc::FarPtr page_image_buffer);
 
 // One caller of the Instructor: where it stands in a record exchange.
 struct InstructorSession {
@@ -31,7 +31,7 @@ class InstructorCore {
 
   InstructorCore(const Schema& schema, bool unlocked);
 
-  std::optional<uint16_t> InstallCheck(const vpc::multiplex::Identity& identity) const;
+  std::optional<uint16_t> InstallCheck(const vantorel::multiplex::Identity& identity) const;
   uint16_t Enable(uint16_t id);
   uint16_t Disable(uint16_t id);
   // The record exchange, in pairs: the first call of a pair hands out the
@@ -39,20 +39,20 @@ class InstructorCore {
   // (the rest of the record is the Instructor's) and hands the record out
   // again. A caller that vanishes in mid-pair has changed nothing.
   uint16_t Exchange(InstructorSession& session, uint16_t id,
-                    std::span<uint8_t, vpc::records::kCommRecordLength> buffer);
+                    std::span<uint8_t, vantorel::records::kCommRecordLength> buffer);
 
   // A new schema while resident: its pages and directories replace the old
   // ones; the lock, the enabled state and the flags stay.
   void Reload(const Schema& schema);
   void Signal() { record_.InstructorSignal = 1; }
 
-  const vpc::records::CommRecord& record() const { return record_; }
+  const vantorel::records::CommRecord& record() const { return record_; }
   bool enabled() const { return enabled_; }
   // What `status` shows: one line of state, then a line a page.
   std::string StatusText() const;
 
  private:
-  vpc::records::CommRecord record_;
+  vantorel::records::CommRecord record_;
   bool enabled_ = true;
 };
 

@@ -12,15 +12,15 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/link/link_protocol.hpp"
+#include "link/link_protocol.hpp"
 
 namespace vli {
 
-using vpc::link::Deadline;
-using vpc::link::LinkClock;
-using vpc::link::Op;
-using vpc::link::RequestHeader;
-using vpc::link::UniqueFd;
+using vantorel::link::Deadline;
+using vantorel::link::LinkClock;
+using vantorel::link::Op;
+using vantorel::link::RequestHeader;
+using vantorel::link::UniqueFd;
 
 struct InstructorServer::Client {
   UniqueFd fd;
@@ -41,7 +41,7 @@ InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, Relo
     wake_read_ = UniqueFd(pipe_fds[0]);
     wake_write_ = UniqueFd(pipe_fds[1]);
   }
-  vpc::link::SetNonBlocking(listener_.get());
+  vantorel::link::SetNonBlocking(listener_.get());
 }
 
 InstructorServer::~InstructorServer() = default;
@@ -100,7 +100,7 @@ void InstructorServer::Accept() {
     UniqueFd fd(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!fd) return;
     // Only this user's own processes may talk to the Instructor.
-    const std::optional<uid_t> peer = vpc::link::PeerUser(fd.get());
+    const std::optional<uid_t> peer = vantorel::link::PeerUser(fd.get());
     if (!peer || *peer != geteuid()) continue;
     if (clients_.size() >= options_.max_clients) continue;
     auto client = std::make_unique<Client>();
@@ -124,13 +124,13 @@ bool InstructorServer::ReadFrom(Client& client) {
       return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     }
     client.bytes.resize(have + static_cast<size_t>(n));
-    if (!client.deadline) client.deadline = vpc::link::DeadlineIn(options_.request_deadline);
+    if (!client.deadline) client.deadline = vantorel::link::DeadlineIn(options_.request_deadline);
     if (client.bytes.size() < client.wanted) continue;
     if (!client.have_header) {
-      const auto header =
-          vpc::link::HeaderFromBytes<RequestHeader>(std::span<const uint8_t, sizeof(RequestHeader)>(
-              client.bytes.data(), sizeof(RequestHeader)));
-      const std::optional<size_t> payload = vpc::link::RequestPayloadLength(header);
+      const auto header = vantorel::link::HeaderFromBytes<RequestHeader>(
+          std::span<const uint8_t, sizeof(RequestHeader)>(client.bytes.data(),
+                                                          sizeof(RequestHeader)));
+      const std::optional<size_t> payload = vantorel::link::RequestPayloadLength(header);
       if (!payload) return false;
       client.have_header = true;
       client.wanted = sizeof(RequestHeader) + *payload;
@@ -146,7 +146,7 @@ bool InstructorServer::ReadFrom(Client& client) {
 }
 
 bool InstructorServer::Handle(Client& client) {
-  const auto header = vpc::link::HeaderFromBytes<RequestHeader>(
+  const auto header = vantorel::link::HeaderFromBytes<RequestHeader>(
       std::span<const uint8_t, sizeof(RequestHeader)>(client.bytes.data(), sizeof(RequestHeader)));
   const Op op = static_cast<Op>(header.op);
   const uint16_t cx = header.cx.Get();
@@ -157,10 +157,10 @@ bool InstructorServer::Handle(Client& client) {
   std::vector<uint8_t> answer;
   switch (op) {
     case Op::kInstallCheck: {
-      vpc::multiplex::Identity identity{};
+      vantorel::multiplex::Identity identity{};
       std::copy(payload.begin(), payload.end(), identity.begin());
       const std::optional<uint16_t> id = core_.InstallCheck(identity);
-      ax = id ? vpc::multiplex::kResident : vpc::multiplex::kInterfaceAx;
+      ax = id ? vantorel::multiplex::kResident : vantorel::multiplex::kInterfaceAx;
       answer_cx = id.value_or(cx);
       break;
     }
@@ -171,8 +171,8 @@ bool InstructorServer::Handle(Client& client) {
       ax = core_.Disable(cx);
       break;
     case Op::kCallUser: {
-      std::span<uint8_t, vpc::records::kCommRecordLength> record(payload.data(),
-                                                                 vpc::records::kCommRecordLength);
+      std::span<uint8_t, vantorel::records::kCommRecordLength> record(
+          payload.data(), vantorel::records::kCommRecordLength);
       ax = core_.Exchange(client.session, cx, record);
       if (ax == 0) answer.assign(record.begin(), record.end());
       break;
@@ -195,8 +195,9 @@ bool InstructorServer::Handle(Client& client) {
       core_.Signal();
       break;
   }
-  if (answer.size() > vpc::link::kMaxResponsePayload) answer.resize(vpc::link::kMaxResponsePayload);
-  const std::vector<uint8_t> response = vpc::link::EncodeResponse(op, ax, answer_cx, answer);
+  if (answer.size() > vantorel::link::kMaxResponsePayload)
+    answer.resize(vantorel::link::kMaxResponsePayload);
+  const std::vector<uint8_t> response = vantorel::link::EncodeResponse(op, ax, answer_cx, answer);
   // The answer must go into the socket's buffer at once: a caller that has
   // left its earlier answers unread is dropped rather than waited for, so
   // that it can never hold up the others.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "instructor/instructor_core.hpp"
-#include "platform/link/link_io.hpp"
+#include "link/link_io.hpp"
 
 namespace vli {
 
@@ -32,9 +32,9 @@ class InstructorServer {
   using ReloadFn = std::function<ReloadResult(InstructorCore&)>;
 
   // `listener` is a listening Unix socket.
-  InstructorServer(InstructorCore& core, vpc::link::UniqueFd listener, ReloadFn reload,
+  InstructorServer(InstructorCore& core, vantorel::link::UniqueFd listener, ReloadFn reload,
                    Options options);
-  InstructorServer(InstructorCore& core, vpc::link::UniqueFd listener, ReloadFn reload)
+  InstructorServer(InstructorCore& core, vantorel::link::UniqueFd listener, ReloadFn reload)
       : InstructorServer(core, std::move(listener), std::move(reload), Options()) {}
   ~InstructorServer();
 
@@ -43,7 +43,7 @@ class InstructorServer {
   // Safe from a signal handler or another thread.
   void RequestStop();
   // Also stops once `fd` becomes readable (a signal descriptor, say).
-  void StopWhenReadable(vpc::link::UniqueFd fd) { stop_source_ = std::move(fd); }
+  void StopWhenReadable(vantorel::link::UniqueFd fd) { stop_source_ = std::move(fd); }
   // Closes every connection (after Run, when the program is going).
   void CloseAll();
 
@@ -56,19 +56,19 @@ class InstructorServer {
   int PollTimeoutMs() const;
 
   InstructorCore& core_;
-  vpc::link::UniqueFd listener_;
+  vantorel::link::UniqueFd listener_;
   ReloadFn reload_;
   Options options_;
-  vpc::link::UniqueFd wake_read_;
-  vpc::link::UniqueFd wake_write_;
-  vpc::link::UniqueFd stop_source_;
+  vantorel::link::UniqueFd wake_read_;
+  vantorel::link::UniqueFd wake_write_;
+  vantorel::link::UniqueFd stop_source_;
   std::vector<std::unique_ptr<Client>> clients_;
   bool stopping_ = false;
 };
 
 // A listening socket at `path` that only this user can connect to.
 struct ListenResult {
-  vpc::link::UniqueFd fd;
+  vantorel::link::UniqueFd fd;
   std::string error;
 };
 ListenResult ListenAt(const std::string& path);

@@ -15,16 +15,17 @@
 #include <ostream>
 #include <utility>
 
+#include "base/program_path.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
-#include "platform/link/runtime_folder.hpp"
-#include "platform/records/program_file_config.hpp"
+#include "link/runtime_folder.hpp"
+#include "records/program_file_config.hpp"
 
 namespace vli {
 namespace {
 
-using vpc::link::UniqueFd;
+using vantorel::link::UniqueFd;
 
 std::string PagesText(const Schema& schema) {
   const int n = schema.PageCount();
@@ -137,12 +138,12 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     err << "VLI.EXE: " << schema_path << " " << loaded.error << "; nothing was made resident\n";
     return 1;
   }
-  if (const std::string error = vpc::link::CheckRuntimeFolder(runtime_folder, true);
+  if (const std::string error = vantorel::link::CheckRuntimeFolder(runtime_folder, true);
       !error.empty()) {
     err << "VLI.EXE: " << error << "\n";
     return 1;
   }
-  LockResult lock = TakeLock(vpc::link::LockPath(runtime_folder));
+  LockResult lock = TakeLock(vantorel::link::LockPath(runtime_folder));
   if (lock.held_elsewhere) {
     err << "VLI.EXE: the Instructor is already resident (VLI.EXE stop ends it)\n";
     return 1;
@@ -151,7 +152,7 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     err << "VLI.EXE: " << lock.error << "\n";
     return 1;
   }
-  const std::string socket_path = vpc::link::SocketPath(runtime_folder);
+  const std::string socket_path = vantorel::link::SocketPath(runtime_folder);
   const bool stale = unlink(socket_path.c_str()) == 0;
   ListenResult listener = ListenAt(socket_path);
   if (!listener.fd) {
@@ -159,8 +160,9 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     return 1;
   }
   // The lock the Instructor reports is the one its own program file carries.
-  const vpc::records::ConfigRecord config = vpc::records::ReadProgramFileConfig("/proc/self/exe")
-                                                .value_or(vpc::records::DeliveredConfigRecord());
+  const vantorel::records::ConfigRecord config =
+      vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())
+          .value_or(vantorel::records::DeliveredConfigRecord());
   InstructorCore core(*loaded.schema, config.TraineeLock == 0);
 
   out.flush();

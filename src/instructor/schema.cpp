@@ -9,10 +9,10 @@
 namespace vli {
 namespace {
 
-using vpc::records::kDirectoryCapacity;
-using vpc::records::kFieldsPerPage;
-using vpc::records::kPageSlots;
-using vpc::records::kPageTitleCapacity;
+using vantorel::records::kDirectoryCapacity;
+using vantorel::records::kFieldsPerPage;
+using vantorel::records::kPageSlots;
+using vantorel::records::kPageTitleCapacity;
 
 // The largest screen a machine has: the page title's four characters must
 // lie on it.

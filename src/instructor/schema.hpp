@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/records/comm_record.hpp"
+#include "records/comm_record.hpp"
 
 namespace vli {
 
@@ -14,9 +14,9 @@ namespace vli {
 // each field (an absent field keeps both at zero).
 struct SchemaPage {
   std::string title;
-  std::array<uint8_t, vpc::records::kFieldsPerPage> field_row{};
-  std::array<uint8_t, vpc::records::kFieldsPerPage> field_column{};
-  std::array<bool, vpc::records::kFieldsPerPage> field_given{};
+  std::array<uint8_t, vantorel::records::kFieldsPerPage> field_row{};
+  std::array<uint8_t, vantorel::records::kFieldsPerPage> field_column{};
+  std::array<bool, vantorel::records::kFieldsPerPage> field_given{};
 };
 
 // What a schema file describes: the application's pages and where their
@@ -27,7 +27,7 @@ struct Schema {
   std::string ram;
   uint8_t title_row = 0;
   uint8_t title_column = 0;
-  std::array<std::optional<SchemaPage>, vpc::records::kPageSlots> pages;
+  std::array<std::optional<SchemaPage>, vantorel::records::kPageSlots> pages;
 
   int PageCount() const;
 };

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 #include "screen/screen_state.hpp"
 
 namespace vlu {

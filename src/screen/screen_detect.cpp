@@ -1,4 +1,4 @@
-#include "platform/bios_data_area.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu {

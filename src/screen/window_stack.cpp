@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/bios_data_area.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "screen/frame_styles.hpp"
 
 namespace vlu {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/far_ptr.hpp"
-#include "platform/machine.hpp"
+#include "platform/pc/far_ptr.hpp"
+#include "platform/pc/machine.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/far_ptr.hpp"
-#include "platform/runtime_files.hpp"
+#include "platform/pc/far_ptr.hpp"
+#include "platform/runtime/runtime_files.hpp"
 
 namespace vpc {
 class Machine;

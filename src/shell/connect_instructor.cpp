@@ -36,7 +36,7 @@ void Utility::ConnectInstructor() {
     Terminate(0);
   }
 
-  vpc::records::CommRecord& record = link.CommRecord;
+  vantorel::records::CommRecord& record = link.CommRecord;
   config_.TraineeLock = record.Unlocked == 0 ? 1 : 0;
   config_.HelpDirectory.Assign(record.DiskDirectory.View());
   config_.RamDirectory.Assign(record.RamDirectory.View());
@@ -47,7 +47,7 @@ void Utility::ConnectInstructor() {
 }
 
 bool Utility::NoPagesIdentified() {
-  for (int slot = 1; slot <= vpc::records::kPageSlots; ++slot) {
+  for (int slot = 1; slot <= vantorel::records::kPageSlots; ++slot) {
     if (!instructor_.CommRecord.Page(slot).PageTitle.Empty()) return false;
   }
   messages_.ReportError(kNoPages);

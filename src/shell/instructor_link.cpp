@@ -2,20 +2,21 @@
 
 #include <string>
 
-#include "platform/machine.hpp"
-#include "platform/memory_map.hpp"
-#include "platform/multiplex.hpp"
+#include "link/link_memory.hpp"
+#include "link/resident_handler.hpp"
+#include "platform/pc/machine.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vlu {
 namespace {
 
 namespace mm = vpc::memory_map;
 
-constexpr vpc::FarPtr kIdentityAt{mm::kProgramDataSegment, mm::kIdentityOffset};
-constexpr vpc::FarPtr kRecordAt{mm::kProgramDataSegment, mm::kCommRecordOffset};
+constexpr vpc::FarPtr kIdentityAt{mm::kProgramDataSegment, vantorel::link::kIdentityOffset};
+constexpr vpc::FarPtr kRecordAt{mm::kProgramDataSegment, vantorel::link::kCommRecordOffset};
 static_assert(kIdentityAt.Linear() >= mm::kRuntimeFileName + mm::kRuntimeFileNameSize &&
-              kIdentityAt.Linear() + vpc::multiplex::kIdentityLength <= kRecordAt.Linear() &&
-              kRecordAt.Linear() + vpc::records::kCommRecordLength <= mm::kResidentStart);
+              kIdentityAt.Linear() + vantorel::multiplex::kIdentityLength <= kRecordAt.Linear() &&
+              kRecordAt.Linear() + vantorel::records::kCommRecordLength <= mm::kResidentStart);
 // Read-only, hidden, system, volume label, directory and archive.
 constexpr uint8_t kEveryAttribute = 0x3F;
 
@@ -23,52 +24,52 @@ constexpr uint8_t kEveryAttribute = 0x3F;
 
 bool InstructorLink::InstallCheck() {
   vpc::Memory& memory = machine_.memory();
-  const vpc::multiplex::Identity& identity = vpc::multiplex::kInstructorIdentity;
+  const vantorel::multiplex::Identity& identity = vantorel::multiplex::kInstructorIdentity;
   for (size_t i = 0; i < identity.size(); ++i) {
     memory.Write8(kIdentityAt + static_cast<uint16_t>(i), identity[i]);
   }
   vpc::Registers regs;
-  regs.ax = vpc::multiplex::kInterfaceAx;
-  regs.bx = vpc::multiplex::kInstallCheck;
+  regs.ax = vantorel::multiplex::kInterfaceAx;
+  regs.bx = vantorel::multiplex::kInstallCheck;
   regs.cx = 0;
   regs.ds = kIdentityAt.segment;
   regs.si = kIdentityAt.offset;
-  machine_.Int(vpc::multiplex::kVector, regs);
-  InstructorPresent = regs.ax == vpc::multiplex::kResident ? 1 : 0;
+  machine_.Int(vpc::kMultiplexInterrupt, regs);
+  InstructorPresent = regs.ax == vantorel::multiplex::kResident ? 1 : 0;
   InstructorId = regs.cx;
   return InstructorPresent != 0;
 }
 
 uint16_t InstructorLink::Call(uint16_t function) {
   vpc::Registers regs;
-  regs.ax = vpc::multiplex::kInterfaceAx;
+  regs.ax = vantorel::multiplex::kInterfaceAx;
   regs.bx = function;
   regs.cx = InstructorId;
   regs.es = kRecordAt.segment;
   regs.di = kRecordAt.offset;
-  machine_.Int(vpc::multiplex::kVector, regs);
+  machine_.Int(vpc::kMultiplexInterrupt, regs);
   return regs.ax;
 }
 
 uint16_t InstructorLink::CallUser() {
   vpc::Memory& memory = machine_.memory();
-  const vpc::records::CommRecordBytes out = vpc::records::CommRecordToBytes(CommRecord);
+  const vantorel::records::CommRecordBytes out = vantorel::records::CommRecordToBytes(CommRecord);
   for (size_t i = 0; i < out.size(); ++i) {
     memory.Write8(kRecordAt + static_cast<uint16_t>(i), out[i]);
   }
-  const uint16_t status = Call(vpc::multiplex::kCallUser);
-  vpc::records::CommRecordBytes in{};
+  const uint16_t status = Call(vantorel::multiplex::kCallUser);
+  vantorel::records::CommRecordBytes in{};
   for (size_t i = 0; i < in.size(); ++i) in[i] = memory.Read8(kRecordAt + static_cast<uint16_t>(i));
-  CommRecord = vpc::records::CommRecordFromBytes(in);
+  CommRecord = vantorel::records::CommRecordFromBytes(in);
   return status;
 }
 
 void InstructorLink::Disable() {
-  TsrStatus = Call(vpc::multiplex::kDisable);
+  TsrStatus = Call(vantorel::multiplex::kDisable);
 }
 
 void InstructorLink::Enable() {
-  TsrStatus = Call(vpc::multiplex::kEnable);
+  TsrStatus = Call(vantorel::multiplex::kEnable);
 }
 
 bool InstructorLink::TestRamDisk(std::string_view directory) {

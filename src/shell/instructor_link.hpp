@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/records/comm_record.hpp"
+#include "records/comm_record.hpp"
 
 namespace vpc {
 class Machine;
@@ -31,8 +31,8 @@ class InstructorLink {
   // an entry (the directory carries its own trailing backslash or colon).
   bool TestRamDisk(std::string_view directory);
 
-  vpc::records::CommRecord CommRecord;
-  vpc::records::CommRecord SavedRecord;
+  vantorel::records::CommRecord CommRecord;
+  vantorel::records::CommRecord SavedRecord;
   uint16_t InstructorId = 0;
   uint8_t InstructorPresent = 0;
   uint16_t TsrStatus = 0;

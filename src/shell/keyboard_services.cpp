@@ -1,6 +1,6 @@
 #include "shell/keyboard_services.hpp"
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {

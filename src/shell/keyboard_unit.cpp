@@ -1,6 +1,6 @@
 #include "shell/keyboard_unit.hpp"
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 
 namespace vlu {
 namespace {

@@ -55,7 +55,7 @@ uint8_t MessageBox::PlaceRow(uint8_t height) {
 
 void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
                                 uint16_t cursor_shape) {
-  vpc::records::MessageBoxSettings& s = settings();
+  vantorel::records::MessageBoxSettings& s = settings();
   s.SavedRow = screen_.WritePosRow();
   s.SavedCol = screen_.WritePosCol();
   line_count = std::min(line_count, kMaxLines);
@@ -82,7 +82,7 @@ void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
 }
 
 void MessageBox::CloseMessageBox() {
-  const vpc::records::MessageBoxSettings& s = settings();
+  const vantorel::records::MessageBoxSettings& s = settings();
   screen_.SetWritePos(s.SavedRow, s.SavedCol);
   screen_.RestoreRegion(s.Row, s.Column, s.Height, s.Width, save_);
   screen_.SetCursorShape(s.SavedCursorShape.Get());

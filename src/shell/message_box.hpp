@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/records/config_record.hpp"
+#include "records/config_record.hpp"
 #include "screen/screen.hpp"
 #include "shell/keyboard_services.hpp"
 
@@ -29,7 +29,7 @@ class MessageBox {
   static constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
   static constexpr std::string_view kPressAnyKey = "Press any key to continue";
 
-  MessageBox(Screen& screen, KeyboardServices& keys, vpc::records::ConfigRecord& config)
+  MessageBox(Screen& screen, KeyboardServices& keys, vantorel::records::ConfigRecord& config)
       : screen_(screen), keys_(keys), config_(config) {}
 
   // The lines; line_count() is the number of the next free line (1: none).
@@ -57,12 +57,12 @@ class MessageBox {
   uint8_t AskQuestion(std::initializer_list<std::string_view> lines, uint8_t row = 0);
 
  private:
-  vpc::records::MessageBoxSettings& settings() { return config_.MessageBox; }
+  vantorel::records::MessageBoxSettings& settings() { return config_.MessageBox; }
   uint8_t PlaceRow(uint8_t height);
 
   Screen& screen_;
   KeyboardServices& keys_;
-  vpc::records::ConfigRecord& config_;
+  vantorel::records::ConfigRecord& config_;
   std::array<std::string, kMaxLines> lines_;
   uint8_t line_count_ = 1;
   std::array<uint8_t, kSaveBytes> save_{};

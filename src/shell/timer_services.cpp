@@ -1,7 +1,7 @@
 #include "shell/timer_services.hpp"
 
-#include "platform/bios_data_area.hpp"
-#include "platform/machine.hpp"
+#include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/machine.hpp"
 
 namespace vlu {
 

@@ -1,6 +1,6 @@
 #include "shell/utility.hpp"
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -24,7 +24,7 @@ void SetDosBreakChecking(vpc::Machine& machine, bool on) {
 
 }  // namespace
 
-Utility::Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config)
+Utility::Utility(vpc::Machine& machine, const vantorel::records::ConfigRecord& config)
     : machine_(machine),
       config_(config),
       screen_(machine),

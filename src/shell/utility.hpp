@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/far_ptr.hpp"
-#include "platform/records/config_record.hpp"
+#include "platform/pc/far_ptr.hpp"
+#include "records/config_record.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/checked_files.hpp"
@@ -31,8 +31,8 @@ class Utility {
 
   // `config` is the configuration record the program file holds, or the
   // delivered values where it holds none.
-  explicit Utility(vpc::Machine& machine, const vpc::records::ConfigRecord& config =
-                                              vpc::records::DeliveredConfigRecord());
+  explicit Utility(vpc::Machine& machine, const vantorel::records::ConfigRecord& config =
+                                              vantorel::records::DeliveredConfigRecord());
 
   // The program: `params` are the command-line parameters. Never returns
   // normally: it ends through Terminate or a command's own end.
@@ -59,7 +59,7 @@ class Utility {
   KeyboardUnit& keyboard_unit() { return keyboard_unit_; }
   CheckedFiles& files() { return files_; }
   InstructorLink& instructor() { return instructor_; }
-  vpc::records::ConfigRecord& config() { return config_; }
+  vantorel::records::ConfigRecord& config() { return config_; }
   const std::string& command_word() const { return command_word_; }
   uint8_t start_row() const { return start_row_; }
   uint8_t start_col() const { return start_col_; }
@@ -71,7 +71,7 @@ class Utility {
   void AllocateWorkBuffer();
 
   vpc::Machine& machine_;
-  vpc::records::ConfigRecord config_;
+  vantorel::records::ConfigRecord config_;
   Screen screen_;
   TimerServices timers_;
   KeyboardUnit keyboard_unit_;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "e2e_paths.hpp"
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 #include "probe/probe_pattern.hpp"
 
 namespace vlu_test {

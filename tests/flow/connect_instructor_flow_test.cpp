@@ -85,7 +85,7 @@ TEST(ConnectInstructor, TheRecordGivesTheLockDirectoriesAndBufferAndTheFlagsStar
   auto instructor = InstallInstructor(pc.machine(), kTwoPageSchema, /*unlocked=*/false);
   // Flags the Instructor holds from an earlier viewer.
   vli::InstructorSession earlier;
-  vpc::records::CommRecordBytes bytes{};
+  vantorel::records::CommRecordBytes bytes{};
   instructor->core().Exchange(earlier, vli::InstructorCore::kId, bytes);
   bytes[0x00F] = 1;
   bytes[0x377] = 1;
@@ -97,7 +97,7 @@ TEST(ConnectInstructor, TheRecordGivesTheLockDirectoriesAndBufferAndTheFlagsStar
   EXPECT_EQ(utility.config().TraineeLock, 1);
   EXPECT_EQ(utility.config().HelpDirectory.View(), "DATA\\");
   EXPECT_EQ(utility.config().RamDirectory.View(), "D:\\");
-  const vpc::records::CommRecord& record = utility.instructor().CommRecord;
+  const vantorel::records::CommRecord& record = utility.instructor().CommRecord;
   EXPECT_EQ(record.FilePrefix.View(), "AB");
   EXPECT_EQ(record.ViewerMark, 0);
   EXPECT_EQ(record.SignalAcknowledged, 0);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.hpp"
+#include "platform/dos/dos.hpp"
 #include "platform/headless/headless_pc.hpp"
 
 namespace vpc::testing {

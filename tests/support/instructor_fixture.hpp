@@ -7,8 +7,8 @@
 
 #include "instructor/in_process_instructor.hpp"
 #include "instructor/schema.hpp"
-#include "platform/machine.hpp"
-#include "platform/multiplex.hpp"
+#include "link/resident_handler.hpp"
+#include "platform/pc/machine.hpp"
 #include "support/test_schema.hpp"
 
 namespace vlu::testing {
@@ -22,7 +22,7 @@ inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
   EXPECT_TRUE(parsed.schema.has_value()) << parsed.error;
   auto instructor =
       std::make_shared<vli::InProcessInstructor>(parsed.schema.value_or(vli::Schema{}), unlocked);
-  vpc::InstallResident(machine, instructor);
+  vantorel::link::InstallResident(machine.interrupts(), machine.memory(), instructor);
   return instructor;
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/headless/headless_pc.hpp"
-#include "platform/machine_profile.hpp"
+#include "platform/pc/machine_profile.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu::testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/terminal_key.hpp"
 
 // Terminal keys for tables of expected decoder and synthesizer results.

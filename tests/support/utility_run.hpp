@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 #include "shell/utility.hpp"
 
 namespace vlu::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.hpp"
+#include "platform/pc/memory.hpp"
 #include "screen/window_stack.hpp"
 #include "support/screen_fixture.hpp"
 

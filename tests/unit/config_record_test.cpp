@@ -1,6 +1,6 @@
 // The configuration record's layout and delivered values, and finding it
 // near the end of a program file.
-#include "platform/records/config_record.hpp"
+#include "records/config_record.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/records/program_file_config.hpp"
+#include "records/program_file_config.hpp"
 
-namespace vpc::records {
+namespace vantorel::records {
 namespace {
 
 TEST(ConfigRecord, DeliveredValuesLieAtTheirOffsets) {
@@ -113,4 +113,4 @@ TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
 }
 
 }  // namespace
-}  // namespace vpc::records
+}  // namespace vantorel::records

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "platform/pc/bios_data_area.hpp"
 
 namespace vpc {
 namespace {

@@ -1,5 +1,5 @@
 // Code page 437 as the display shows it.
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The processor tests a program runs to tell the 8086 from its successors:
 // which flags bits stick, and whether a shift count is masked.
-#include "platform/cpu.hpp"
+#include "platform/pc/cpu.hpp"
 
 #include <gtest/gtest.h>
 

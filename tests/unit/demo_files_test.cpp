@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "demo_files/help_source.hpp"
-#include "demo_files/page_source.hpp"
-#include "demo_files/vlfile_command.hpp"
 #include "instructor/schema.hpp"
+#include "vlfile/help_source.hpp"
+#include "vlfile/page_source.hpp"
+#include "vlfile/vlfile_command.hpp"
 
 namespace vlfile {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_faults.hpp"
+#include "platform/dos/dos_faults.hpp"
 
 #include <gtest/gtest.h>
 

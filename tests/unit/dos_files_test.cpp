@@ -1,4 +1,4 @@
-#include "platform/dos_files.hpp"
+#include "platform/dos/dos_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "platform/dos_time.hpp"
+#include "platform/dos/dos_time.hpp"
 #include "support/dos_fixture.hpp"
 
 namespace vpc {

@@ -1,4 +1,4 @@
-#include "platform/dos_paths.hpp"
+#include "platform/dos/dos_paths.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/dos_search.hpp"
+#include "platform/dos/dos_search.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

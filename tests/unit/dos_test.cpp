@@ -1,4 +1,4 @@
-#include "platform/dos.hpp"
+#include "platform/dos/dos.hpp"
 
 #include <gtest/gtest.h>
 

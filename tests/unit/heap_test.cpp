@@ -1,11 +1,11 @@
 // The run-time's heap inside the virtual memory.
-#include "platform/heap.hpp"
+#include "platform/runtime/heap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/memory_map.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vpc {
 namespace {

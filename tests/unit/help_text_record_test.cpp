@@ -1,12 +1,12 @@
 // The help text record's layout, its check sum and the soundness test a
 // loaded record must pass.
-#include "platform/records/help_text_record.hpp"
+#include "records/help_text_record.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
-namespace vpc::records {
+namespace vantorel::records {
 namespace {
 
 // The record a new help text gets, as the editor leaves it when it is closed
@@ -109,4 +109,4 @@ TEST(HelpTextRecord, SignatureMustBeThreeCapitalLetters) {
 }
 
 }  // namespace
-}  // namespace vpc::records
+}  // namespace vantorel::records

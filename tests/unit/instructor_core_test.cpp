@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "instructor/in_process_instructor.hpp"
+#include "link/link_memory.hpp"
+#include "link/resident_handler.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "platform/memory_map.hpp"
-#include "platform/multiplex.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vli {
 namespace {
 
-using vpc::records::CommRecordBytes;
-using vpc::records::CommRecordToBytes;
+using vantorel::records::CommRecordBytes;
+using vantorel::records::CommRecordToBytes;
 
 constexpr uint16_t kId = InstructorCore::kId;
 
@@ -90,14 +91,14 @@ TEST(InstructorCore, BuildCommRecordPutsEveryValueAtItsOffset) {
 TEST(InstructorCore, ServesItsRecordWithThePageImageBufferAndTheLockItWasGiven) {
   const InstructorCore core(TwoPages(), false);
   EXPECT_EQ(FirstDifference(CommRecordToBytes(core.record()),
-                            TwoPagesBytes(false, {vpc::memory_map::kPageImageSegment, 0})),
+                            TwoPagesBytes(false, {vantorel::link::kPageImageSegment, 0})),
             "");
   EXPECT_TRUE(core.enabled());
 }
 
 TEST(InstructorCore, InstallCheckAnswersOnlyItsOwnIdentity) {
   const InstructorCore core(TwoPages(), true);
-  EXPECT_EQ(core.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  EXPECT_EQ(core.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
   EXPECT_EQ(core.InstallCheck({'V', 'A', 'N', 'T', 'O', 'R', 'E', 'X'}), std::nullopt);
   EXPECT_EQ(core.InstallCheck({'v', 'a', 'n', 't', 'o', 'r', 'e', 'l'}), std::nullopt);
 }
@@ -190,7 +191,7 @@ TEST(InstructorCore, ReloadReplacesPagesAndDirectoriesButKeepsLockEnabledStateAn
   ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
 
   core.Reload(Parsed("prefix ZZ\ndisk E:\\\ntitle 3 4\npage 5 EDIT\nfield 2 8 9\n"));
-  const vpc::records::CommRecord& r = core.record();
+  const vantorel::records::CommRecord& r = core.record();
   EXPECT_EQ(r.Unlocked, 0);
   EXPECT_FALSE(core.enabled());
   EXPECT_EQ(r.ViewerMark, 1);
@@ -210,7 +211,7 @@ TEST(InstructorCore, ReloadReplacesPagesAndDirectoriesButKeepsLockEnabledStateAn
       ASSERT_EQ(bytes[PageAt(slot) + i], 0) << "slot " << slot << " byte " << i;
     }
   }
-  EXPECT_EQ(r.PageImageBuffer.Get().segment, vpc::memory_map::kPageImageSegment);
+  EXPECT_EQ(r.PageImageBuffer.Get().segment, vantorel::link::kPageImageSegment);
 }
 
 TEST(InstructorCore, StatusTextShowsStatePlacesFlagsAndEveryPage) {
@@ -235,7 +236,7 @@ class InstructorMultiplex : public testing::Test {
 
   void Install() {
     instructor_ = std::make_shared<InProcessInstructor>(TwoPages(), true);
-    vpc::InstallResident(machine(), instructor_);
+    vantorel::link::InstallResident(machine().interrupts(), machine().memory(), instructor_);
   }
   vpc::Machine& machine() { return pc_.machine(); }
 
@@ -245,16 +246,16 @@ class InstructorMultiplex : public testing::Test {
     r.bx = bx;
     r.cx = cx;
     r.ds = kSegment;
-    r.si = vpc::memory_map::kIdentityOffset;
+    r.si = vantorel::link::kIdentityOffset;
     r.es = kSegment;
     r.di = record_offset_;
-    machine().interrupts().Call(vpc::multiplex::kVector, r);
+    machine().interrupts().Call(vpc::kMultiplexInterrupt, r);
     return r;
   }
-  void PutIdentity(const vpc::multiplex::Identity& identity) {
+  void PutIdentity(const vantorel::multiplex::Identity& identity) {
     for (size_t i = 0; i < identity.size(); ++i) {
       machine().memory().Write8(
-          vpc::FarPtr{kSegment, static_cast<uint16_t>(vpc::memory_map::kIdentityOffset + i)},
+          vpc::FarPtr{kSegment, static_cast<uint16_t>(vantorel::link::kIdentityOffset + i)},
           identity[i]);
     }
   }
@@ -274,52 +275,55 @@ class InstructorMultiplex : public testing::Test {
 
   vpc::HeadlessPc pc_;
   std::shared_ptr<InProcessInstructor> instructor_;
-  uint16_t record_offset_ = vpc::memory_map::kCommRecordOffset;
+  uint16_t record_offset_ = vantorel::link::kCommRecordOffset;
 };
 
 TEST_F(InstructorMultiplex, InstallCheckOfItsIdentityAnswersResidentAndTheId) {
   Install();
-  PutIdentity(vpc::multiplex::kInstructorIdentity);
-  const vpc::Registers r = Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck, 0x77);
-  EXPECT_EQ(r.ax, vpc::multiplex::kResident);
+  PutIdentity(vantorel::multiplex::kInstructorIdentity);
+  const vpc::Registers r =
+      Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck, 0x77);
+  EXPECT_EQ(r.ax, vantorel::multiplex::kResident);
   EXPECT_EQ(r.cx, kId);
 }
 
 TEST_F(InstructorMultiplex, InstallCheckOfAnotherIdentityLeavesTheRegisters) {
   Install();
   PutIdentity({'V', 'A', 'N', 'T', 'O', 'R', 'E', 'X'});
-  const vpc::Registers r = Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck, 0x77);
-  EXPECT_EQ(r.ax, vpc::multiplex::kInterfaceAx);
+  const vpc::Registers r =
+      Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck, 0x77);
+  EXPECT_EQ(r.ax, vantorel::multiplex::kInterfaceAx);
   EXPECT_EQ(r.cx, 0x77);
 }
 
 TEST_F(InstructorMultiplex, InstallCheckWithNothingResidentLeavesTheRegisters) {
-  PutIdentity(vpc::multiplex::kInstructorIdentity);
-  const vpc::Registers r = Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck, 0x77);
-  EXPECT_EQ(r.ax, vpc::multiplex::kInterfaceAx);
+  PutIdentity(vantorel::multiplex::kInstructorIdentity);
+  const vpc::Registers r =
+      Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck, 0x77);
+  EXPECT_EQ(r.ax, vantorel::multiplex::kInterfaceAx);
   EXPECT_EQ(r.cx, 0x77);
 }
 
 TEST_F(InstructorMultiplex, CallsNotForTheInstructorGoDownTheChainToAnEarlierHandler) {
   std::vector<vpc::Registers> earlier;
-  machine().interrupts().Set(vpc::multiplex::kVector, [&](vpc::Registers& r) {
+  machine().interrupts().Set(vpc::kMultiplexInterrupt, [&](vpc::Registers& r) {
     earlier.push_back(r);
     r.dx = 0xEA51;
   });
   Install();
-  PutIdentity(vpc::multiplex::kInstructorIdentity);
-  ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck).cx, kId);
+  PutIdentity(vantorel::multiplex::kInstructorIdentity);
+  ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck).cx, kId);
   ASSERT_TRUE(earlier.empty());
 
   struct Case {
     uint16_t ax, bx, cx;
   };
   const Case passed_on[] = {
-      {vpc::multiplex::kInterfaceAx, vpc::multiplex::kEnable, kId + 1},
-      {vpc::multiplex::kInterfaceAx, vpc::multiplex::kDisable, 0},
-      {vpc::multiplex::kInterfaceAx, vpc::multiplex::kCallUser, 0x5453},
-      {vpc::multiplex::kInterfaceAx, 0x30, kId},  // no such function
-      {0x1600, vpc::multiplex::kEnable, kId},     // another interface
+      {vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kEnable, kId + 1},
+      {vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kDisable, 0},
+      {vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kCallUser, 0x5453},
+      {vantorel::multiplex::kInterfaceAx, 0x30, kId},  // no such function
+      {0x1600, vantorel::multiplex::kEnable, kId},     // another interface
   };
   for (const Case& c : passed_on) {
     SetRecordByte(0, 0xCC);
@@ -337,39 +341,39 @@ TEST_F(InstructorMultiplex, CallsNotForTheInstructorGoDownTheChainToAnEarlierHan
   EXPECT_TRUE(instructor_->core().enabled());
 
   PutIdentity({'O', 'T', 'H', 'E', 'R', ' ', ' ', ' '});
-  Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck);
+  Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck);
   EXPECT_EQ(earlier.size(), std::size(passed_on) + 1) << "another program's check goes on down";
 }
 
 TEST_F(InstructorMultiplex, EnableAndDisableReachTheInstructor) {
   Install();
-  PutIdentity(vpc::multiplex::kInstructorIdentity);
-  ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck).cx, kId);
-  EXPECT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kDisable, kId).ax, 0);
+  PutIdentity(vantorel::multiplex::kInstructorIdentity);
+  ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck).cx, kId);
+  EXPECT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kDisable, kId).ax, 0);
   EXPECT_FALSE(instructor_->core().enabled());
-  EXPECT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kEnable, kId).ax, 0);
+  EXPECT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kEnable, kId).ax, 0);
   EXPECT_TRUE(instructor_->core().enabled());
   EXPECT_EQ(instructor_->calls(),
-            (std::vector<uint16_t>{vpc::multiplex::kDisable, vpc::multiplex::kEnable}));
+            (std::vector<uint16_t>{vantorel::multiplex::kDisable, vantorel::multiplex::kEnable}));
 }
 
 TEST_F(InstructorMultiplex, UserProcedureReadsAndWritesTheRecordAtEsDi) {
   // A record near the segment's end wraps to its start, as on the PC.
-  for (uint16_t offset : {vpc::memory_map::kCommRecordOffset, uint16_t{0xFF00}}) {
+  for (uint16_t offset : {vantorel::link::kCommRecordOffset, uint16_t{0xFF00}}) {
     SCOPED_TRACE(offset);
     record_offset_ = offset;
     Install();
-    PutIdentity(vpc::multiplex::kInstructorIdentity);
-    ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck).cx, kId);
+    PutIdentity(vantorel::multiplex::kInstructorIdentity);
+    ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck).cx, kId);
     const CommRecordBytes served = CommRecordToBytes(instructor_->core().record());
 
-    ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kCallUser, kId).ax, 0);
+    ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kCallUser, kId).ax, 0);
     EXPECT_EQ(FirstDifference(RecordInMemory(), served), "");
 
     SetRecordByte(0x00F, 1);
     SetRecordByte(0x377, 1);
     SetRecordByte(0x053, 9);
-    ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kCallUser, kId).ax, 0);
+    ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kCallUser, kId).ax, 0);
     EXPECT_EQ(instructor_->core().record().ViewerMark, 1);
     EXPECT_EQ(instructor_->core().record().SignalAcknowledged, 1);
     EXPECT_EQ(instructor_->core().record().TitleRow, 1);
@@ -385,14 +389,14 @@ TEST_F(InstructorMultiplex, UserProcedureReadsAndWritesTheRecordAtEsDi) {
 
 TEST_F(InstructorMultiplex, FailedUserCallAnswersItsStatusAndLeavesMemory) {
   Install();
-  instructor_->FailUserCall(1, vpc::multiplex::kLinkFailed);
-  PutIdentity(vpc::multiplex::kInstructorIdentity);
-  ASSERT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kInstallCheck).cx, kId);
+  instructor_->FailUserCall(1, vantorel::multiplex::kLinkFailed);
+  PutIdentity(vantorel::multiplex::kInstructorIdentity);
+  ASSERT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kInstallCheck).cx, kId);
   SetRecordByte(0x010, 0xEE);
-  EXPECT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kCallUser, kId).ax,
-            vpc::multiplex::kLinkFailed);
+  EXPECT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kCallUser, kId).ax,
+            vantorel::multiplex::kLinkFailed);
   EXPECT_EQ(RecordByte(0x010), 0xEE);
-  EXPECT_EQ(Call(vpc::multiplex::kInterfaceAx, vpc::multiplex::kCallUser, kId).ax, 0);
+  EXPECT_EQ(Call(vantorel::multiplex::kInterfaceAx, vantorel::multiplex::kCallUser, kId).ax, 0);
   EXPECT_EQ(RecordByte(0x010), 2);  // the prefix "AB"
 }
 

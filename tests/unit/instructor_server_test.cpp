@@ -22,21 +22,22 @@
 #include <thread>
 #include <vector>
 
-#include "platform/link/link_client.hpp"
-#include "platform/link/link_protocol.hpp"
-#include "platform/link/socket_instructor.hpp"
-#include "platform/memory_map.hpp"
+#include "link/link_client.hpp"
+#include "link/link_memory.hpp"
+#include "link/link_protocol.hpp"
+#include "link/socket_instructor.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vli {
 namespace {
 
 using namespace std::chrono_literals;
-using vpc::link::LinkClient;
-using vpc::link::LinkClock;
-using vpc::link::Op;
-using vpc::link::SocketInstructor;
-using vpc::link::UniqueFd;
-using vpc::records::CommRecordBytes;
+using vantorel::link::LinkClient;
+using vantorel::link::LinkClock;
+using vantorel::link::Op;
+using vantorel::link::SocketInstructor;
+using vantorel::link::UniqueFd;
+using vantorel::records::CommRecordBytes;
 
 constexpr uint16_t kId = InstructorCore::kId;
 constexpr auto kRequestDeadline = 250ms;
@@ -54,7 +55,7 @@ const char kSchema[] = "prefix AB\ntitle 1 76\npage 2 MAIN\nfield 1 5 20\n";
 
 std::vector<uint8_t> RequestBytes(uint8_t op, uint16_t length,
                                   std::array<uint8_t, 2> magic = {'V', 'L'}, uint8_t version = 1) {
-  vpc::link::RequestHeader header;
+  vantorel::link::RequestHeader header;
   header.magic = magic;
   header.version = version;
   header.op = op;
@@ -152,14 +153,15 @@ class InstructorServerSocket : public testing::Test {
   }
 
   LinkClient Connected() {
-    vpc::link::LinkConnectResult connected = LinkClient::Connect(socket_path_, kClientDeadline);
+    vantorel::link::LinkConnectResult connected =
+        LinkClient::Connect(socket_path_, kClientDeadline);
     EXPECT_TRUE(connected.client) << connected.message;
     return std::move(*connected.client);
   }
 
   static CommRecordBytes Served() {
-    return vpc::records::CommRecordToBytes(
-        BuildCommRecord(Parsed(kSchema), true, vpc::FarPtr{vpc::memory_map::kPageImageSegment, 0}));
+    return vantorel::records::CommRecordToBytes(
+        BuildCommRecord(Parsed(kSchema), true, vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
   }
 
   std::string folder_;
@@ -175,7 +177,7 @@ class InstructorServerSocket : public testing::Test {
 
 TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
   SocketInstructor instructor(socket_path_, kClientDeadline);
-  EXPECT_EQ(instructor.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  EXPECT_EQ(instructor.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
   EXPECT_EQ(instructor.InstallCheck({'O', 'T', 'H', 'E', 'R', 0, 0, 0}), std::nullopt);
 
   CommRecordBytes buffer{};
@@ -191,7 +193,7 @@ TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
 
   // Another connection is another caller: its first call takes nothing back.
   SocketInstructor other(socket_path_, kClientDeadline);
-  ASSERT_EQ(other.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  ASSERT_EQ(other.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
   CommRecordBytes second{};
   second[0x377] = 1;
   ASSERT_EQ(other.CallUser(kId, second), 0);
@@ -207,7 +209,7 @@ TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
 
 TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPair) {
   SocketInstructor good(socket_path_, kClientDeadline);
-  ASSERT_EQ(good.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  ASSERT_EQ(good.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
   CommRecordBytes buffer{};
   ASSERT_EQ(good.CallUser(kId, buffer), 0);  // the first of a pair
 
@@ -226,7 +228,7 @@ TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPai
 TEST_F(InstructorServerSocket, ACallerThatLeavesItsAnswersUnreadIsDroppedWithoutHoldingOthers) {
   UniqueFd flood = RawConnect(socket_path_);
   ASSERT_TRUE(flood);
-  const std::vector<uint8_t> one = vpc::link::EncodeRequest(Op::kStatus, 0, {});
+  const std::vector<uint8_t> one = vantorel::link::EncodeRequest(Op::kStatus, 0, {});
   std::vector<uint8_t> many;
   for (int i = 0; i < 2000; ++i) many.insert(many.end(), one.begin(), one.end());
   // Far more answers than its socket can hold, and none of them read. The
@@ -265,7 +267,7 @@ TEST_F(InstructorServerSocket, HalfAHeaderIsClosedAtTheDeadlineWithoutHoldingAno
   const auto sent = LinkClock::now();
 
   SocketInstructor other(socket_path_, kClientDeadline);
-  ASSERT_EQ(other.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  ASSERT_EQ(other.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
   CommRecordBytes buffer{};
   ASSERT_EQ(other.CallUser(kId, buffer), 0);
   ASSERT_EQ(other.CallUser(kId, buffer), 0);
@@ -308,8 +310,8 @@ TEST_F(InstructorServerSocket, HeaderOfTheWrongLengthMagicVersionOrOpIsClosedUna
   constexpr uint8_t kCall = static_cast<uint8_t>(Op::kCallUser);
   constexpr uint8_t kCheck = static_cast<uint8_t>(Op::kInstallCheck);
   const BadHeader cases[] = {
-      {"record one byte long", RequestBytes(kCall, vpc::records::kCommRecordLength + 1)},
-      {"record one byte short", RequestBytes(kCall, vpc::records::kCommRecordLength - 1)},
+      {"record one byte long", RequestBytes(kCall, vantorel::records::kCommRecordLength + 1)},
+      {"record one byte short", RequestBytes(kCall, vantorel::records::kCommRecordLength - 1)},
       {"oversized", RequestBytes(kCall, 0xFFFF)},
       {"identity of 9 bytes", RequestBytes(kCheck, 9)},
       {"status with a payload", RequestBytes(static_cast<uint8_t>(Op::kStatus), 1)},
@@ -355,7 +357,8 @@ TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
         _exit(13);
     }
     // And the client side, for its part, does not trust another user's socket.
-    const vpc::link::LinkConnectResult link = LinkClient::Connect(socket_path_, kClientDeadline);
+    const vantorel::link::LinkConnectResult link =
+        LinkClient::Connect(socket_path_, kClientDeadline);
     if (link.client || link.error != LinkClient::ConnectError::kRefused) _exit(14);
     _exit(0);
   }
@@ -366,7 +369,7 @@ TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
       << "10 no such user, 11 no connection, 12 answered, 13 left open, 14 client trusted it";
 
   SocketInstructor own(socket_path_, kClientDeadline);
-  EXPECT_EQ(own.InstallCheck(vpc::multiplex::kInstructorIdentity), kId);
+  EXPECT_EQ(own.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
 }
 
 TEST_F(InstructorServerSocket, ClientsBeyondTheLimitAreClosedUntilOneGoes) {
@@ -395,11 +398,12 @@ TEST_F(InstructorServerSocket, SocketInstructorGivesUpOnAHungPeerWithinItsDeadli
   buffer[0] = 0x3C;
   const auto calls = {
       std::function<bool()>([&] {
-        return instructor.InstallCheck(vpc::multiplex::kInstructorIdentity) == std::nullopt;
+        return instructor.InstallCheck(vantorel::multiplex::kInstructorIdentity) == std::nullopt;
       }),
       std::function<bool()>(
-          [&] { return instructor.CallUser(kId, buffer) == vpc::multiplex::kLinkFailed; }),
-      std::function<bool()>([&] { return instructor.Enable(kId) == vpc::multiplex::kLinkFailed; }),
+          [&] { return instructor.CallUser(kId, buffer) == vantorel::multiplex::kLinkFailed; }),
+      std::function<bool()>(
+          [&] { return instructor.Enable(kId) == vantorel::multiplex::kLinkFailed; }),
   };
   int n = 0;
   for (const auto& call : calls) {

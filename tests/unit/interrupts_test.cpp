@@ -1,15 +1,15 @@
 // The interrupt vector table: replacing and chaining handlers, and machines
 // that share nothing with each other.
-#include "platform/interrupts.hpp"
+#include "platform/pc/interrupts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "platform/memory_map.hpp"
+#include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/memory_map.hpp"
 
 namespace vpc {
 namespace {

@@ -1,5 +1,5 @@
 // Key strokes of a US keyboard: named keys, characters, and the events that type them.
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 
 #include <gtest/gtest.h>
 

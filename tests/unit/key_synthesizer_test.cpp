@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "platform/terminal/input_decoder.hpp"
 #include "support/terminal_key_builders.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "platform/pc/bios_data_area.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The link client's connect against a listener whose queue is full: it waits
 // for room until its deadline and says what happened.
-#include "platform/link/link_client.hpp"
+#include "link/link_client.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -19,7 +19,7 @@
 
 #include "instructor/instructor_server.hpp"
 
-namespace vpc::link {
+namespace vantorel::link {
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,4 +105,4 @@ TEST_F(LinkClientConnect, MissingSocketIsNotResident) {
 }
 
 }  // namespace
-}  // namespace vpc::link
+}  // namespace vantorel::link

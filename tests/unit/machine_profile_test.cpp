@@ -1,6 +1,6 @@
 // What each machine profile answers through the video BIOS, the BIOS data
 // area and the model byte, as a program probing the adapter sees it.
-#include "platform/machine_profile.hpp"
+#include "platform/pc/machine_profile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "platform/pc/bios_data_area.hpp"
 
 namespace vpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/machine_settings.hpp"
+#include "platform/runtime/machine_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,5 +1,5 @@
 // The 1 MiB address space: far pointers, byte order, wrap-around and watches.
-#include "platform/memory.hpp"
+#include "platform/pc/memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/far_ptr.hpp"
+#include "platform/pc/far_ptr.hpp"
 
 namespace vpc {
 namespace {

@@ -11,7 +11,7 @@
 namespace vlu {
 namespace {
 
-using vpc::records::DeliveredConfigRecord;
+using vantorel::records::DeliveredConfigRecord;
 
 struct MessageBoxFixture : testing::ScreenFixture {
   MessageBoxFixture()
@@ -26,10 +26,10 @@ struct MessageBoxFixture : testing::ScreenFixture {
     }
   }
 
-  const vpc::records::MessageBoxSettings& settings() const { return config.MessageBox; }
+  const vantorel::records::MessageBoxSettings& settings() const { return config.MessageBox; }
 
   KeyboardServices keys;
-  vpc::records::ConfigRecord config;
+  vantorel::records::ConfigRecord config;
   MessageBox box;
 };
 

@@ -1,13 +1,13 @@
 // Page screen files: the image, the trailer after it and the checks of a file
 // read back.
-#include "platform/records/page_screen_file.hpp"
+#include "records/page_screen_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace vpc::records {
+namespace vantorel::records {
 namespace {
 
 std::vector<uint8_t> SmallImage() {
@@ -72,4 +72,4 @@ TEST(PageScreenFile, ScreenOfAnotherSizeFailsItsChecks) {
 }
 
 }  // namespace
-}  // namespace vpc::records
+}  // namespace vantorel::records

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 #include "platform/terminal/palette.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 #include "support/vterm_screen.hpp"

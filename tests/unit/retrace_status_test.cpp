@@ -1,5 +1,5 @@
 // The colour adapter's status port (3DAh) as retrace waits read it.
-#include "platform/retrace_status.hpp"
+#include "platform/pc/retrace_status.hpp"
 
 #include <gtest/gtest.h>
 

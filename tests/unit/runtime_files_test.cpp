@@ -1,4 +1,4 @@
-#include "platform/runtime_files.hpp"
+#include "platform/runtime/runtime_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

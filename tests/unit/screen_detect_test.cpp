@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/bios_data_area.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace vlu {

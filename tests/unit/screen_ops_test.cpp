@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace vlu {

@@ -1,5 +1,5 @@
 // The speaker's tone log, fed by the program's tones and the BIOS bell.
-#include "platform/speaker.hpp"
+#include "platform/pc/speaker.hpp"
 
 #include <gtest/gtest.h>
 

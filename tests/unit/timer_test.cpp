@@ -1,6 +1,6 @@
 // The tick counter at 0040:006Ch on the virtual and the real clock, and the
 // machine's rule for a program that waits by polling it.
-#include "platform/timer.hpp"
+#include "platform/pc/timer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/bios_data_area.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "platform/real_clock.hpp"
+#include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/real_clock.hpp"
 
 namespace vpc {
 namespace {

@@ -1,6 +1,6 @@
 // The vlfile command: making files from sources, printing them back, and
 // what it says when something is wrong.
-#include "demo_files/vlfile_command.hpp"
+#include "vlfile/vlfile_command.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/records/help_text_record.hpp"
+#include "records/help_text_record.hpp"
 
 namespace vlfile {
 namespace {
@@ -164,11 +164,11 @@ TEST_F(VlfileCommand, PrintSaysWhenTheTextDoesNotKeepEveryByte) {
   Write("q.help", kHelpText);
   ASSERT_EQ(Run({"help", Path("q.help"), Path("QUAY.H01")}), 0);
   std::string bytes = Read("QUAY.H01");
-  auto record = vpc::records::HelpTextRecordFromBytes(
+  auto record = vantorel::records::HelpTextRecordFromBytes(
       std::span<const uint8_t, 687>(reinterpret_cast<const uint8_t*>(bytes.data()), 687));
   record.Lines[0].chars[40] = 'q';
-  vpc::records::SealHelpTextRecord(record);
-  const auto sealed = vpc::records::HelpTextRecordBytes(record);
+  vantorel::records::SealHelpTextRecord(record);
+  const auto sealed = vantorel::records::HelpTextRecordBytes(record);
   Write("OLD.H01", std::string(sealed.begin(), sealed.end()));
   EXPECT_EQ(Run({"print", Path("OLD.H01")}), 0);
   EXPECT_NE(out_.str().find("line Berth number.\n"), std::string::npos);

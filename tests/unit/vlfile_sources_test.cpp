@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "demo_files/help_source.hpp"
-#include "demo_files/page_source.hpp"
-#include "demo_files/source_text.hpp"
-#include "platform/records/help_text_record.hpp"
-#include "platform/records/page_screen_file.hpp"
+#include "records/help_text_record.hpp"
+#include "records/page_screen_file.hpp"
+#include "vlfile/help_source.hpp"
+#include "vlfile/page_source.hpp"
+#include "vlfile/source_text.hpp"
 
 namespace vlfile {
 namespace {
 
-using vpc::records::HelpTextRecord;
-using vpc::records::HelpTextRecordBytes;
+using vantorel::records::HelpTextRecord;
+using vantorel::records::HelpTextRecordBytes;
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
@@ -41,7 +41,7 @@ TEST(PageSource, SmallScreenMakesTheKnownImageAndFile) {
   EXPECT_EQ(screen.cells, cells);
   EXPECT_EQ(screen.video_mode, 7);
 
-  const auto file = vpc::records::PageScreenFileBytes(screen.cells, screen.video_mode);
+  const auto file = vantorel::records::PageScreenFileBytes(screen.cells, screen.video_mode);
   // 41h+70h+C4h+70h+20h+1Fh+78h+70h+79h+4Eh+00h+4Eh = 1,057 = 0421h
   const std::vector<uint8_t> trailer = {7, 0x21, 0x04, 3, 'A', 'X', 'L'};
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 12, file.end()), trailer);
@@ -57,7 +57,7 @@ TEST(PageSource, FullScreenPadsShortLinesAndTakesDefaults) {
   EXPECT_EQ(screen.Char(24, 79), ' ');
   EXPECT_EQ(screen.Attribute(24, 79), 0x07);
 
-  const auto file = vpc::records::PageScreenFileBytes(screen.cells, screen.video_mode);
+  const auto file = vantorel::records::PageScreenFileBytes(screen.cells, screen.video_mode);
   ASSERT_EQ(file.size(), 4007u);
   const unsigned sum = ('A' + 'B' + 1998 * 0x20 + 2000 * 0x07) % 65536;
   EXPECT_EQ(file[4000], 3);
@@ -140,7 +140,7 @@ TEST(HelpSource, StatementsMakeTheSealedRecord) {
   EXPECT_EQ(r.Lines[1].Str(), "");
   EXPECT_EQ(r.Lines[2].Str(), "  indented");
   EXPECT_EQ(r.ReservedByte, 0);
-  EXPECT_TRUE(vpc::records::IsSoundHelpTextRecord(r));
+  EXPECT_TRUE(vantorel::records::IsSoundHelpTextRecord(r));
 }
 
 TEST(HelpSource, WhatIsNotGivenIsWhatANewHelpTextStartsWith) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_data_area.hpp"
+#include "platform/pc/bios_data_area.hpp"
 #include "screen/frame_styles.hpp"
 #include "support/window_fixture.hpp"
 

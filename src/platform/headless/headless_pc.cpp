@@ -1,6 +1,6 @@
 #include "platform/headless/headless_pc.hpp"
 
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 
 namespace vpc {
 

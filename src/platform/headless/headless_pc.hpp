@@ -8,7 +8,7 @@
 #include "platform/headless/key_script.hpp"
 #include "platform/headless/screen_shot.hpp"
 #include "platform/headless/virtual_clock.hpp"
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 
 namespace vpc {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/cp437.hpp"
-#include "platform/key_strokes.hpp"
+#include "platform/pc/cp437.hpp"
+#include "platform/pc/key_strokes.hpp"
 
 namespace vpc {
 namespace {

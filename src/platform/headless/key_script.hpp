@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.hpp"
+#include "platform/pc/keyboard.hpp"
 
 namespace vpc {
 

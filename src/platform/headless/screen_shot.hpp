@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_bios.hpp"
+#include "platform/pc/video_bios.hpp"
 
 namespace vpc {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 
 namespace vpc {
 

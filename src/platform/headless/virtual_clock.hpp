@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/headless/key_script.hpp"
-#include "platform/host.hpp"
+#include "platform/pc/host.hpp"
 
 namespace vpc {
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/cell_look.hpp"
 
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 
 namespace vpc::term {
 namespace {

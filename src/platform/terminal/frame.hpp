@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/video_bios.hpp"
+#include "platform/pc/video_bios.hpp"
 
 namespace vpc::term {
 

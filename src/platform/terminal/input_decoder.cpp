@@ -2,10 +2,10 @@
 
 #include <cctype>
 
+#include "base/utf8_decode.hpp"
 #include "platform/terminal/control_sequence.hpp"
 #include "platform/terminal/key_tables.hpp"
 #include "platform/terminal/kitty_keys.hpp"
-#include "platform/terminal/utf8_decode.hpp"
 
 namespace vpc::term {
 namespace {
@@ -121,13 +121,13 @@ size_t InputDecoder::DecodePasted(std::string_view bytes, Events& out) {
 
 size_t InputDecoder::DecodeCharacter(std::string_view bytes, bool at_end, bool pasted,
                                      Events& out) {
-  const Utf8Decoded decoded = DecodeUtf8(bytes);
+  const base::Utf8Decoded decoded = base::DecodeUtf8(bytes);
   switch (decoded.status) {
-    case Utf8Decoded::Status::kIncomplete:
+    case base::Utf8Decoded::Status::kIncomplete:
       return at_end ? 1 : 0;
-    case Utf8Decoded::Status::kInvalid:
+    case base::Utf8Decoded::Status::kInvalid:
       return 1;
-    case Utf8Decoded::Status::kCharacter:
+    case base::Utf8Decoded::Status::kCharacter:
       break;
   }
   if (std::optional<TerminalKey> key = KeyForCharacter(decoded.ch)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 
 namespace vpc::term {
 namespace {

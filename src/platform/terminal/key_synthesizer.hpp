@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/keyboard.hpp"
+#include "platform/pc/keyboard.hpp"
 #include "platform/terminal/terminal_key.hpp"
 
 namespace vpc::term {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 
 namespace vpc::term {
 namespace {

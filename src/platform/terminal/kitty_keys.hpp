@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/key_tables.hpp"
 #include "platform/terminal/terminal_key.hpp"
 

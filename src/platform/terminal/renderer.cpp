@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437.hpp"
+#include "platform/pc/cp437.hpp"
 #include "platform/terminal/cell_look.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <variant>
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 
 namespace vpc::term {
 namespace {

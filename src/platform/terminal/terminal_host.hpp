@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.hpp"
-#include "platform/real_clock.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/real_clock.hpp"
 #include "platform/terminal/input_decoder.hpp"
 #include "platform/terminal/key_synthesizer.hpp"
 #include "platform/terminal/renderer.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 
 namespace vpc::term {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_strokes.hpp"
+#include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
 namespace vpc::term {

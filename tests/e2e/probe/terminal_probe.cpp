@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.hpp"
+#include "platform/pc/machine.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
 #include "probe_pattern.hpp"
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace base {
+
+// The running program's own file, as the kernel names it; empty when it
+// cannot be told.
+std::string OwnProgramPath();
+
+}  // namespace base

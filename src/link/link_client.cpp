@@ -1,0 +1,129 @@
+#include "link/link_client.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vantorel::link {
+
+LinkConnectResult LinkClient::Connect(const std::string& socket_path,
+                                      std::chrono::milliseconds deadline) {
+  LinkConnectResult result;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_path.size() >= sizeof address.sun_path) {
+    result.error = ConnectError::kRefused;
+    result.message = "the socket path '" + socket_path + "' is too long";
+    return result;
+  }
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  // Blocking for the connect alone: a non-blocking Unix socket whose
+  // listener's queue is full fails at once and cannot be waited on, whereas a
+  // blocking one waits for room, bounded by its send timeout.
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) {
+    result.error = ConnectError::kRefused;
+    result.message = std::string("no socket: ") + std::strerror(errno);
+    return result;
+  }
+  const Deadline until = DeadlineIn(deadline);
+  int rc = -1;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(until - LinkClock::now());
+    if (left.count() <= 0) {
+      errno = EAGAIN;
+      break;
+    }
+    const timeval timeout{static_cast<time_t>(left.count() / 1000000),
+                          static_cast<suseconds_t>(left.count() % 1000000)};
+    setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (rc == 0 || errno != EINTR) break;
+  }
+  const int connect_error = errno;
+  const timeval no_timeout{};
+  setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &no_timeout, sizeof no_timeout);
+  SetNonBlocking(fd.get());
+  errno = connect_error;
+  if (rc != 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
+    result.error = ConnectError::kRefused;
+    result.message = "the Instructor did not take the connection in time";
+    return result;
+  }
+  if (rc != 0) {
+    const int error = errno;
+    // No socket, or one that nobody listens on any more: nothing is resident.
+    result.error = (error == ENOENT || error == ECONNREFUSED) ? ConnectError::kNotResident
+                                                              : ConnectError::kRefused;
+    result.message = std::strerror(error);
+    return result;
+  }
+  // Only a peer of this same user is the Instructor.
+  const std::optional<uid_t> peer = PeerUser(fd.get());
+  if (!peer || *peer != geteuid()) {
+    result.error = ConnectError::kRefused;
+    result.message = "the socket belongs to a process of another user";
+    return result;
+  }
+  result.client = LinkClient(std::move(fd));
+  return result;
+}
+
+std::optional<LinkResponse> LinkClient::Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                             std::chrono::milliseconds deadline) {
+  if (!fd_) return std::nullopt;
+  const Deadline until = DeadlineIn(deadline);
+  const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
+  std::array<uint8_t, sizeof(ResponseHeader)> header_bytes{};
+  if (!SendAll(fd_.get(), request, until) || !ReceiveExactly(fd_.get(), header_bytes, until)) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  const auto header = HeaderFromBytes<ResponseHeader>(header_bytes);
+  const std::optional<size_t> length = ResponsePayloadLength(header, op);
+  if (!length) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  LinkResponse response;
+  response.ax = header.ax.Get();
+  response.cx = header.cx.Get();
+  response.payload.resize(*length);
+  if (!ReceiveExactly(fd_.get(), response.payload, until)) {
+    fd_.Reset();
+    return std::nullopt;
+  }
+  return response;
+}
+
+bool LinkClient::WaitForClose(std::chrono::milliseconds deadline) {
+  if (!fd_) return true;
+  const Deadline until = DeadlineIn(deadline);
+  bool closed = false;
+  // Bytes the peer still sends are read and dropped; the deadline holds all the same.
+  while (LinkClock::now() < until) {
+    std::array<uint8_t, 64> bytes{};
+    const ssize_t n = recv(fd_.get(), bytes.data(), bytes.size(), 0);
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+      closed = true;
+      break;
+    }
+    if (n > 0 || errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - LinkClock::now());
+    pollfd p{fd_.get(), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count())) + 1);
+  }
+  fd_.Reset();
+  return closed;
+}
+
+}  // namespace vantorel::link

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/link_io.hpp"
+#include "link/link_protocol.hpp"
+
+namespace vantorel::link {
+
+struct LinkResponse {
+  uint16_t ax = 0;
+  uint16_t cx = 0;
+  std::vector<uint8_t> payload;
+};
+
+struct LinkConnectResult;
+
+// A connection to the resident Instructor's socket. Every step has a
+// deadline, and the peer must be a process of this same user.
+class LinkClient {
+ public:
+  enum class ConnectError { kNone, kNotResident, kRefused };
+  static LinkConnectResult Connect(const std::string& socket_path,
+                                   std::chrono::milliseconds deadline);
+
+  // One request and its response; nothing when the link failed, timed out or
+  // answered something malformed (the connection is then closed).
+  std::optional<LinkResponse> Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                   std::chrono::milliseconds deadline);
+  // Waits for the peer to close the connection (after a stop).
+  bool WaitForClose(std::chrono::milliseconds deadline);
+  bool connected() const { return static_cast<bool>(fd_); }
+
+ private:
+  explicit LinkClient(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
+};
+
+struct LinkConnectResult {
+  std::optional<LinkClient> client;
+  LinkClient::ConnectError error = LinkClient::ConnectError::kNone;
+  std::string message;  // why, when there is no client
+};
+
+}  // namespace vantorel::link

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_drives.hpp"
+#include "platform/dos/dos_faults.hpp"
+#include "platform/dos/dos_files.hpp"
+#include "platform/dos/dos_search.hpp"
+#include "platform/pc/far_ptr.hpp"
+#include "platform/pc/registers.hpp"
+
+namespace vpc {
+
+class Machine;
+
+// The DOS services of the virtual PC (INT 21h), with DOS's register
+// conventions: names are ASCIIZ strings at DS:DX, buffers lie at DS:DX in
+// the machine's memory, and a failure sets the carry flag with the error
+// code in AX.
+//   0Eh select drive, 19h current drive, 1Ah/2Fh set/get the disk transfer
+//   area, 33h Ctrl-Break checking, 36h free space, 3Ch create, 3Dh open,
+//   3Eh close, 3Fh read, 40h write, 41h delete, 42h seek, 43h attributes,
+//   4Eh/4Fh find first/next, 5700h/5701h file date and time.
+// Drives map onto host folders (see DriveTable and ResolvePath).
+class Dos {
+ public:
+  explicit Dos(Machine& machine);
+
+  void Install();
+  void Handle(Registers& regs);
+
+  // Extended break checking: DOS looks for Ctrl-Break at every call, not
+  // only at character input and output. Off at boot, as CONFIG.SYS leaves it.
+  bool break_checking() const { return break_checking_; }
+
+  // Replaces the drives (before the program runs: open files are dropped).
+  void ConfigureDrives(const DriveSettings& settings);
+  DriveTable& drives() { return drives_; }
+
+  // The running program's file, as DOS 3 and later keep its full path after
+  // the environment block. ProgramPath answers it as a DOS path
+  // ("C:\WORK\BIN\PROGRAM.EXE") on the drive whose root holds it,
+  // empty when no drive does or none was set.
+  void SetProgramFile(std::string host_path);
+  std::string ProgramPath() const;
+
+  // Fault injection for tests (see DosFaults); drives are letters 'A'..'Z'.
+  void FailNext(DosOperation op, std::string_view pattern, uint16_t error) {
+    faults_.FailNext(op, pattern, error);
+  }
+  void FillDriveAfter(char drive, uint32_t bytes);
+  void ClearFaults() { faults_.Clear(); }
+
+  FarPtr dta() const { return dta_; }
+
+ private:
+  bool HandleFile(Registers& regs);
+  void HandleBreak(Registers& regs);
+  void FreeSpace(Registers& regs);
+  // The ASCIIZ name at DS:DX; false when it does not end within 256 bytes.
+  bool ReadName(const Registers& regs, std::string& name);
+  uint16_t Resolve(const Registers& regs, ResolvedPath& path);
+
+  Machine& machine_;
+  bool break_checking_ = false;
+  DriveTable drives_;
+  DosFaults faults_;
+  DosFiles files_{faults_};
+  DosSearch search_;
+  FarPtr dta_;
+  std::string program_file_;
+};
+
+}  // namespace vpc

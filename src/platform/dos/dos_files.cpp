@@ -1,0 +1,306 @@
+#include "platform/dos/dos_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "platform/dos/dos_entries.hpp"
+#include "platform/dos/dos_errors.hpp"
+#include "platform/dos/dos_names.hpp"
+
+namespace vpc {
+namespace {
+
+uint16_t OpenError(int err) {
+  switch (err) {
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+      return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    default:
+      return dos_error::kAccessDenied;
+  }
+}
+
+// The file a save replaces: a symbolic link is followed to the file it
+// names, as the host follows it when it writes the file in place.
+std::string SaveTarget(const std::string& host_path) {
+  struct stat st {};
+  if (lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
+  char real[PATH_MAX];
+  if (realpath(host_path.c_str(), real) == nullptr) return host_path;
+  return real;
+}
+
+std::string FolderOf(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& host_path) {
+  return host_path.substr(host_path.rfind('/') + 1);
+}
+
+void ApplyStamp(int fd, DosStamp stamp) {
+  timespec times[2];
+  times[0].tv_sec = UnpackDosStamp(stamp);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  futimens(fd, times);
+}
+
+}  // namespace
+
+DosFiles::~DosFiles() {
+  DropAll();
+}
+
+void DosFiles::DropAll() {
+  for (std::optional<OpenFile>& slot : handles_) {
+    if (!slot) continue;
+    close(slot->fd);
+    if (!slot->temp.empty()) unlink(slot->temp.c_str());
+    slot.reset();
+  }
+}
+
+DosFiles::OpenFile* DosFiles::Find(uint16_t handle) {
+  if (handle < kFirstFileHandle || handle >= kHandleCount || !handles_[handle]) return nullptr;
+  return &*handles_[handle];
+}
+
+std::optional<uint16_t> DosFiles::FreeHandle() const {
+  for (uint16_t h = kFirstFileHandle; h < kHandleCount; ++h) {
+    if (!handles_[h]) return h;
+  }
+  return std::nullopt;
+}
+
+uint16_t DosFiles::Open(const ResolvedPath& path, uint8_t access, uint16_t& handle) {
+  access &= 0x07;
+  if (access > 2) return dos_error::kInvalidAccessCode;
+  if (path.last.empty()) return dos_error::kPathNotFound;
+  if (const uint16_t fault = faults_.Take(DosOperation::kOpen, path.DosPath())) return fault;
+  const std::optional<VisibleEntry> entry = FindVisible(path.host_dir, path.last);
+  if (!entry) return dos_error::kFileNotFound;
+  const std::string host_path = path.HostPath(entry->host_name);
+  if (S_ISDIR(entry->st.st_mode)) return dos_error::kAccessDenied;
+  if (access != 0 && HostReadOnly(host_path, entry->st)) return dos_error::kAccessDenied;
+  const std::optional<uint16_t> free = FreeHandle();
+  if (!free) return dos_error::kTooManyOpenFiles;
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  const int fd = open(host_path.c_str(), kFlags[access] | O_CLOEXEC);
+  if (fd < 0) return OpenError(errno);
+  OpenFile file;
+  file.fd = fd;
+  file.access = access;
+  file.drive = path.drive;
+  file.dos_path = path.DosPath();
+  handles_[*free] = std::move(file);
+  handle = *free;
+  return 0;
+}
+
+uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_t& handle) {
+  if (path.last.empty() || !IsDosName(path.last)) return dos_error::kPathNotFound;
+  if (const uint16_t fault = faults_.Take(DosOperation::kCreate, path.DosPath())) return fault;
+  if (attributes & (dos_attr::kLabel | dos_attr::kDirectory)) return dos_error::kAccessDenied;
+  // An existing file keeps its host spelling; a new one is named in
+  // capitals, as DOS writes every name it is given into its directory.
+  std::string target = path.HostPath(path.last);
+  if (const std::optional<VisibleEntry> entry = FindVisible(path.host_dir, path.last)) {
+    target = path.HostPath(entry->host_name);
+    if (S_ISDIR(entry->st.st_mode) || HostReadOnly(target, entry->st)) {
+      return dos_error::kAccessDenied;
+    }
+    target = SaveTarget(target);
+  }
+  const std::optional<uint16_t> free = FreeHandle();
+  if (!free) return dos_error::kTooManyOpenFiles;
+  int fd = -1;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~%x-%x", static_cast<unsigned>(getpid()),
+                  static_cast<unsigned>(++temp_serial_));
+    temp = FolderOf(target) + "/." + NameOf(target) + suffix;
+    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : OpenError(errno);
+    }
+  }
+  if (fd < 0) return dos_error::kAccessDenied;
+  OpenFile file;
+  file.fd = fd;
+  file.access = 2;
+  file.drive = path.drive;
+  file.dos_path = path.DosPath();
+  file.target = target;
+  file.temp = temp;
+  file.read_only_at_close = (attributes & dos_attr::kReadOnly) != 0;
+  handles_[*free] = std::move(file);
+  handle = *free;
+  return 0;
+}
+
+uint16_t DosFiles::Close(uint16_t handle) {
+  OpenFile* found = Find(handle);
+  if (found == nullptr) return dos_error::kInvalidHandle;
+  OpenFile file = std::move(*found);
+  handles_[handle].reset();
+  return Finish(file, faults_.Take(DosOperation::kClose, file.dos_path));
+}
+
+uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
+  // A stamp set after the last write stands; otherwise a written file is
+  // stamped with the time of its close.
+  if (file.stamp) {
+    ApplyStamp(file.fd, *file.stamp);
+  } else if (file.written) {
+    futimens(file.fd, nullptr);
+  }
+  if (file.temp.empty()) {
+    close(file.fd);
+    return fault;
+  }
+  // A failed close (only ever one a test arranged) drops the save as well:
+  // the program is told, and the old file stays.
+  if (fault != 0 || file.incomplete) {
+    close(file.fd);
+    unlink(file.temp.c_str());
+    return fault;
+  }
+  struct stat old {};
+  if (stat(file.target.c_str(), &old) == 0) fchmod(file.fd, old.st_mode & 07777);
+  if (file.read_only_at_close) {
+    struct stat now {};
+    if (fstat(file.fd, &now) == 0) {
+      fchmod(file.fd, now.st_mode & 07777 & static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH)));
+    }
+  }
+  const bool synced = fsync(file.fd) == 0;
+  close(file.fd);
+  // Should the rename itself fail, the save is dropped and the program is
+  // told with 5 (access denied): answering no error would claim a save that
+  // did not happen.
+  if (!synced || rename(file.temp.c_str(), file.target.c_str()) != 0) {
+    unlink(file.temp.c_str());
+    return dos_error::kAccessDenied;
+  }
+  return 0;
+}
+
+uint16_t DosFiles::Read(uint16_t handle, std::span<uint8_t> into, uint16_t& done) {
+  done = 0;
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file->access == 1) return dos_error::kAccessDenied;
+  if (const uint16_t fault = faults_.Take(DosOperation::kRead, file->dos_path)) return fault;
+  if (into.empty()) return 0;
+  if (file->position < 0) return dos_error::kAccessDenied;
+  size_t total = 0;
+  while (total < into.size()) {
+    const ssize_t n = pread(file->fd, into.data() + total, into.size() - total,
+                            static_cast<off_t>(file->position + static_cast<int64_t>(total)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EIO ? dos_error::kReadFault : dos_error::kAccessDenied;
+    if (n == 0) break;  // end of file: a short read, no error
+    total += static_cast<size_t>(n);
+  }
+  file->position += static_cast<int64_t>(total);
+  done = static_cast<uint16_t>(total);
+  return 0;
+}
+
+uint16_t DosFiles::Write(uint16_t handle, std::span<const uint8_t> from, uint16_t& done) {
+  done = 0;
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file->access == 0) return dos_error::kAccessDenied;
+  if (const uint16_t fault = faults_.Take(DosOperation::kWrite, file->dos_path)) {
+    file->incomplete = true;
+    return fault;
+  }
+  if (from.empty()) return 0;
+  if (file->position < 0) {
+    file->incomplete = true;
+    return dos_error::kAccessDenied;
+  }
+  file->written = true;
+  file->stamp.reset();  // a write cancels a stamp set before it
+  size_t wanted = from.size();
+  if (const std::optional<uint32_t> room = faults_.Room(file->drive)) {
+    wanted = std::min<size_t>(wanted, *room);
+  }
+  size_t total = 0;
+  while (total < wanted) {
+    const ssize_t n = pwrite(file->fd, from.data() + total, wanted - total,
+                             static_cast<off_t>(file->position + static_cast<int64_t>(total)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) break;  // full: short, no error
+    if (n < 0) {
+      file->incomplete = true;
+      return dos_error::kWriteFault;
+    }
+    total += static_cast<size_t>(n);
+  }
+  faults_.UseRoom(file->drive, static_cast<uint32_t>(total));
+  file->position += static_cast<int64_t>(total);
+  done = static_cast<uint16_t>(total);
+  if (total < from.size()) file->incomplete = true;
+  return 0;
+}
+
+uint16_t DosFiles::Seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  int64_t base = 0;
+  switch (origin) {
+    case 0:
+      break;
+    case 1:
+      base = file->position;
+      break;
+    case 2: {
+      struct stat st {};
+      if (fstat(file->fd, &st) != 0) return dos_error::kAccessDenied;
+      base = st.st_size;
+      break;
+    }
+    default:
+      return dos_error::kInvalidFunction;
+  }
+  file->position = base + offset;
+  position = static_cast<uint32_t>(file->position);
+  return 0;
+}
+
+uint16_t DosFiles::GetStamp(uint16_t handle, DosStamp& stamp) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  if (file->stamp) {
+    stamp = *file->stamp;
+    return 0;
+  }
+  struct stat st {};
+  if (fstat(file->fd, &st) != 0) return dos_error::kAccessDenied;
+  stamp = PackDosStamp(st.st_mtime);
+  return 0;
+}
+
+uint16_t DosFiles::SetStamp(uint16_t handle, DosStamp stamp) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  file->stamp = stamp;
+  return 0;
+}
+
+}  // namespace vpc

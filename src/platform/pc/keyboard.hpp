@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/registers.hpp"
+
+namespace vpc {
+
+class Machine;
+
+// A physical key going down or up, by its set-1 scan code; `extended` for the
+// grey keys that send an E0h prefix first (cursor block, Ins, Del, keypad
+// Enter and /, right Ctrl and Alt).
+struct KeyEvent {
+  uint8_t scan = 0;
+  bool extended = false;
+  bool release = false;
+
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// The keyboard and the BIOS keyboard services. A key event puts its code in
+// port 60h and raises interrupt 09h; the BIOS handler at the end of that
+// vector's chain reads the port, keeps the shift states in the data area and
+// puts the key word (scan code high, character low) into the 15-key buffer
+// at 0040:001Eh. INT 16h reads that buffer.
+class Keyboard {
+ public:
+  static constexpr int kBufferKeys = 15;
+
+  explicit Keyboard(Machine& machine);
+
+  void PowerOn();
+  // Installs the BIOS handlers on INT 09h and INT 16h.
+  void Install();
+
+  // From a front-end: one physical key went down or up.
+  void Deliver(const KeyEvent& event);
+
+  // Port 60h as a program sees it.
+  uint8_t ReadDataPort();
+  // A byte written to port 60h is a command to the keyboard, which answers
+  // in the port (FAh acknowledge, FEh resend for what it does not know).
+  void WriteDataPort(uint8_t value);
+  // The byte in port 60h, without counting as a program's read.
+  uint8_t DataPort() const { return data_port_; }
+
+  // The words waiting in the BIOS buffer, oldest first, as stored: a word
+  // that only the extended read (INT 16h AH=10h) gives carries F0h or E0h as
+  // its character here, as in an enhanced BIOS.
+  std::vector<uint16_t> BufferedWords();
+
+  // The beep of a full buffer: a short high tone, that of an AT BIOS.
+  static constexpr uint32_t kFullBufferBeepHz = 1760;
+  static constexpr int64_t kFullBufferBeepMicros = 62'500;
+
+ private:
+  void BiosKeyboardInterrupt(Registers& regs);  // INT 09h, end of chain
+  void BiosKeyboardService(Registers& regs);    // INT 16h
+  bool Enqueue(uint16_t word);
+  std::optional<uint16_t> Peek();
+  std::optional<uint16_t> Dequeue();
+
+  // The keyboard's answer to a command: it stands in the port and raises INT 09h.
+  void Reply(uint8_t code);
+  // Shift, Ctrl, Alt and the lock keys; true when `scan` was one of them.
+  bool TrackShiftKeys(uint8_t scan, bool extended, bool release);
+  // A make code of any other key: its word goes into the buffer.
+  void TranslateMake(uint8_t scan, bool extended);
+  void TranslateGreyKey(uint8_t scan);
+  void TranslateKeypad(uint8_t scan);
+  void ToggleInsert();
+  void CtrlBreak();
+  // Puts a word in the buffer, or beeps when it is full.
+  void Store(uint16_t word);
+
+  Machine& machine_;
+  bda::BiosData bios_;
+  uint8_t data_port_ = 0;
+  uint8_t pending_command_ = 0;  // a command that waits for its data byte
+};
+
+}  // namespace vpc

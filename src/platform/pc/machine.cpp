@@ -1,0 +1,162 @@
+#include "platform/pc/machine.hpp"
+
+#include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/memory_map.hpp"
+
+namespace vpc {
+namespace {
+
+// Waiting. A DOS program waits by polling: it asks for a key, reads the tick
+// counter or reads a port again and again. The machine counts polls that
+// find nothing new, and once a program has made this many in a row with
+// nothing new in between, it is taken to be waiting and the machine sleeps
+// until the next tick or new input. A poll always answers with what was
+// there when it was made; the sleep comes after it, so what arrives during
+// the sleep is seen at the next poll (a flush loop never swallows a key that
+// came in while it slept, and a tick count taken as a starting mark is the
+// one that stood when it was read). Sleeping only after several empty polls
+// keeps a program that polls the keyboard once per timed frame from losing
+// a tick per frame.
+constexpr int kEmptyPollsBeforeSleep = 4;
+
+}  // namespace
+
+Machine::Machine(MachineProfile profile, Host& host)
+    : profile_(std::move(profile)),
+      host_(host),
+      cpu_(profile_.cpu),
+      timer_(memory_, host.TicksAtStart()),
+      heap_(memory_map::kHeapStart, memory_map::kHeapDefaultLimit),
+      video_(*this),
+      keyboard_(*this),
+      console_(*this),
+      dos_(*this),
+      files_(*this) {
+  PowerOn();
+}
+
+Machine::~Machine() = default;
+
+void Machine::PowerOn() {
+  memory_.Raw(bda::kModelByte, 1)[0] = profile_.model_byte;
+  video_.PowerOn();
+  keyboard_.PowerOn();
+  video_.Install();
+  keyboard_.Install();
+  dos_.Install();
+  console_.SetWindow(1, 1, video_.Columns(), video_.Rows());
+  memory_.AddWatch(bda::kTickCount, bda::kTickCount, [this](uint32_t, bool write) {
+    if (!write) OnTickRead();
+  });
+  if (profile_.snow && profile_.columns == 80) {
+    memory_.AddWatch(memory_map::kColourVideo, memory_map::kVideoEnd - 1, [this](uint32_t, bool) {
+      if (retrace_.Displaying()) ++snow_accesses_;
+    });
+  }
+}
+
+void Machine::Service() {
+  if (InHardwareInterrupt()) return;
+  host_.Poll(*this);
+  timer_.Sync(host_.NowMicros());
+}
+
+void Machine::Int(uint8_t vector, Registers& regs) {
+  Service();
+  interrupts_.Call(vector, regs);
+}
+
+void Machine::RaiseHardware(uint8_t vector) {
+  ++hardware_depth_;
+  Registers regs;
+  try {
+    interrupts_.Call(vector, regs);
+  } catch (...) {
+    --hardware_depth_;
+    throw;
+  }
+  --hardware_depth_;
+}
+
+uint8_t Machine::In(uint16_t port) {
+  switch (port) {
+    case 0x3DA:
+      // Answered by the adapter alone: retrace waits read it thousands of
+      // times, and they are not waits for the user.
+      // In mode 7 the adapter (MDA, or an EGA driving a monochrome display)
+      // answers at 3BAh and nothing answers here.
+      if (profile_.Monochrome()) return 0xFF;
+      return retrace_.Read();
+    case 0x60: {
+      Service();
+      const uint8_t value = keyboard_.ReadDataPort();
+      if (!InHardwareInterrupt()) {
+        if (value == last_port60_read_) {
+          PollFoundNothing();
+        } else {
+          PollFoundSomething();
+        }
+        last_port60_read_ = value;
+      }
+      return value;
+    }
+    default:
+      return 0xFF;
+  }
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  if (port == 0x60) {
+    Service();
+    keyboard_.WriteDataPort(value);
+  }
+}
+
+void Machine::PollFoundNothing() {
+  if (InHardwareInterrupt()) return;
+  if (++idle_streak_ < kEmptyPollsBeforeSleep) return;
+  idle_streak_ = 0;
+  host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
+}
+
+void Machine::OnTickRead() {
+  if (InHardwareInterrupt()) return;
+  Service();
+  const uint32_t value = timer_.Counter();
+  if (value != last_tick_read_) {
+    last_tick_read_ = value;
+    PollFoundSomething();
+    return;
+  }
+  // The counter has not moved since the program last read it. If the sleep
+  // happens, the counter in memory is left as it was, so this read answers
+  // with the tick that stood when it was made and the next one sees the new tick.
+  PollFoundNothing();
+}
+
+void Machine::WaitForEvent() {
+  Service();
+  host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
+  Service();
+}
+
+void Machine::Delay(uint32_t milliseconds) {
+  Service();
+  const int64_t deadline = host_.NowMicros() + static_cast<int64_t>(milliseconds) * 1000;
+  while (host_.NowMicros() < deadline) host_.Sleep(*this, deadline);
+  Service();
+}
+
+void Machine::Exit(int code) {
+  throw ProgramExit{code};
+}
+
+void Machine::RunExitChain() {
+  while (exit_proc_) {
+    ExitProc proc = std::move(exit_proc_);
+    exit_proc_ = nullptr;
+    proc();
+  }
+}
+
+}  // namespace vpc

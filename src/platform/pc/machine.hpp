@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/dos/dos.hpp"
+#include "platform/pc/cpu.hpp"
+#include "platform/pc/host.hpp"
+#include "platform/pc/interrupts.hpp"
+#include "platform/pc/keyboard.hpp"
+#include "platform/pc/machine_profile.hpp"
+#include "platform/pc/memory.hpp"
+#include "platform/pc/registers.hpp"
+#include "platform/pc/retrace_status.hpp"
+#include "platform/pc/speaker.hpp"
+#include "platform/pc/timer.hpp"
+#include "platform/pc/video_bios.hpp"
+#include "platform/runtime/console.hpp"
+#include "platform/runtime/heap.hpp"
+#include "platform/runtime/runtime_files.hpp"
+
+namespace vpc {
+
+// Thrown by Machine::Exit to unwind a program to main, where the exit chain runs.
+struct ProgramExit {
+  int code = 0;
+};
+
+// The virtual PC: memory, the interrupt table, the processor, the BIOS with
+// its video and keyboard services, the timer, the speaker, the colour
+// adapter's status port, the run-time's heap, console and files, and the program's
+// exit chain. Everything a program does goes through it, and each request is
+// a service point at which the host delivers input and the clock moves on.
+class Machine {
+ public:
+  Machine(MachineProfile profile, Host& host);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineProfile& profile() const { return profile_; }
+  Memory& memory() { return memory_; }
+  InterruptTable& interrupts() { return interrupts_; }
+  Cpu& cpu() { return cpu_; }
+  Timer& timer() { return timer_; }
+  Speaker& speaker() { return speaker_; }
+  Heap& heap() { return heap_; }
+  Keyboard& keyboard() { return keyboard_; }
+  VideoBios& video() { return video_; }
+  Console& console() { return console_; }
+  Dos& dos() { return dos_; }
+  RuntimeFiles& files() { return files_; }
+  RetraceStatus& retrace() { return retrace_; }
+  Host& host() { return host_; }
+
+  // A software interrupt (INT n).
+  void Int(uint8_t vector, Registers& regs);
+  // A hardware interrupt raised by a device; the program's polls are not
+  // counted while its handlers run.
+  void RaiseHardware(uint8_t vector);
+  bool InHardwareInterrupt() const { return hardware_depth_ > 0; }
+
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // A service point: the host delivers what has arrived, the timer catches up.
+  void Service();
+  int64_t NowMicros() { return host_.NowMicros(); }
+
+  // Poll bookkeeping (see "Waiting" in machine.cpp).
+  void PollFoundSomething() { idle_streak_ = 0; }
+  void PollFoundNothing();
+  // Sleeps until the next tick or new input; for services that block.
+  void WaitForEvent();
+  // The run-time's millisecond delay.
+  void Delay(uint32_t milliseconds);
+
+  // Accesses to video memory made while the snowy adapter was displaying.
+  uint64_t SnowAccesses() const { return snow_accesses_; }
+
+  // The run-time's exit chain: a unit keeps the procedure it finds here and
+  // installs its own, which puts the kept one back before it returns.
+  using ExitProc = std::function<void()>;
+  ExitProc& exit_proc() { return exit_proc_; }
+  [[noreturn]] void Exit(int code);
+  // Runs the exit chain until it is empty.
+  void RunExitChain();
+
+ private:
+  void PowerOn();
+  void OnTickRead();
+
+  MachineProfile profile_;
+  Host& host_;
+  Memory memory_;
+  InterruptTable interrupts_;
+  Cpu cpu_;
+  Timer timer_;
+  Speaker speaker_;
+  RetraceStatus retrace_;
+  Heap heap_;
+  VideoBios video_;
+  Keyboard keyboard_;
+  Console console_;
+  Dos dos_;
+  RuntimeFiles files_;
+  ExitProc exit_proc_;
+  int hardware_depth_ = 0;
+  int idle_streak_ = 0;
+  uint8_t last_port60_read_ = 0;
+  uint32_t last_tick_read_ = 0xFFFFFFFF;
+  uint64_t snow_accesses_ = 0;
+};
+
+}  // namespace vpc

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/pc/far_ptr.hpp"
+
+namespace vpc {
+
+// The 1 MiB real-mode address space. Reads and writes through Read*/Write*
+// are what a program does; they pass the watches, which the machine uses to
+// bring the tick counter up to date before a program reads it and to notice
+// video memory touched while the colour adapter is displaying (snow).
+// Front-ends and block copies that are not program accesses use Raw().
+class Memory {
+ public:
+  static constexpr uint32_t kSize = 1u << 20;
+
+  // Called before each program access that starts inside [first, last]; an
+  // access that starts below the range is not seen, even where it reaches into it.
+  using Watch = std::function<void(uint32_t linear, bool write)>;
+
+  Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
+
+  uint8_t Read8(uint32_t linear);
+  uint16_t Read16(uint32_t linear);
+  uint32_t Read32(uint32_t linear);
+  void Write8(uint32_t linear, uint8_t value);
+  void Write16(uint32_t linear, uint16_t value);
+  void Write32(uint32_t linear, uint32_t value);
+
+  uint8_t Read8(FarPtr p) { return Read8(p.Linear()); }
+  uint16_t Read16(FarPtr p) { return Read16(p.Linear()); }
+  uint32_t Read32(FarPtr p) { return Read32(p.Linear()); }
+  void Write8(FarPtr p, uint8_t v) { Write8(p.Linear(), v); }
+  void Write16(FarPtr p, uint16_t v) { Write16(p.Linear(), v); }
+  void Write32(FarPtr p, uint32_t v) { Write32(p.Linear(), v); }
+
+  // Unwatched view of [linear, linear + size); the range must lie inside 1 MiB.
+  std::span<uint8_t> Raw(uint32_t linear, uint32_t size);
+  std::span<const uint8_t> Raw(uint32_t linear, uint32_t size) const;
+
+  void AddWatch(uint32_t first, uint32_t last, Watch watch);
+
+ private:
+  void Check(uint32_t linear, bool write);
+
+  struct WatchRange {
+    uint32_t first;
+    uint32_t last;
+    Watch watch;
+  };
+  std::vector<uint8_t> bytes_;
+  std::vector<WatchRange> watches_;
+};
+
+}  // namespace vpc

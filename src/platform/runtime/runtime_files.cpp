@@ -1,0 +1,127 @@
+#include "platform/runtime/runtime_files.hpp"
+
+#include <algorithm>
+
+#include "platform/pc/machine.hpp"
+#include "platform/pc/memory_map.hpp"
+
+namespace vpc {
+
+void RuntimeFiles::Assign(FileVar& file, std::string_view name) {
+  file.name = std::string(name.substr(0, FileVar::kNameCapacity));
+}
+
+FarPtr RuntimeFiles::PutName(std::string_view name) {
+  name = name.substr(0, FileVar::kNameCapacity);
+  Memory& memory = machine_.memory();
+  for (size_t i = 0; i < name.size(); ++i) {
+    memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(i),
+                  static_cast<uint8_t>(name[i]));
+  }
+  memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(name.size()), 0);
+  return FarPtr::Normalized(memory_map::kRuntimeFileName);
+}
+
+uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
+  const FarPtr name = PutName(pattern);
+  Registers regs;
+  regs.ax = 0x4E00;
+  regs.cx = attributes;
+  regs.ds = name.segment;
+  regs.dx = name.offset;
+  machine_.Int(0x21, regs);
+  return regs.carry() ? regs.ax : 0;
+}
+
+bool RuntimeFiles::Call(Registers& regs) {
+  machine_.Int(0x21, regs);
+  if (!regs.carry()) return true;
+  in_out_res_ = regs.ax;
+  return false;
+}
+
+void RuntimeFiles::Open(FileVar& file, uint16_t ax, uint16_t record_size) {
+  if (in_out_res_ != 0) return;
+  if (file.open) {
+    Close(file);
+    if (in_out_res_ != 0) return;
+  }
+  const FarPtr name = PutName(file.name);
+  Registers regs;
+  regs.ax = ax;
+  regs.cx = 0;  // Rewrite makes a plain file
+  regs.ds = name.segment;
+  regs.dx = name.offset;
+  if (!Call(regs)) return;
+  file.handle = regs.ax;
+  file.record_size = record_size == 0 ? 1 : record_size;
+  file.open = true;
+}
+
+void RuntimeFiles::Reset(FileVar& file, uint16_t record_size) {
+  Open(file, static_cast<uint16_t>(0x3D00 | file_mode), record_size);
+}
+
+void RuntimeFiles::Rewrite(FileVar& file, uint16_t record_size) {
+  Open(file, 0x3C00, record_size);
+}
+
+void RuntimeFiles::Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint16_t count,
+                            uint16_t& done) {
+  done = 0;
+  if (in_out_res_ != 0) return;
+  if (!file.open) {
+    in_out_res_ = kFileNotOpen;
+    return;
+  }
+  // DOS moves at most 65,535 bytes a call: whole records at a time.
+  const uint32_t size = file.record_size;
+  const uint32_t per_call = std::max<uint32_t>(1, 0xFFFF / size);
+  uint32_t records_left = count;
+  uint32_t bytes = 0;
+  while (records_left > 0) {
+    const uint32_t records = std::min(records_left, per_call);
+    const FarPtr at = FarPtr::Normalized(buffer.Linear() + bytes);
+    const auto wanted = static_cast<uint16_t>(records * size);
+    Registers regs;
+    regs.ax = static_cast<uint16_t>(function << 8);
+    regs.bx = file.handle;
+    regs.cx = wanted;
+    regs.ds = at.segment;
+    regs.dx = at.offset;
+    if (!Call(regs)) return;
+    bytes += regs.ax;
+    records_left -= records;
+    if (regs.ax < wanted) break;
+  }
+  done = static_cast<uint16_t>(bytes / size);
+}
+
+void RuntimeFiles::BlockRead(FileVar& file, FarPtr buffer, uint16_t count, uint16_t& done) {
+  Transfer(file, 0x3F, buffer, count, done);
+}
+
+void RuntimeFiles::BlockWrite(FileVar& file, FarPtr buffer, uint16_t count, uint16_t& done) {
+  Transfer(file, 0x40, buffer, count, done);
+}
+
+void RuntimeFiles::Close(FileVar& file) {
+  if (in_out_res_ != 0) return;
+  if (!file.open) {
+    in_out_res_ = kFileNotOpen;
+    return;
+  }
+  file.open = false;
+  Registers regs;
+  regs.ax = 0x3E00;
+  regs.bx = file.handle;
+  Call(regs);
+}
+
+uint16_t RuntimeFiles::IoResult() {
+  const uint16_t code = in_out_res_;
+  in_out_res_ = 0;
+  return code;
+}
+
+}  // namespace vpc

@@ -1,0 +1,25 @@
+#include "records/program_file_config.hpp"
+
+#include <fstream>
+#include <vector>
+
+namespace vantorel::records {
+
+std::optional<ConfigRecord> ReadProgramFileConfig(const std::string& host_path) {
+  std::ifstream file(host_path, std::ios::binary | std::ios::ate);
+  if (!file) return std::nullopt;
+  const std::streamoff size = file.tellg();
+  if (size < 0) return std::nullopt;
+  const std::streamoff tail = std::min<std::streamoff>(size, kConfigSearchSpan);
+  std::vector<uint8_t> bytes(static_cast<size_t>(tail));
+  file.seekg(size - tail);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), tail)) return std::nullopt;
+
+  const auto marker = ConfigRecordBytes(DeliveredConfigRecord());
+  const auto at = FindConfigRecordIn(bytes, std::span<const uint8_t, 6>(marker.data(), 6));
+  if (!at) return std::nullopt;
+  return ConfigRecordFromBytes(
+      std::span<const uint8_t, kConfigRecordLength>(bytes.data() + *at, kConfigRecordLength));
+}
+
+}  // namespace vantorel::records

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "records/config_record.hpp"
+
+namespace vantorel::records {
+
+// The configuration record a program file carries in its last 2,204 bytes,
+// found by the marker; nothing when the file cannot be read or holds none.
+// This is the program loader's part: a program starts with the record its
+// own file holds as its initialised configuration.
+std::optional<ConfigRecord> ReadProgramFileConfig(const std::string& host_path);
+
+}  // namespace vantorel::records

@@ -1,0 +1,48 @@
+// Build step: appends the configuration record with its delivered values to
+// a program file, so that it stands 754 bytes before the file's end, inside
+// the last 2,204 bytes where the program and the configuration dialogue look
+// for it. The file must not hold the record's marker anywhere yet: a marker
+// found twice would make the dialogue rewrite the wrong bytes.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "records/config_record.hpp"
+
+int main(int argc, char** argv) {
+  using namespace vantorel::records;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: stamp_config_record PROGRAM_FILE\n");
+    return 2;
+  }
+  const char* path = argv[1];
+  std::vector<uint8_t> image;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "stamp_config_record: cannot read %s\n", path);
+      return 1;
+    }
+    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  const auto record = ConfigRecordBytes(DeliveredConfigRecord());
+  const auto marker_end = record.begin() + 6;
+  if (std::search(image.begin(), image.end(), record.begin(), marker_end) != image.end()) {
+    std::fprintf(stderr, "stamp_config_record: %s already holds the configuration marker\n", path);
+    return 1;
+  }
+
+  std::vector<uint8_t> tail(record.begin(), record.end());
+  tail.resize(kStampedRecordFromEnd, 0);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "stamp_config_record: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
