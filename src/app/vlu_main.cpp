@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     // A resident Instructor of this user answers through its socket.
     vantorel::link::InstallResident(machine.interrupts(), machine.memory(),
                                     std::make_shared<vantorel::link::SocketInstructor>(socket));
-    vlu::Utility utility(machine, config);
+    // The commands by word; a command joins the table when its subsystem has it.
+    vlu::CommandTable commands;
+    vlu::Utility utility(machine, std::move(commands), config);
     utility.Main(params);
   });
 }

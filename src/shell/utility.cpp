@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t kMinimumRows = 25;
 constexpr uint8_t kMinimumColumns = 80;
-constexpr int kTicksPerPauseSecond = 19;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
 constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
 // What the run-time says when the heap cannot give a block the program asks for.
@@ -24,8 +23,10 @@ void SetDosBreakChecking(vpc::Machine& machine, bool on) {
 
 }  // namespace
 
-Utility::Utility(vpc::Machine& machine, const vantorel::records::ConfigRecord& config)
+Utility::Utility(vpc::Machine& machine, CommandTable commands,
+                 const vantorel::records::ConfigRecord& config)
     : machine_(machine),
+      commands_(std::move(commands)),
       config_(config),
       screen_(machine),
       timers_(machine),
@@ -34,7 +35,10 @@ Utility::Utility(vpc::Machine& machine, const vantorel::records::ConfigRecord& c
       messages_(screen_, keys_, config_),
       windows_(machine, screen_),
       files_(machine),
-      instructor_(machine) {}
+      instructor_(machine),
+      end_(machine, screen_, timers_, windows_),
+      services_{screen_,     windows_, messages_, keys_, keyboard_unit_, timers_, files_,
+                instructor_, config_,  run_,      end_} {}
 
 void Utility::StartModules() {
   // The keyboard unit switches the console's break checking on and hooks
@@ -46,9 +50,9 @@ void Utility::StartModules() {
 void Utility::Main(const std::vector<std::string>& params) {
   StartModules();
 
-  start_row_ = screen_.CursorRow();
-  start_col_ = screen_.CursorCol();
-  screen_.SetWritePos(start_row_, start_col_);
+  run_.StartRow = screen_.CursorRow();
+  run_.StartCol = screen_.CursorCol();
+  screen_.SetWritePos(run_.StartRow, run_.StartCol);
 
   machine_.console().check_break = false;
   SetDosBreakChecking(machine_, false);
@@ -62,17 +66,16 @@ void Utility::Main(const std::vector<std::string>& params) {
     Terminate(0);
   }
 
-  page_image_buffer_ = instructor_.CommRecord.PageImageBuffer.Get();
+  run_.PageImageBuffer = instructor_.CommRecord.PageImageBuffer.Get();
   AllocateWorkBuffer();
 
-  command_word_ = UpperCaseText(params.empty() ? std::string() : params.front());
-  if (command_word_.size() > kCommandWordCapacity) command_word_.resize(kCommandWordCapacity);
-
-  if (config_.TraineeLock == 0 && command_word_ == "MODIFY") {
-    // The configuration dialogue is not part of this program yet; it ends
-    // the program itself, before the page check and the window stack.
-    Terminate(0);
+  run_.CommandWord = UpperCaseText(params.empty() ? std::string() : params.front());
+  if (run_.CommandWord.size() > RunState::kCommandWordCapacity) {
+    run_.CommandWord.resize(RunState::kCommandWordCapacity);
   }
+
+  // MODIFY needs neither pages nor the window stack, and ends the program itself.
+  if (config_.TraineeLock == 0 && run_.CommandWord == "MODIFY") RunCommand(run_.CommandWord);
 
   if (NoPagesIdentified()) Terminate(0);
 
@@ -82,26 +85,31 @@ void Utility::Main(const std::vector<std::string>& params) {
   windows_.OpenScreenWindow();
   screen_.SetCursorVisibility(kHiddenCursor);
 
-  // The RAM copy is not part of this program yet; it ends here as it will
-  // when it returns.
-  if (command_word_ == "RAM") Terminate(0);
+  // RAM runs without the title screen, locked or not.
+  if (run_.CommandWord == "RAM") RunCommand(run_.CommandWord);
 
   screen_.SetCursorVisibility(kVisibleCursor);
   // A system locked for trainee use runs every command but RAM as PAGE.
-  if (config_.TraineeLock != 0) command_word_ = "PAGE";
+  if (config_.TraineeLock != 0) run_.CommandWord = "PAGE";
 
-  // The commands are not part of this program yet: it ends here.
+  RunCommand(run_.CommandWord);
+}
+
+void Utility::RunCommand(const std::string& word) {
+  if (const auto found = commands_.find(word); found != commands_.end()) {
+    found->second(services_)->Run();
+  }
   Terminate(0);
 }
 
 void Utility::AllocateWorkBuffer() {
-  const std::optional<vpc::FarPtr> block = machine_.heap().Allocate(kWorkBufferSize);
+  const std::optional<vpc::FarPtr> block = machine_.heap().Allocate(RunState::kWorkBufferSize);
   if (!block) {
     // The run-time stops the program with its own message.
     screen_.WriteTextAtPos(kCharsOnly, kHeapOverflow);
     Terminate(0);
   }
-  work_buffer_ = *block;
+  run_.WorkBuffer = *block;
 }
 
 bool Utility::ScreenTooSmall() {
@@ -109,15 +117,6 @@ bool Utility::ScreenTooSmall() {
   if (s.ScreenRows >= kMinimumRows && s.ScreenCols >= kMinimumColumns) return false;
   messages_.ReportError(kScreenTooSmall);
   return true;
-}
-
-void Utility::Terminate(uint8_t pause_seconds) {
-  screen_.CursorToWritePos();
-  timers_.timer_mark = timers_.ReadTimerTicks();
-  timers_.WaitTicks(pause_seconds * kTicksPerPauseSecond);
-  if (windows_.WindowCount() > 0) windows_.CloseAllWindows();
-  screen_.SetCursorShape(screen_.state().StartCursorShape);
-  machine_.Exit(0);
 }
 
 }  // namespace vlu

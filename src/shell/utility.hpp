@@ -1,18 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/pc/far_ptr.hpp"
 #include "records/config_record.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/checked_files.hpp"
+#include "shell/command.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "shell/message_box.hpp"
+#include "shell/program_end.hpp"
+#include "shell/run_state.hpp"
+#include "shell/services.hpp"
 #include "shell/timer_services.hpp"
 
 namespace vpc {
@@ -22,17 +24,17 @@ class Machine;
 namespace vlu {
 
 // One run of the utility: it owns the state of every subsystem for the
-// whole run, starts them in order, reads the command line and ends the
-// program. Every way out unwinds to the caller through vpc::ProgramExit.
+// whole run, starts them in order, checks the screen and the Instructor,
+// reads the command word and hands the run's services to the command that
+// the word names in `commands`. Every way out unwinds to the caller through
+// vpc::ProgramExit.
 class Utility {
  public:
-  static constexpr size_t kCommandWordCapacity = 25;
-  static constexpr uint32_t kWorkBufferSize = 17500;
-
   // `config` is the configuration record the program file holds, or the
   // delivered values where it holds none.
-  explicit Utility(vpc::Machine& machine, const vantorel::records::ConfigRecord& config =
-                                              vantorel::records::DeliveredConfigRecord());
+  explicit Utility(
+      vpc::Machine& machine, CommandTable commands = {},
+      const vantorel::records::ConfigRecord& config = vantorel::records::DeliveredConfigRecord());
 
   // The program: `params` are the command-line parameters. Never returns
   // normally: it ends through Terminate or a command's own end.
@@ -41,37 +43,28 @@ class Utility {
   // True, after the refusal has been shown, when the screen is smaller than
   // 80 columns by 25 rows.
   bool ScreenTooSmall();
-  // The one orderly end: the cursor to the write position, an optional
-  // pause of `pause_seconds` × 19 ticks, every window closed so that the DOS
-  // screen and cursor come back, the start-up cursor shape, exit 0.
-  [[noreturn]] void Terminate(uint8_t pause_seconds);
   // The link to the resident Instructor at start: the installation check and
   // one record exchange; ends the program when either fails. Then the lock,
   // the directories and the RAM disk's presence come from the record.
   void ConnectInstructor();
   // True, after its box has been shown, when no page slot has a title.
   bool NoPagesIdentified();
+  [[noreturn]] void Terminate(uint8_t pause_seconds) { end_.Terminate(pause_seconds); }
 
-  Screen& screen() { return screen_; }
-  WindowStack& windows() { return windows_; }
-  MessageBox& messages() { return messages_; }
-  KeyboardServices& keys() { return keys_; }
-  KeyboardUnit& keyboard_unit() { return keyboard_unit_; }
-  CheckedFiles& files() { return files_; }
-  InstructorLink& instructor() { return instructor_; }
-  vantorel::records::ConfigRecord& config() { return config_; }
-  const std::string& command_word() const { return command_word_; }
-  uint8_t start_row() const { return start_row_; }
-  uint8_t start_col() const { return start_col_; }
-  vpc::FarPtr page_image_buffer() const { return page_image_buffer_; }
-  vpc::FarPtr work_buffer() const { return work_buffer_; }
+  Services& services() { return services_; }
+  const RunState& run() const { return run_; }
 
  private:
   void StartModules();
   void AllocateWorkBuffer();
+  // Runs the command of `word` when the table has one; every command that
+  // returns, and a word without a command, ends the program.
+  [[noreturn]] void RunCommand(const std::string& word);
 
   vpc::Machine& machine_;
+  CommandTable commands_;
   vantorel::records::ConfigRecord config_;
+  RunState run_;
   Screen screen_;
   TimerServices timers_;
   KeyboardUnit keyboard_unit_;
@@ -80,11 +73,8 @@ class Utility {
   WindowStack windows_;
   CheckedFiles files_;
   InstructorLink instructor_;
-  std::string command_word_;
-  vpc::FarPtr page_image_buffer_;
-  vpc::FarPtr work_buffer_;
-  uint8_t start_row_ = 1;
-  uint8_t start_col_ = 1;
+  ProgramEnd end_;
+  Services services_;
 };
 
 }  // namespace vlu

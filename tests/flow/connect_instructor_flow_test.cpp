@@ -2,6 +2,8 @@
 // machine with an Instructor resident in the same process.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,30 @@ void UseRamDrive(vpc::Machine& machine, const vpc::testing::TempFolder& folder, 
   machine.dos().ConfigureDrives(drives);
 }
 
+// A command that runs `body` and returns, as a command that is done does.
+class ProbeCommand : public Command {
+ public:
+  explicit ProbeCommand(std::function<void()> body) : body_(std::move(body)) {}
+  void Run() override { body_(); }
+
+ private:
+  std::function<void()> body_;
+};
+
+// Every command word, each with a command that notes its name in `ran`.
+CommandTable RecordingCommands(std::vector<std::string>& ran) {
+  CommandTable table;
+  for (const char* word : {"MODIFY", "RAM", "PAGE", "EDIT"}) {
+    table[word] = [&ran, word](Services&) {
+      return std::make_unique<ProbeCommand>([&ran, word] { ran.push_back(word); });
+    };
+  }
+  table[kUtilitiesMenuWord] = [&ran](Services&) {
+    return std::make_unique<ProbeCommand>([&ran] { ran.push_back("the utilities menu"); });
+  };
+  return table;
+}
+
 TEST(ConnectInstructor, NoInstructorShowsItsBoxWithoutTheProductLineAndEndsAfterAKey) {
   for (const std::vector<std::string>& params :
        {std::vector<std::string>{"PAGE"}, std::vector<std::string>{"PAGE", "X"}}) {
@@ -55,7 +81,7 @@ TEST(ConnectInstructor, NoInstructorShowsItsBoxWithoutTheProductLineAndEndsAfter
     EXPECT_TRUE(pc.clock().ScriptDone());
     // The box is gone and nothing else was written: no usage line.
     EXPECT_EQ(pc.Shot().cells, before.cells) << params.size();
-    EXPECT_EQ(utility.instructor().InstructorPresent, 0);
+    EXPECT_EQ(utility.services().instructor.InstructorPresent, 0);
   }
 }
 
@@ -76,7 +102,7 @@ TEST(ConnectInstructor, AFailedFirstOrSecondExchangeCallEndsWithTheSchemaBox) {
     EXPECT_TRUE(Shows(box, MessageBox::kProductLine));
     // A failed first call is not followed by the second.
     EXPECT_EQ(instructor->calls().size(), static_cast<size_t>(failing_call)) << failing_call;
-    EXPECT_EQ(utility.windows().WindowCount(), 0);
+    EXPECT_EQ(utility.services().windows.WindowCount(), 0);
   }
 }
 
@@ -94,21 +120,21 @@ TEST(ConnectInstructor, TheRecordGivesTheLockDirectoriesAndBufferAndTheFlagsStar
 
   RunUtility(utility, {"EDIT"});
 
-  EXPECT_EQ(utility.config().TraineeLock, 1);
-  EXPECT_EQ(utility.config().HelpDirectory.View(), "DATA\\");
-  EXPECT_EQ(utility.config().RamDirectory.View(), "D:\\");
-  const vantorel::records::CommRecord& record = utility.instructor().CommRecord;
+  EXPECT_EQ(utility.services().config.TraineeLock, 1);
+  EXPECT_EQ(utility.services().config.HelpDirectory.View(), "DATA\\");
+  EXPECT_EQ(utility.services().config.RamDirectory.View(), "D:\\");
+  const vantorel::records::CommRecord& record = utility.services().instructor.CommRecord;
   EXPECT_EQ(record.FilePrefix.View(), "AB");
   EXPECT_EQ(record.ViewerMark, 0);
   EXPECT_EQ(record.SignalAcknowledged, 0);
   // Nothing was sent: the Instructor keeps its flags.
   EXPECT_EQ(instructor->core().record().ViewerMark, 1);
   EXPECT_EQ(instructor->core().record().SignalAcknowledged, 1);
-  EXPECT_EQ(utility.page_image_buffer(), record.PageImageBuffer.Get());
-  EXPECT_FALSE(utility.page_image_buffer().IsNull());
-  EXPECT_FALSE(utility.work_buffer().IsNull());
-  EXPECT_EQ(utility.instructor().InstructorPresent, 1);
-  EXPECT_EQ(utility.instructor().InstructorId, vli::InstructorCore::kId);
+  EXPECT_EQ(utility.run().PageImageBuffer, record.PageImageBuffer.Get());
+  EXPECT_FALSE(utility.run().PageImageBuffer.IsNull());
+  EXPECT_FALSE(utility.run().WorkBuffer.IsNull());
+  EXPECT_EQ(utility.services().instructor.InstructorPresent, 1);
+  EXPECT_EQ(utility.services().instructor.InstructorId, vli::InstructorCore::kId);
   // Two calls of the user procedure and nothing else.
   EXPECT_EQ(instructor->calls(), (std::vector<uint16_t>{0x20, 0x20}));
 }
@@ -117,24 +143,50 @@ TEST(ConnectInstructor, ALockedSystemRunsEveryWordButRamAsPage) {
   struct Case {
     const char* word;
     bool unlocked;
-    const char* runs;
+    const char* runs;  // the command that ran; empty for none
   };
   const std::vector<Case> cases = {
-      {"EDIT", false, "PAGE"},
-      {"", false, "PAGE"},
-      {"NOSUCH", false, "PAGE"},
-      {"modify", false, "PAGE"},
-      {"RAM", false, "RAM"},
-      {"EDIT", true, "EDIT"},
-      {"", true, ""},
-      {"NOSUCH", true, "NOSUCH"},
+      {"EDIT", false, "PAGE"},          {"", false, "PAGE"},   {"NOSUCH", false, "PAGE"},
+      {"modify", false, "PAGE"},        {"RAM", false, "RAM"}, {"EDIT", true, "EDIT"},
+      {"", true, "the utilities menu"}, {"NOSUCH", true, ""},  {"MODIFY", true, "MODIFY"},
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
     InstallInstructor(pc.machine(), kTwoPageSchema, c.unlocked);
-    Utility utility(pc.machine());
+    std::vector<std::string> ran;
+    Utility utility(pc.machine(), RecordingCommands(ran));
     EXPECT_EQ(RunUtility(utility, {c.word}), 0);
-    EXPECT_EQ(utility.command_word(), c.runs) << c.word << (c.unlocked ? " unlocked" : " locked");
+    const std::vector<std::string> expected =
+        *c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{};
+    EXPECT_EQ(ran, expected) << c.word << (c.unlocked ? " unlocked" : " locked");
+  }
+}
+
+TEST(ConnectInstructor, ModifyRunsBeforeTheWindowStackAndTheOthersAfterIt) {
+  struct Case {
+    const char* word;
+    int windows;  // open when the command runs
+    bool cursor_visible;
+  };
+  for (const Case& c : {Case{"MODIFY", 0, true}, Case{"RAM", 1, false}, Case{"PAGE", 1, true},
+                        Case{"EDIT", 1, true}, Case{"", 1, true}}) {
+    vpc::HeadlessPc pc;
+    InstallInstructor(pc.machine());
+    int windows = -1;
+    bool cursor_visible = false;
+    CommandTable table;
+    for (const char* word : {"MODIFY", "RAM", "PAGE", "EDIT", kUtilitiesMenuWord}) {
+      table[word] = [&](Services& services) {
+        return std::make_unique<ProbeCommand>([&services, &windows, &cursor_visible, &pc] {
+          windows = services.windows.WindowCount();
+          cursor_visible = pc.Cursor().visible;
+        });
+      };
+    }
+    Utility utility(pc.machine(), std::move(table));
+    EXPECT_EQ(RunUtility(utility, {c.word}), 0);
+    EXPECT_EQ(windows, c.windows) << c.word;
+    EXPECT_EQ(cursor_visible, c.cursor_visible) << c.word;
   }
 }
 
@@ -191,8 +243,8 @@ TEST(ConnectInstructor, TheRamDiskIsPresentWhenItsDirectoryHoldsAnyEntry) {
 
     RunUtility(utility, {"PAGE"});
 
-    EXPECT_EQ(utility.config().RamDirectory.View(), c.ram) << c.what;
-    EXPECT_EQ(utility.instructor().RamDiskPresent, c.present ? 1 : 0) << c.what;
+    EXPECT_EQ(utility.services().config.RamDirectory.View(), c.ram) << c.what;
+    EXPECT_EQ(utility.services().instructor.RamDiskPresent, c.present ? 1 : 0) << c.what;
   }
 }
 
@@ -202,10 +254,10 @@ TEST(ConnectInstructor, TheEditingBracketDisablesAndEnablesTheInstructor) {
   Utility utility(pc.machine());
   RunUtility(utility, {"PAGE"});
 
-  utility.instructor().Disable();
+  utility.services().instructor.Disable();
   EXPECT_FALSE(instructor->core().enabled());
-  EXPECT_EQ(utility.instructor().TsrStatus, 0);
-  utility.instructor().Enable();
+  EXPECT_EQ(utility.services().instructor.TsrStatus, 0);
+  utility.services().instructor.Enable();
   EXPECT_TRUE(instructor->core().enabled());
   EXPECT_EQ(instructor->calls(), (std::vector<uint16_t>{0x20, 0x20, 0x11, 0x10}));
 }
@@ -213,13 +265,13 @@ TEST(ConnectInstructor, TheEditingBracketDisablesAndEnablesTheInstructor) {
 TEST(ConnectInstructor, AHeapTooSmallForTheWorkBufferStopsWithTheRunTimeMessage) {
   vpc::HeadlessPc pc;
   InstallInstructor(pc.machine());
-  pc.machine().heap().SetLimit(Utility::kWorkBufferSize - 1);
+  pc.machine().heap().SetLimit(RunState::kWorkBufferSize - 1);
   Utility utility(pc.machine());
 
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 
   EXPECT_TRUE(Shows(pc.Shot(), "Runtime error 203: heap overflow."));
-  EXPECT_TRUE(utility.work_buffer().IsNull());
+  EXPECT_TRUE(utility.run().WorkBuffer.IsNull());
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours)
   EXPECT_EQ(pc.Text(5, 10, 22), "Example use: >VLU PAGE");
   EXPECT_EQ(pc.AttrAt(5, 10), 0x1E);
   EXPECT_EQ(pc.AttrAt(5, 11), 0x07);
-  EXPECT_EQ(utility.start_row(), 5);
-  EXPECT_EQ(utility.start_col(), 10);
+  EXPECT_EQ(utility.run().StartRow, 5);
+  EXPECT_EQ(utility.run().StartCol, 10);
   // Ended at once, with the cursor after the line.
   EXPECT_EQ(pc.Cursor().row, 4);
   EXPECT_EQ(pc.Cursor().column, 9 + 22);
@@ -67,11 +67,12 @@ TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 
   EXPECT_EQ(pc.Shot().cells, before.cells);
-  EXPECT_EQ(utility.windows().WindowCount(), 0);
+  EXPECT_EQ(utility.services().windows.WindowCount(), 0);
   EXPECT_EQ(pc.Cursor().row, 5);
   EXPECT_EQ(pc.Cursor().column, 10);
   EXPECT_TRUE(pc.Cursor().visible);
-  EXPECT_EQ(utility.screen().GetCursorShape(), utility.screen().state().StartCursorShape);
+  EXPECT_EQ(utility.services().screen.GetCursorShape(),
+            utility.services().screen.state().StartCursorShape);
 }
 
 TEST(StartupFlow, BreakCheckingIsSwitchedOffInTheConsoleAndInDos) {
@@ -108,13 +109,13 @@ TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
     InstallInstructor(pc.machine());
     Utility utility(pc.machine());
     EXPECT_EQ(RunUtility(utility, {c.param}), 0);
-    EXPECT_EQ(utility.command_word(), c.word) << c.param;
+    EXPECT_EQ(utility.run().CommandWord, c.word) << c.param;
   }
   vpc::HeadlessPc pc;
   InstallInstructor(pc.machine());
   Utility utility(pc.machine());
   RunUtility(utility, {});
-  EXPECT_EQ(utility.command_word(), "");
+  EXPECT_EQ(utility.run().CommandWord, "");
 }
 
 TEST(StartupFlow, ScreenNarrowerThan80ColumnsIsRefusedInABoxBeforeTheUsageCheck) {
@@ -156,9 +157,9 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     vpc::HeadlessPc pc;
     vpc::Machine& m = pc.machine();
     Utility utility(m);
-    utility.screen().ScreenInit();
-    utility.screen().SetWritePos(3, 7);
-    utility.screen().SetCursorShape(0x2000);
+    utility.services().screen.ScreenInit();
+    utility.services().screen.SetWritePos(3, 7);
+    utility.services().screen.SetCursorShape(0x2000);
     const uint32_t before = Ticks(m);
     int code = -1;
     try {
@@ -171,14 +172,15 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     EXPECT_EQ(pc.Cursor().row, 2);
     EXPECT_EQ(pc.Cursor().column, 6);
     EXPECT_TRUE(pc.Cursor().visible);
-    EXPECT_EQ(utility.screen().GetCursorShape(), utility.screen().state().StartCursorShape);
+    EXPECT_EQ(utility.services().screen.GetCursorShape(),
+              utility.services().screen.state().StartCursorShape);
   }
 }
 
 TEST(StartupFlow, TerminateStartedJustBeforeMidnightEndsWhenTheCounterRestarts) {
   vpc::HeadlessPc pc(Profile("vga"), 1'573'040 - 5);
   Utility utility(pc.machine());
-  utility.screen().ScreenInit();
+  utility.services().screen.ScreenInit();
   EXPECT_THROW(utility.Terminate(3), vpc::ProgramExit);
   // Five ticks to midnight, then the count is below the mark.
   EXPECT_LT(pc.clock().NowMicros(), 7 * 55'000);
