@@ -10,7 +10,7 @@
 namespace vpc {
 namespace {
 
-MachineSettingsResult Read(const std::map<std::string, std::string>& env) {
+base::Result<MachineSettings, std::string> Read(const std::map<std::string, std::string>& env) {
   return ReadMachineSettings([&env](const char* name) -> const char* {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
@@ -18,22 +18,22 @@ MachineSettingsResult Read(const std::map<std::string, std::string>& env) {
 }
 
 TEST(MachineSettings, VideoProfileByNameInAnyCaseAndVgaByDefault) {
-  EXPECT_EQ(Read({}).settings->profile.name, "vga");
-  EXPECT_EQ(Read({{"VANTOREL_VIDEO", ""}}).settings->profile.name, "vga");
-  EXPECT_EQ(Read({{"VANTOREL_VIDEO", "mda"}}).settings->profile.name, "mda");
-  EXPECT_EQ(Read({{"VANTOREL_VIDEO", "EGA43"}}).settings->profile.name, "ega43");
+  EXPECT_EQ(Read({})->profile.name, "vga");
+  EXPECT_EQ(Read({{"VANTOREL_VIDEO", ""}})->profile.name, "vga");
+  EXPECT_EQ(Read({{"VANTOREL_VIDEO", "mda"}})->profile.name, "mda");
+  EXPECT_EQ(Read({{"VANTOREL_VIDEO", "EGA43"}})->profile.name, "ega43");
 }
 
 TEST(MachineSettings, UnknownVideoProfileIsRefusedNamingTheKnownOnes) {
-  const MachineSettingsResult r = Read({{"VANTOREL_VIDEO", "hercules"}});
-  EXPECT_FALSE(r.settings);
-  EXPECT_NE(r.error.find("'hercules'"), std::string::npos) << r.error;
-  EXPECT_NE(r.error.find("VANTOREL_VIDEO"), std::string::npos) << r.error;
-  EXPECT_NE(r.error.find(ProfileNameList()), std::string::npos) << r.error;
+  const base::Result<MachineSettings, std::string> r = Read({{"VANTOREL_VIDEO", "hercules"}});
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error().find("'hercules'"), std::string::npos) << r.error();
+  EXPECT_NE(r.error().find("VANTOREL_VIDEO"), std::string::npos) << r.error();
+  EXPECT_NE(r.error().find(ProfileNameList()), std::string::npos) << r.error();
 }
 
 TEST(MachineSettings, DrivesByDefaultAreTheHostFileSystemAndTheRamDrive) {
-  const DriveSettings drives = Read({}).settings->drives;
+  const DriveSettings drives = Read({})->drives;
   ASSERT_TRUE(drives['C']);
   EXPECT_EQ(drives['C']->root, "/");
   EXPECT_TRUE(drives['C']->starts_in_host_cwd);
@@ -48,13 +48,13 @@ TEST(MachineSettings, DriveFoldersAndLabels) {
   char name[] = "/tmp/vpc-settings-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   const std::string folder = name;
-  const MachineSettingsResult r = Read({{"VANTOREL_DRIVE_T", folder},
-                                        {"VANTOREL_LABEL_T", "help disk"},
-                                        {"VANTOREL_DRIVE_D", folder + "/"},
-                                        {"VANTOREL_LABEL_C", "system"}});
+  const base::Result<MachineSettings, std::string> r = Read({{"VANTOREL_DRIVE_T", folder},
+                                                             {"VANTOREL_LABEL_T", "help disk"},
+                                                             {"VANTOREL_DRIVE_D", folder + "/"},
+                                                             {"VANTOREL_LABEL_C", "system"}});
   rmdir(name);
-  ASSERT_TRUE(r.settings) << r.error;
-  const DriveSettings& drives = r.settings->drives;
+  ASSERT_TRUE(r) << r.error();
+  const DriveSettings& drives = r->drives;
   ASSERT_TRUE(drives['T']);
   EXPECT_EQ(drives['T']->root, folder);
   EXPECT_EQ(drives['T']->label, "HELP DISK");
@@ -64,7 +64,7 @@ TEST(MachineSettings, DriveFoldersAndLabels) {
   EXPECT_EQ(drives['D']->label, "RAMDRIVE");
   EXPECT_FALSE(drives['D']->made_on_first_use);
   EXPECT_EQ(drives['C']->label, "SYSTEM");
-  EXPECT_EQ(Read({{"VANTOREL_LABEL_D", ""}}).settings->drives['D']->label, "");
+  EXPECT_EQ(Read({{"VANTOREL_LABEL_D", ""}})->drives['D']->label, "");
 }
 
 TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
@@ -80,11 +80,11 @@ TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
       {{{"VANTOREL_LABEL_C", "A*B"}}, "VANTOREL_LABEL_C"},
   };
   for (const auto& c : cases) {
-    const MachineSettingsResult r = Read(c.env);
-    EXPECT_FALSE(r.settings) << c.named;
-    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    const base::Result<MachineSettings, std::string> r = Read(c.env);
+    EXPECT_FALSE(r) << c.named;
+    EXPECT_NE(r.error().find(c.named), std::string::npos) << r.error();
     if (c.env.begin()->first.starts_with("VANTOREL_DRIVE")) {
-      EXPECT_NE(r.error.find(c.env.begin()->second), std::string::npos) << r.error;
+      EXPECT_NE(r.error().find(c.env.begin()->second), std::string::npos) << r.error();
     }
   }
 }

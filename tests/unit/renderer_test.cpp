@@ -25,8 +25,7 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0
 // description is loaded once: ncurses keeps every description it loads, so
 // loading it again would leak the one before.
 TerminalCaps Xterm(ColourDepth depth, int columns = 80, int rows = 25) {
-  static const TerminalCaps kDescription =
-      LoadTerminfo(-1, "xterm-256color", "truecolor").caps.value();
+  static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
   TerminalCaps caps = kDescription;
   caps.depth = depth;
   caps.columns = columns;

@@ -21,24 +21,25 @@ bool Set(const char* value) {
   return value != nullptr && *value != '\0';
 }
 
-// The drive settings on top of the defaults; an error text, or empty.
-std::string ReadDrives(const SettingLookup& lookup, DriveSettings& drives) {
-  drives = DriveSettings::Defaults();
+// The drive settings on top of the defaults, or why they are refused.
+base::Result<DriveSettings, std::string> ReadDrives(const SettingLookup& lookup) {
+  DriveSettings drives = DriveSettings::Defaults();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string drive_name = std::string("VANTOREL_DRIVE_") + letter;
     const char* folder = lookup(drive_name.c_str());
     if (!Set(folder)) continue;
     if (folder[0] != '/') {
-      return std::string("the folder '") + folder + "' in " + drive_name +
-             " is not an absolute path";
+      return base::Fail(std::string("the folder '") + folder + "' in " + drive_name +
+                        " is not an absolute path");
     }
     struct stat st {};
     char real[PATH_MAX];
     if (stat(folder, &st) != 0 || realpath(folder, real) == nullptr) {
-      return std::string("the folder '") + folder + "' in " + drive_name + " does not exist";
+      return base::Fail(std::string("the folder '") + folder + "' in " + drive_name +
+                        " does not exist");
     }
     if (!S_ISDIR(st.st_mode)) {
-      return std::string("'") + folder + "' in " + drive_name + " is not a folder";
+      return base::Fail(std::string("'") + folder + "' in " + drive_name + " is not a folder");
     }
     const std::string label = letter == 'D' ? kRamDriveLabel : "";
     drives[letter] = DriveSetting{real, label, false, false};
@@ -48,22 +49,22 @@ std::string ReadDrives(const SettingLookup& lookup, DriveSettings& drives) {
     const char* label = lookup(label_name.c_str());
     if (label == nullptr) continue;
     if (!drives[letter]) {
-      return label_name + " gives a label to drive " + letter +
-             ":, which does not exist; map it with VANTOREL_DRIVE_" + letter;
+      return base::Fail(label_name + " gives a label to drive " + letter +
+                        ":, which does not exist; map it with VANTOREL_DRIVE_" + letter);
     }
     if (*label != '\0' && !IsVolumeLabel(label)) {
-      return std::string("the label '") + label + "' in " + label_name +
-             " is not a volume label (1 to 11 letters, digits, spaces or !#$%&'()-@^_`{}~)";
+      return base::Fail(
+          std::string("the label '") + label + "' in " + label_name +
+          " is not a volume label (1 to 11 letters, digits, spaces or !#$%&'()-@^_`{}~)");
     }
     drives[letter]->label = DosUpper(label);
   }
-  return "";
+  return drives;
 }
 
 }  // namespace
 
-MachineSettingsResult ReadMachineSettings(const SettingLookup& lookup) {
-  MachineSettingsResult result;
+base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup) {
   MachineSettings settings;
   const char* video = lookup("VANTOREL_VIDEO");
   if (video == nullptr || *video == '\0') {
@@ -71,14 +72,13 @@ MachineSettingsResult ReadMachineSettings(const SettingLookup& lookup) {
   } else if (auto profile = FindProfile(Lower(video))) {
     settings.profile = *profile;
   } else {
-    result.error = std::string("unknown video profile '") + video +
-                   "' in VANTOREL_VIDEO; the known profiles are " + ProfileNameList();
-    return result;
+    return base::Fail(std::string("unknown video profile '") + video +
+                      "' in VANTOREL_VIDEO; the known profiles are " + ProfileNameList());
   }
-  result.error = ReadDrives(lookup, settings.drives);
-  if (!result.error.empty()) return result;
-  result.settings = std::move(settings);
-  return result;
+  base::Result<DriveSettings, std::string> drives = ReadDrives(lookup);
+  if (!drives) return base::Fail(std::move(drives).error());
+  settings.drives = std::move(drives).value();
+  return settings;
 }
 
 }  // namespace vpc

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/pc/machine_profile.hpp"
 
@@ -16,18 +16,14 @@ struct MachineSettings {
   DriveSettings drives;
 };
 
-struct MachineSettingsResult {
-  std::optional<MachineSettings> settings;
-  std::string error;  // why the settings were refused
-};
-
 // `lookup` answers an environment variable's value, or null when it is unset.
 //   VANTOREL_VIDEO            the machine profile (default vga)
 //   VANTOREL_DRIVE_A .. _Z    an existing host folder (absolute path) that is
 //                             the root of that drive; also replaces C: or D:
 //   VANTOREL_LABEL_A .. _Z    the volume label of that drive (D: RAMDRIVE
 //                             unless set; empty for none)
+// A refusal is the sentence that says why, as the user is shown it.
 using SettingLookup = std::function<const char*(const char*)>;
-MachineSettingsResult ReadMachineSettings(const SettingLookup& lookup);
+base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);
 
 }  // namespace vpc

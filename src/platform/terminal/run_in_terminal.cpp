@@ -11,21 +11,22 @@
 namespace vpc::term {
 
 int RunInTerminal(const char* program_name, const std::function<void(Machine&)>& program) {
-  const MachineSettingsResult settings =
+  const base::Result<MachineSettings, std::string> settings =
       ReadMachineSettings([](const char* name) { return std::getenv(name); });
-  if (!settings.settings) {
-    std::fprintf(stderr, "%s: %s\n", program_name, settings.error.c_str());
+  if (!settings) {
+    std::fprintf(stderr, "%s: %s\n", program_name, settings.error().c_str());
     return 1;
   }
-  TerminalHost::OpenResult terminal = TerminalHost::Open();
-  if (!terminal.host) {
-    std::fprintf(stderr, "%s: %s\n", program_name, terminal.error.c_str());
+  base::Result<std::unique_ptr<TerminalHost>, std::string> opened = TerminalHost::Open();
+  if (!opened) {
+    std::fprintf(stderr, "%s: %s\n", program_name, opened.error().c_str());
     return 1;
   }
-  Machine machine(settings.settings->profile, *terminal.host);
-  machine.dos().ConfigureDrives(settings.settings->drives);
+  const std::unique_ptr<TerminalHost> terminal = std::move(opened).value();
+  Machine machine(settings->profile, *terminal);
+  machine.dos().ConfigureDrives(settings->drives);
   machine.dos().SetProgramFile(base::OwnProgramPath());
-  terminal.host->Attach(machine);
+  terminal->Attach(machine);
   int code = 0;
   try {
     program(machine);
@@ -33,7 +34,7 @@ int RunInTerminal(const char* program_name, const std::function<void(Machine&)>&
     code = exit.code;
   }
   machine.RunExitChain();
-  terminal.host->Finish(machine);
+  terminal->Finish(machine);
   return code;
 }
 

@@ -58,25 +58,17 @@ void UpdateCapsSize(TerminalCaps& caps) {
 
 }  // namespace
 
-TerminalHost::OpenResult TerminalHost::Open() {
-  OpenResult result;
+base::Result<std::unique_ptr<TerminalHost>, std::string> TerminalHost::Open() {
   if (!isatty(kInput) || !isatty(kOutput)) {
-    result.error = "standard input and output must be a terminal";
-    return result;
+    return base::Fail("standard input and output must be a terminal");
   }
   TtyModes modes;
-  if (!modes.Save(kInput)) {
-    result.error = "the terminal's modes cannot be read";
-    return result;
-  }
-  TerminfoResult info = LoadTerminfo(kOutput, std::getenv("TERM"), std::getenv("COLORTERM"));
-  if (!info.caps) {
-    result.error = info.error;
-    return result;
-  }
-  UpdateCapsSize(*info.caps);
-  result.host.reset(new TerminalHost(std::move(*info.caps), modes));
-  return result;
+  if (!modes.Save(kInput)) return base::Fail("the terminal's modes cannot be read");
+  base::Result<TerminalCaps, std::string> caps =
+      LoadTerminfo(kOutput, std::getenv("TERM"), std::getenv("COLORTERM"));
+  if (!caps) return base::Fail(std::move(caps).error());
+  UpdateCapsSize(*caps);
+  return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(caps).value(), modes));
 }
 
 TerminalHost::TerminalHost(TerminalCaps caps, TtyModes modes)

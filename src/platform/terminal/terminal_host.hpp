@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "platform/pc/keyboard.hpp"
 #include "platform/pc/real_clock.hpp"
 #include "platform/terminal/input_decoder.hpp"
@@ -23,13 +24,10 @@ namespace vpc::term {
 // whenever the program waits (and at least every frame time while it works).
 class TerminalHost : public RealClock {
  public:
-  struct OpenResult {
-    std::unique_ptr<TerminalHost> host;
-    std::string error;  // why the terminal cannot be used
-  };
   // Checks that standard input and output are a terminal that terminfo
-  // describes and that can place the cursor. Nothing is written yet.
-  static OpenResult Open();
+  // describes and that can place the cursor, or says why the terminal cannot
+  // be used. Nothing is written yet.
+  static base::Result<std::unique_ptr<TerminalHost>, std::string> Open();
 
   ~TerminalHost() override;
 

@@ -25,21 +25,16 @@ bool WantsDirectColour(const char* colorterm) {
 
 }  // namespace
 
-TerminfoResult LoadTerminfo(int output_fd, const char* term, const char* colorterm) {
-  TerminfoResult result;
-  if (term == nullptr || *term == '\0') {
-    result.error = "TERM is not set";
-    return result;
-  }
+base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* term,
+                                                     const char* colorterm) {
+  if (term == nullptr || *term == '\0') return base::Fail("TERM is not set");
   if (!terminfo::Setup(term, output_fd)) {
-    result.error = std::string("the terminal type '") + term + "' is not known to terminfo";
-    return result;
+    return base::Fail(std::string("the terminal type '") + term + "' is not known to terminfo");
   }
   TerminalCaps caps;
   caps.cursor_address = Str("cup");
   if (caps.cursor_address.empty() || Flag("hc")) {
-    result.error = std::string("the terminal type '") + term + "' cannot place the cursor";
-    return result;
+    return base::Fail(std::string("the terminal type '") + term + "' cannot place the cursor");
   }
   caps.columns = Number("cols");
   caps.rows = Number("lines");
@@ -86,8 +81,7 @@ TerminfoResult LoadTerminfo(int output_fd, const char* term, const char* colorte
     caps.begin_sync = ExpandCap(sync, 1);
     caps.end_sync = ExpandCap(sync, 2);
   }
-  result.caps = std::move(caps);
-  return result;
+  return caps;
 }
 
 KeySequences TerminfoKeySequences() {

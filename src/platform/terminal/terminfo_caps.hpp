@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/result.hpp"
 #include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
@@ -13,11 +13,8 @@ namespace vpc::term {
 // The terminal's description from the terminfo database, for the terminal
 // named by TERM. Fails (with a reason) for a terminal that cannot place the
 // cursor, which is what "dumb" means here.
-struct TerminfoResult {
-  std::optional<TerminalCaps> caps;
-  std::string error;
-};
-TerminfoResult LoadTerminfo(int output_fd, const char* term, const char* colorterm);
+base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* term,
+                                                     const char* colorterm);
 
 // Byte sequences the terminal's keys send in keypad-transmit mode, as its
 // description lists them, with the PC key each one stands for.
