@@ -34,22 +34,23 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
     err << "VLI.EXE: the Instructor is not resident\n";
     return 1;
   }
-  if (std::string error = vantorel::link::CheckRuntimeFolder(runtime_folder, false);
-      !error.empty()) {
-    err << "VLI.EXE: " << error << "\n";
+  if (const base::Result<void, std::string> usable =
+          vantorel::link::CheckRuntimeFolder(runtime_folder, false);
+      !usable) {
+    err << "VLI.EXE: " << usable.error() << "\n";
     return 1;
   }
-  vantorel::link::LinkConnectResult connected =
+  base::Result<LinkClient, LinkClient::ConnectFailure> connected =
       LinkClient::Connect(vantorel::link::SocketPath(runtime_folder), kControlDeadline);
-  if (!connected.client) {
-    if (connected.error == LinkClient::ConnectError::kNotResident) {
+  if (!connected) {
+    if (connected.error().kind == LinkClient::ConnectError::kNotResident) {
       err << "VLI.EXE: the Instructor is not resident\n";
     } else {
-      err << "VLI.EXE: cannot reach the Instructor: " << connected.message << "\n";
+      err << "VLI.EXE: cannot reach the Instructor: " << connected.error().message << "\n";
     }
     return 1;
   }
-  LinkClient& client = *connected.client;
+  LinkClient& client = *connected;
   const std::optional<vantorel::link::LinkResponse> response =
       client.Call(op, 0, {}, kControlDeadline);
   if (!response) {

@@ -138,9 +138,10 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     err << "VLI.EXE: " << schema_path << " " << loaded.error << "; nothing was made resident\n";
     return 1;
   }
-  if (const std::string error = vantorel::link::CheckRuntimeFolder(runtime_folder, true);
-      !error.empty()) {
-    err << "VLI.EXE: " << error << "\n";
+  if (const base::Result<void, std::string> usable =
+          vantorel::link::CheckRuntimeFolder(runtime_folder, true);
+      !usable) {
+    err << "VLI.EXE: " << usable.error() << "\n";
     return 1;
   }
   LockResult lock = TakeLock(vantorel::link::LockPath(runtime_folder));

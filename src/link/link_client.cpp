@@ -12,15 +12,13 @@
 
 namespace vantorel::link {
 
-LinkConnectResult LinkClient::Connect(const std::string& socket_path,
-                                      std::chrono::milliseconds deadline) {
-  LinkConnectResult result;
+base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
+    const std::string& socket_path, std::chrono::milliseconds deadline) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (socket_path.size() >= sizeof address.sun_path) {
-    result.error = ConnectError::kRefused;
-    result.message = "the socket path '" + socket_path + "' is too long";
-    return result;
+    return base::Fail(ConnectFailure{ConnectError::kRefused,
+                                     "the socket path '" + socket_path + "' is too long"});
   }
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   // Blocking for the connect alone: a non-blocking Unix socket whose
@@ -28,9 +26,8 @@ LinkConnectResult LinkClient::Connect(const std::string& socket_path,
   // blocking one waits for room, bounded by its send timeout.
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) {
-    result.error = ConnectError::kRefused;
-    result.message = std::string("no socket: ") + std::strerror(errno);
-    return result;
+    return base::Fail(
+        ConnectFailure{ConnectError::kRefused, std::string("no socket: ") + std::strerror(errno)});
   }
   const Deadline until = DeadlineIn(deadline);
   int rc = -1;
@@ -53,27 +50,24 @@ LinkConnectResult LinkClient::Connect(const std::string& socket_path,
   SetNonBlocking(fd.get());
   errno = connect_error;
   if (rc != 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
-    result.error = ConnectError::kRefused;
-    result.message = "the Instructor did not take the connection in time";
-    return result;
+    return base::Fail(ConnectFailure{ConnectError::kRefused,
+                                     "the Instructor did not take the connection in time"});
   }
   if (rc != 0) {
     const int error = errno;
     // No socket, or one that nobody listens on any more: nothing is resident.
-    result.error = (error == ENOENT || error == ECONNREFUSED) ? ConnectError::kNotResident
-                                                              : ConnectError::kRefused;
-    result.message = std::strerror(error);
-    return result;
+    return base::Fail(ConnectFailure{(error == ENOENT || error == ECONNREFUSED)
+                                         ? ConnectError::kNotResident
+                                         : ConnectError::kRefused,
+                                     std::strerror(error)});
   }
   // Only a peer of this same user is the Instructor.
   const std::optional<uid_t> peer = PeerUser(fd.get());
   if (!peer || *peer != geteuid()) {
-    result.error = ConnectError::kRefused;
-    result.message = "the socket belongs to a process of another user";
-    return result;
+    return base::Fail(
+        ConnectFailure{ConnectError::kRefused, "the socket belongs to a process of another user"});
   }
-  result.client = LinkClient(std::move(fd));
-  return result;
+  return LinkClient(std::move(fd));
 }
 
 std::optional<LinkResponse> LinkClient::Call(Op op, uint16_t cx, std::span<const uint8_t> payload,

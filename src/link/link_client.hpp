@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
@@ -18,15 +19,19 @@ struct LinkResponse {
   std::vector<uint8_t> payload;
 };
 
-struct LinkConnectResult;
-
 // A connection to the resident Instructor's socket. Every step has a
 // deadline, and the peer must be a process of this same user.
 class LinkClient {
  public:
-  enum class ConnectError { kNone, kNotResident, kRefused };
-  static LinkConnectResult Connect(const std::string& socket_path,
-                                   std::chrono::milliseconds deadline);
+  // Nothing listens at the socket (no Instructor is resident), or something
+  // is there that cannot be used.
+  enum class ConnectError { kNotResident, kRefused };
+  struct ConnectFailure {
+    ConnectError kind = ConnectError::kRefused;
+    std::string message;  // why, in words for the user
+  };
+  static base::Result<LinkClient, ConnectFailure> Connect(const std::string& socket_path,
+                                                          std::chrono::milliseconds deadline);
 
   // One request and its response; nothing when the link failed, timed out or
   // answered something malformed (the connection is then closed).
@@ -39,12 +44,6 @@ class LinkClient {
  private:
   explicit LinkClient(UniqueFd fd) : fd_(std::move(fd)) {}
   UniqueFd fd_;
-};
-
-struct LinkConnectResult {
-  std::optional<LinkClient> client;
-  LinkClient::ConnectError error = LinkClient::ConnectError::kNone;
-  std::string message;  // why, when there is no client
 };
 
 }  // namespace vantorel::link

@@ -30,36 +30,40 @@ std::string LockPath(const std::string& folder) {
   return folder + "/instructor.lock";
 }
 
-std::string CheckRuntimeFolder(const std::string& folder, bool create) {
+base::Result<void, std::string> CheckRuntimeFolder(const std::string& folder, bool create) {
   if (folder.empty() || folder[0] != '/') {
-    return "the runtime folder '" + folder + "' is not an absolute path";
+    return base::Fail("the runtime folder '" + folder + "' is not an absolute path");
   }
   // A socket's path has to fit the address structure.
   if (SocketPath(folder).size() >= sizeof(sockaddr_un{}.sun_path)) {
-    return "the runtime folder '" + folder + "' is too long a path for a socket";
+    return base::Fail("the runtime folder '" + folder + "' is too long a path for a socket");
   }
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT || !create) {
-      return "the runtime folder '" + folder + "' cannot be used: " + std::strerror(errno);
+      return base::Fail("the runtime folder '" + folder +
+                        "' cannot be used: " + std::strerror(errno));
     }
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      return "the runtime folder '" + folder + "' cannot be made: " + std::strerror(errno);
+      return base::Fail("the runtime folder '" + folder +
+                        "' cannot be made: " + std::strerror(errno));
     }
     chmod(folder.c_str(), 0700);  // whatever the umask took away
     if (lstat(folder.c_str(), &st) != 0) {
-      return "the runtime folder '" + folder + "' cannot be used: " + std::strerror(errno);
+      return base::Fail("the runtime folder '" + folder +
+                        "' cannot be used: " + std::strerror(errno));
     }
   }
-  if (!S_ISDIR(st.st_mode)) return "the runtime folder '" + folder + "' is not a folder";
+  if (!S_ISDIR(st.st_mode))
+    return base::Fail("the runtime folder '" + folder + "' is not a folder");
   if (st.st_uid != geteuid()) {
-    return "the runtime folder '" + folder + "' belongs to another user";
+    return base::Fail("the runtime folder '" + folder + "' belongs to another user");
   }
   if ((st.st_mode & 077) != 0) {
-    return "the runtime folder '" + folder +
-           "' can be entered by other users (it must be mode 0700)";
+    return base::Fail("the runtime folder '" + folder +
+                      "' can be entered by other users (it must be mode 0700)");
   }
-  return "";
+  return {};
 }
 
 }  // namespace vantorel::link

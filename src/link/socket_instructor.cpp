@@ -7,9 +7,10 @@ namespace vantorel::link {
 LinkClient* SocketInstructor::Link() {
   if (link_ && link_->connected()) return &*link_;
   link_.reset();
-  LinkConnectResult result = LinkClient::Connect(socket_path_, deadline_);
-  if (!result.client) return nullptr;
-  link_ = std::move(result.client);
+  base::Result<LinkClient, LinkClient::ConnectFailure> connected =
+      LinkClient::Connect(socket_path_, deadline_);
+  if (!connected) return nullptr;
+  link_ = std::move(connected).value();
   return &*link_;
 }
 

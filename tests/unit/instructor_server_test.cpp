@@ -153,10 +153,10 @@ class InstructorServerSocket : public testing::Test {
   }
 
   LinkClient Connected() {
-    vantorel::link::LinkConnectResult connected =
+    base::Result<LinkClient, LinkClient::ConnectFailure> connected =
         LinkClient::Connect(socket_path_, kClientDeadline);
-    EXPECT_TRUE(connected.client) << connected.message;
-    return std::move(*connected.client);
+    EXPECT_TRUE(connected) << connected.error().message;
+    return std::move(connected).value();
   }
 
   static CommRecordBytes Served() {
@@ -357,9 +357,9 @@ TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
         _exit(13);
     }
     // And the client side, for its part, does not trust another user's socket.
-    const vantorel::link::LinkConnectResult link =
+    const base::Result<LinkClient, LinkClient::ConnectFailure> link =
         LinkClient::Connect(socket_path_, kClientDeadline);
-    if (link.client || link.error != LinkClient::ConnectError::kRefused) _exit(14);
+    if (link || link.error().kind != LinkClient::ConnectError::kRefused) _exit(14);
     _exit(0);
   }
   int status = 0;

@@ -63,11 +63,12 @@ class LinkClientConnect : public testing::Test {
 TEST_F(LinkClientConnect, FullQueueIsWaitedForUntilTheDeadlineAndReportedAsSuch) {
   FillQueue();
   const auto start = LinkClock::now();
-  const LinkConnectResult result = LinkClient::Connect(path_, 100ms);
+  const base::Result<LinkClient, LinkClient::ConnectFailure> result =
+      LinkClient::Connect(path_, 100ms);
   const auto took = LinkClock::now() - start;
-  EXPECT_FALSE(result.client);
-  EXPECT_EQ(result.error, LinkClient::ConnectError::kRefused);
-  EXPECT_EQ(result.message, "the Instructor did not take the connection in time");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, LinkClient::ConnectError::kRefused);
+  EXPECT_EQ(result.error().message, "the Instructor did not take the connection in time");
   EXPECT_GE(took, 90ms);
   EXPECT_LT(took, 600ms);
 }
@@ -94,14 +95,15 @@ TEST_F(LinkClientConnect, FullQueueThatMakesRoomLetsTheWaitingConnectionIn) {
   UniqueFd accepted(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
   ASSERT_TRUE(accepted);
   ASSERT_EQ(connecting.wait_for(2s), std::future_status::ready);
-  const LinkConnectResult result = connecting.get();
-  EXPECT_TRUE(result.client) << result.message;
+  const base::Result<LinkClient, LinkClient::ConnectFailure> result = connecting.get();
+  EXPECT_TRUE(result) << result.error().message;
 }
 
 TEST_F(LinkClientConnect, MissingSocketIsNotResident) {
-  const LinkConnectResult result = LinkClient::Connect(folder_ + "/none.sock", 100ms);
-  EXPECT_FALSE(result.client);
-  EXPECT_EQ(result.error, LinkClient::ConnectError::kNotResident);
+  const base::Result<LinkClient, LinkClient::ConnectFailure> result =
+      LinkClient::Connect(folder_ + "/none.sock", 100ms);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, LinkClient::ConnectError::kNotResident);
 }
 
 }  // namespace
