@@ -28,13 +28,15 @@ constexpr const char* kSchema =
 // An Instructor serving on a thread, with its socket in a folder of its own.
 class ServedInstructor {
  public:
-  ServedInstructor() : core_(*ParseSchema(kSchema).schema, true) {
+  ServedInstructor() : core_(ParseSchema(kSchema).value(), true) {
     char folder[] = "/tmp/vli-bench-XXXXXX";
     folder_ = mkdtemp(folder);
     socket_ = folder_ + "/instructor.sock";
     server_ = std::make_unique<InstructorServer>(
-        core_, std::move(ListenAt(socket_).fd),
-        [](InstructorCore&) { return InstructorServer::ReloadResult{}; });
+        core_, ListenAt(socket_).value(),
+        [](InstructorCore&) -> base::Result<std::string, std::string> {
+          return base::Fail(std::string());
+        });
     thread_ = std::thread([this] { server_->Run(); });
   }
   ~ServedInstructor() {

@@ -186,9 +186,10 @@ bool InstructorServer::Handle(Client& client) {
       stopping_ = true;
       break;
     case Op::kReload: {
-      const ReloadResult result = reload_(core_);
-      ax = result.loaded ? 0 : 1;
-      answer.assign(result.message.begin(), result.message.end());
+      const base::Result<std::string, std::string> reloaded = reload_(core_);
+      ax = reloaded ? 0 : 1;
+      const std::string& message = reloaded ? reloaded.value() : reloaded.error();
+      answer.assign(message.begin(), message.end());
       break;
     }
     case Op::kSignal:
@@ -206,19 +207,16 @@ bool InstructorServer::Handle(Client& client) {
   return sent == static_cast<ssize_t>(response.size());
 }
 
-ListenResult ListenAt(const std::string& path) {
-  ListenResult result;
+base::Result<UniqueFd, std::string> ListenAt(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) {
-    result.error = "the socket path '" + path + "' is too long";
-    return result;
+    return base::Fail("the socket path '" + path + "' is too long");
   }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) {
-    result.error = std::string("no socket: ") + std::strerror(errno);
-    return result;
+    return base::Fail(std::string("no socket: ") + std::strerror(errno));
   }
   // The socket is made with no access for anyone else, whatever the umask.
   const mode_t old_mask = umask(0177);
@@ -226,16 +224,14 @@ ListenResult ListenAt(const std::string& path) {
   const int bind_error = errno;
   umask(old_mask);
   if (bound != 0) {
-    result.error = "cannot make the socket '" + path + "': " + std::strerror(bind_error);
-    return result;
+    return base::Fail("cannot make the socket '" + path + "': " + std::strerror(bind_error));
   }
   if (listen(fd.get(), 16) != 0) {
-    result.error = std::string("cannot listen: ") + std::strerror(errno);
+    const int listen_error = errno;
     unlink(path.c_str());
-    return result;
+    return base::Fail(std::string("cannot listen: ") + std::strerror(listen_error));
   }
-  result.fd = std::move(fd);
-  return result;
+  return fd;
 }
 
 }  // namespace vli

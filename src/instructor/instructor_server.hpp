@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "instructor/instructor_core.hpp"
 #include "link/link_io.hpp"
 
@@ -23,13 +24,9 @@ class InstructorServer {
     std::chrono::milliseconds request_deadline{2000};
     size_t max_clients = 32;
   };
-  // Reads the schema again; answers the message for the caller and whether
-  // the new schema was taken.
-  struct ReloadResult {
-    bool loaded = false;
-    std::string message;
-  };
-  using ReloadFn = std::function<ReloadResult(InstructorCore&)>;
+  // Reads the schema again. Either way it answers the words for the caller:
+  // what was taken, or why the schema was refused and the old one kept.
+  using ReloadFn = std::function<base::Result<std::string, std::string>(InstructorCore&)>;
 
   // `listener` is a listening Unix socket.
   InstructorServer(InstructorCore& core, vantorel::link::UniqueFd listener, ReloadFn reload,
@@ -66,11 +63,8 @@ class InstructorServer {
   bool stopping_ = false;
 };
 
-// A listening socket at `path` that only this user can connect to.
-struct ListenResult {
-  vantorel::link::UniqueFd fd;
-  std::string error;
-};
-ListenResult ListenAt(const std::string& path);
+// A listening socket at `path` that only this user can connect to, or why
+// there is none.
+base::Result<vantorel::link::UniqueFd, std::string> ListenAt(const std::string& path);
 
 }  // namespace vli

@@ -35,29 +35,20 @@ std::string PagesText(const Schema& schema) {
 // The lock is the Instructor's claim to be the one of this user: it is held
 // for as long as the daemon lives and the kernel lets it go when the daemon
 // dies in any way, so a socket whose lock is free is one an ended Instructor
-// left behind.
-struct LockResult {
-  UniqueFd fd;
-  bool held_elsewhere = false;
-  std::string error;
-};
-
-LockResult TakeLock(const std::string& path) {
-  LockResult result;
-  result.fd = UniqueFd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!result.fd) {
-    result.error = "cannot open the lock file '" + path + "': " + std::strerror(errno);
-    return result;
+// left behind. Answers the held lock, or why this start may not go on (a
+// living Instructor holds it, or it cannot be taken at all).
+base::Result<UniqueFd, std::string> TakeLock(const std::string& path) {
+  UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) {
+    return base::Fail("cannot open the lock file '" + path + "': " + std::strerror(errno));
   }
-  if (flock(result.fd.get(), LOCK_EX | LOCK_NB) != 0) {
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
-      result.held_elsewhere = true;
-    } else {
-      result.error = "cannot lock '" + path + "': " + std::strerror(errno);
+      return base::Fail("the Instructor is already resident (VLI.EXE stop ends it)");
     }
-    result.fd.Reset();
+    return base::Fail("cannot lock '" + path + "': " + std::strerror(errno));
   }
-  return result;
+  return fd;
 }
 
 // SIGTERM and SIGINT end the daemon through a descriptor its loop watches,
@@ -100,18 +91,17 @@ void CloseInheritedExcept(int a, int b) {
                         const std::string& schema_path, const std::string& socket_path) {
   DetachFromTerminal();
   CloseInheritedExcept(listener.get(), lock.get());
-  InstructorServer server(core, std::move(listener), [schema_path](InstructorCore& c) {
-    InstructorServer::ReloadResult result;
-    const SchemaResult loaded = LoadSchemaFile(schema_path);
-    if (!loaded.schema) {
-      result.message = schema_path + " " + loaded.error + "; the Instructor keeps its pages";
-      return result;
-    }
-    c.Reload(*loaded.schema);
-    result.loaded = true;
-    result.message = "Instructor reloaded: " + PagesText(*loaded.schema) + " from " + schema_path;
-    return result;
-  });
+  InstructorServer server(
+      core, std::move(listener),
+      [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
+        const base::Result<Schema, std::string> loaded = LoadSchemaFile(schema_path);
+        if (!loaded) {
+          return base::Fail(schema_path + " " + loaded.error() +
+                            "; the Instructor keeps its pages");
+        }
+        c.Reload(*loaded);
+        return "Instructor reloaded: " + PagesText(*loaded) + " from " + schema_path;
+      });
   server.StopWhenReadable(StopSignals());
   server.Run();
   // The socket goes first and the lock next, so that a new start can follow
@@ -133,9 +123,9 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     return 1;
   }
   const std::string absolute_schema = real;
-  const SchemaResult loaded = LoadSchemaFile(absolute_schema);
-  if (!loaded.schema) {
-    err << "VLI.EXE: " << schema_path << " " << loaded.error << "; nothing was made resident\n";
+  const base::Result<Schema, std::string> loaded = LoadSchemaFile(absolute_schema);
+  if (!loaded) {
+    err << "VLI.EXE: " << schema_path << " " << loaded.error() << "; nothing was made resident\n";
     return 1;
   }
   if (const base::Result<void, std::string> usable =
@@ -144,27 +134,23 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     err << "VLI.EXE: " << usable.error() << "\n";
     return 1;
   }
-  LockResult lock = TakeLock(vantorel::link::LockPath(runtime_folder));
-  if (lock.held_elsewhere) {
-    err << "VLI.EXE: the Instructor is already resident (VLI.EXE stop ends it)\n";
-    return 1;
-  }
-  if (!lock.fd) {
-    err << "VLI.EXE: " << lock.error << "\n";
+  base::Result<UniqueFd, std::string> lock = TakeLock(vantorel::link::LockPath(runtime_folder));
+  if (!lock) {
+    err << "VLI.EXE: " << lock.error() << "\n";
     return 1;
   }
   const std::string socket_path = vantorel::link::SocketPath(runtime_folder);
   const bool stale = unlink(socket_path.c_str()) == 0;
-  ListenResult listener = ListenAt(socket_path);
-  if (!listener.fd) {
-    err << "VLI.EXE: " << listener.error << "\n";
+  base::Result<UniqueFd, std::string> listener = ListenAt(socket_path);
+  if (!listener) {
+    err << "VLI.EXE: " << listener.error() << "\n";
     return 1;
   }
   // The lock the Instructor reports is the one its own program file carries.
   const vantorel::records::ConfigRecord config =
       vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())
           .value_or(vantorel::records::DeliveredConfigRecord());
-  InstructorCore core(*loaded.schema, config.TraineeLock == 0);
+  InstructorCore core(*loaded, config.TraineeLock == 0);
 
   out.flush();
   err.flush();
@@ -179,15 +165,15 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     // that it is no session leader and can never take a terminal.
     setsid();
     if (fork() == 0) {
-      Serve(core, std::move(listener.fd), std::move(lock.fd), absolute_schema, socket_path);
+      Serve(core, std::move(listener).value(), std::move(lock).value(), absolute_schema,
+            socket_path);
     }
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded.schema) << " from "
-      << absolute_schema << (stale ? " (the socket of an ended Instructor was cleared)" : "")
-      << "\n";
+  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded) << " from " << absolute_schema
+      << (stale ? " (the socket of an ended Instructor was cleared)" : "") << "\n";
   return 0;
 }
 

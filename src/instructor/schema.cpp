@@ -50,10 +50,13 @@ std::optional<int> Number(std::string_view word) {
   return value;
 }
 
+// A statement's check: nothing, or the rule it breaks in words for the user.
+using Check = base::Result<void, std::string>;
+
 // Reads the schema line by line; the first broken rule is kept as the error.
 class SchemaReader {
  public:
-  SchemaResult Read(std::string_view text) {
+  base::Result<Schema, std::string> Read(std::string_view text) {
     int line_number = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -64,26 +67,19 @@ class SchemaReader {
       if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
         line = line.substr(0, hash);
       }
-      const std::string error = Statement(Words(line));
-      if (!error.empty()) return Refuse("line " + std::to_string(line_number) + ": " + error);
+      if (const Check checked = Statement(Words(line)); !checked) {
+        return base::Fail("line " + std::to_string(line_number) + ": " + checked.error());
+      }
       if (end == text.size()) break;
       pos = end + 1;
     }
-    if (!seen_title_) return Refuse("no title statement gives the place of the page title");
-    SchemaResult result;
-    result.schema = std::move(schema_);
-    return result;
+    if (!seen_title_) return base::Fail("no title statement gives the place of the page title");
+    return std::move(schema_);
   }
 
  private:
-  static SchemaResult Refuse(std::string error) {
-    SchemaResult result;
-    result.error = std::move(error);
-    return result;
-  }
-
-  std::string Statement(const std::vector<std::string_view>& words) {
-    if (words.empty()) return "";
+  Check Statement(const std::vector<std::string_view>& words) {
+    if (words.empty()) return {};
     const std::string keyword = Lower(words[0]);
     const std::vector<std::string_view> args(words.begin() + 1, words.end());
     if (keyword == "prefix") return Prefix(args);
@@ -92,101 +88,107 @@ class SchemaReader {
     if (keyword == "title") return Title(args);
     if (keyword == "page") return Page(args);
     if (keyword == "field") return Field(args);
-    return "unknown statement '" + std::string(words[0]) +
-           "' (expected prefix, disk, ram, title, page or field)";
+    return base::Fail("unknown statement '" + std::string(words[0]) +
+                      "' (expected prefix, disk, ram, title, page or field)");
   }
 
-  static std::string TitleText(std::string_view text, size_t min, const char* what) {
+  static Check TitleText(std::string_view text, size_t min, const char* what) {
     if (text.size() < min || text.size() > kPageTitleCapacity) {
-      return std::string(what) + " '" + std::string(text) + "' must have " +
-             (min == 0 ? "0" : "1") + " to 4 characters";
+      return base::Fail(std::string(what) + " '" + std::string(text) + "' must have " +
+                        (min == 0 ? "0" : "1") + " to 4 characters");
     }
     for (char c : text) {
       if (!IsTitleChar(c)) {
-        return std::string(what) + " '" + std::string(text) +
-               "' may hold only the characters A-Z, 0-9, - and _";
+        return base::Fail(std::string(what) + " '" + std::string(text) +
+                          "' may hold only the characters A-Z, 0-9, - and _");
       }
     }
-    return "";
+    return {};
   }
 
-  std::string Prefix(const std::vector<std::string_view>& args) {
-    if (seen_prefix_) return "a second prefix statement";
+  Check Prefix(const std::vector<std::string_view>& args) {
+    if (seen_prefix_) return base::Fail("a second prefix statement");
     seen_prefix_ = true;
-    if (args.size() > 1) return "prefix takes one word";
+    if (args.size() > 1) return base::Fail("prefix takes one word");
     const std::string_view prefix = args.empty() ? std::string_view() : args[0];
-    std::string error = TitleText(prefix, 0, "the prefix");
-    if (error.empty()) schema_.prefix = std::string(prefix);
-    return error;
+    Check title = TitleText(prefix, 0, "the prefix");
+    if (title) schema_.prefix = std::string(prefix);
+    return title;
   }
 
-  static std::string Directory(const std::vector<std::string_view>& args, const char* keyword,
-                               bool& seen, std::string& out) {
-    if (seen) return std::string("a second ") + keyword + " statement";
+  static Check Directory(const std::vector<std::string_view>& args, const char* keyword, bool& seen,
+                         std::string& out) {
+    if (seen) return base::Fail(std::string("a second ") + keyword + " statement");
     seen = true;
-    if (args.size() > 1) return std::string(keyword) + " takes one directory, without spaces";
+    if (args.size() > 1) {
+      return base::Fail(std::string(keyword) + " takes one directory, without spaces");
+    }
     const std::string_view dir = args.empty() ? std::string_view() : args[0];
     if (dir.size() > kDirectoryCapacity) {
-      return std::string("the ") + keyword + " directory '" + std::string(dir) + "' has " +
-             std::to_string(dir.size()) + " characters; at most 30 are allowed";
+      return base::Fail(std::string("the ") + keyword + " directory '" + std::string(dir) +
+                        "' has " + std::to_string(dir.size()) +
+                        " characters; at most 30 are allowed");
     }
     out = std::string(dir);
-    return "";
+    return {};
   }
 
-  std::string Title(const std::vector<std::string_view>& args) {
-    if (seen_title_) return "a second title statement";
+  Check Title(const std::vector<std::string_view>& args) {
+    if (seen_title_) return base::Fail("a second title statement");
     seen_title_ = true;
-    if (args.size() != 2) return "title takes a row and a column";
+    if (args.size() != 2) return base::Fail("title takes a row and a column");
     const std::optional<int> row = Number(args[0]);
     const std::optional<int> column = Number(args[1]);
     if (!row || *row < 1 || *row > kMaxScreenRows) {
-      return "the title row must be a number from 1 to " + std::to_string(kMaxScreenRows);
+      return base::Fail("the title row must be a number from 1 to " +
+                        std::to_string(kMaxScreenRows));
     }
     if (!column || *column < 1 || *column > kMaxScreenColumns - 3) {
-      return "the title column must be a number from 1 to " +
-             std::to_string(kMaxScreenColumns - 3) + ", so that its 4 characters fit";
+      return base::Fail("the title column must be a number from 1 to " +
+                        std::to_string(kMaxScreenColumns - 3) + ", so that its 4 characters fit");
     }
     schema_.title_row = static_cast<uint8_t>(*row);
     schema_.title_column = static_cast<uint8_t>(*column);
-    return "";
+    return {};
   }
 
-  std::string Page(const std::vector<std::string_view>& args) {
-    if (args.size() != 2) return "page takes a slot number and a title";
+  Check Page(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return base::Fail("page takes a slot number and a title");
     const std::optional<int> slot = Number(args[0]);
     if (!slot || *slot < 1 || *slot > kPageSlots)
-      return "the page slot must be a number from 1 to 9";
-    std::string error = TitleText(args[1], 1, "the page title");
-    if (!error.empty()) return error;
+      return base::Fail("the page slot must be a number from 1 to 9");
+    if (Check title = TitleText(args[1], 1, "the page title"); !title) return title;
     std::optional<SchemaPage>& page = schema_.pages[static_cast<size_t>(*slot - 1)];
-    if (page) return "page slot " + std::to_string(*slot) + " is given twice";
+    if (page) return base::Fail("page slot " + std::to_string(*slot) + " is given twice");
     page.emplace();
     page->title = std::string(args[1]);
     current_ = &*page;
-    return "";
+    return {};
   }
 
-  std::string Field(const std::vector<std::string_view>& args) {
-    if (current_ == nullptr) return "a field before any page statement";
-    if (args.size() != 3) return "field takes a field number, a row byte and a column byte";
+  Check Field(const std::vector<std::string_view>& args) {
+    if (current_ == nullptr) return base::Fail("a field before any page statement");
+    if (args.size() != 3) {
+      return base::Fail("field takes a field number, a row byte and a column byte");
+    }
     const std::optional<int> number = Number(args[0]);
     if (!number || *number < 1 || *number > kFieldsPerPage) {
-      return "the field number must be a number from 1 to 21";
+      return base::Fail("the field number must be a number from 1 to 21");
     }
     const std::optional<int> row = Number(args[1]);
     const std::optional<int> column = Number(args[2]);
     if (!row || *row < 0 || *row > 255 || !column || *column < 0 || *column > 255) {
-      return "the field's row and column bytes must be numbers from 0 to 255";
+      return base::Fail("the field's row and column bytes must be numbers from 0 to 255");
     }
     const size_t j = static_cast<size_t>(*number - 1);
     if (current_->field_given[j]) {
-      return "field " + std::to_string(*number) + " of page " + current_->title + " is given twice";
+      return base::Fail("field " + std::to_string(*number) + " of page " + current_->title +
+                        " is given twice");
     }
     current_->field_given[j] = true;
     current_->field_row[j] = static_cast<uint8_t>(*row);
     current_->field_column[j] = static_cast<uint8_t>(*column);
-    return "";
+    return {};
   }
 
   Schema schema_;
@@ -205,17 +207,13 @@ int Schema::PageCount() const {
   return count;
 }
 
-SchemaResult ParseSchema(std::string_view text) {
+base::Result<Schema, std::string> ParseSchema(std::string_view text) {
   return SchemaReader().Read(text);
 }
 
-SchemaResult LoadSchemaFile(const std::string& path) {
+base::Result<Schema, std::string> LoadSchemaFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SchemaResult result;
-    result.error = "cannot read the schema file";
-    return result;
-  }
+  if (!in) return base::Fail("cannot read the schema file");
   std::ostringstream text;
   text << in.rdbuf();
   return ParseSchema(text.str());

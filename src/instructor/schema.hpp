@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "records/comm_record.hpp"
 
 namespace vli {
@@ -32,16 +33,11 @@ struct Schema {
   int PageCount() const;
 };
 
-struct SchemaResult {
-  std::optional<Schema> schema;
-  std::string error;  // "line N: what is wrong", when the schema is refused
-};
-
 // Reads a schema's text: one statement a line, '#' to the end of the line is
 // a comment, keywords in any case. The first line that breaks a rule refuses
-// the whole schema.
-SchemaResult ParseSchema(std::string_view text);
+// the whole schema, with the words shown to the user: "line N: what is wrong".
+base::Result<Schema, std::string> ParseSchema(std::string_view text);
 // The same for a file; an unreadable file is refused with the reason.
-SchemaResult LoadSchemaFile(const std::string& path);
+base::Result<Schema, std::string> LoadSchemaFile(const std::string& path);
 
 }  // namespace vli

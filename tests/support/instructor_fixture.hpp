@@ -18,10 +18,10 @@ using vlu_testing::kTwoPageSchema;
 // An Instructor resident in the machine, serving `schema`.
 inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
     vpc::Machine& machine, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
-  const vli::SchemaResult parsed = vli::ParseSchema(schema);
-  EXPECT_TRUE(parsed.schema.has_value()) << parsed.error;
+  const base::Result<vli::Schema, std::string> parsed = vli::ParseSchema(schema);
+  EXPECT_TRUE(parsed.has_value()) << parsed.error();
   auto instructor =
-      std::make_shared<vli::InProcessInstructor>(parsed.schema.value_or(vli::Schema{}), unlocked);
+      std::make_shared<vli::InProcessInstructor>(parsed.value_or(vli::Schema{}), unlocked);
   vantorel::link::InstallResident(machine.interrupts(), machine.memory(), instructor);
   return instructor;
 }

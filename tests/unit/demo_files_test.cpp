@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 const fs::path kDemo = VLU_DEMO_SOURCE_DIR;
 
 vli::Schema DemoSchema() {
-  const vli::SchemaResult result = vli::LoadSchemaFile((kDemo / "DEMO.SCH").string());
-  if (!result.schema) throw std::runtime_error("DEMO.SCH: " + result.error);
-  return *result.schema;
+  const base::Result<vli::Schema, std::string> result =
+      vli::LoadSchemaFile((kDemo / "DEMO.SCH").string());
+  if (!result) throw std::runtime_error("DEMO.SCH: " + result.error());
+  return *result;
 }
 
 TEST(DemoFiles, EveryPageShowsItsTitleAndDataAtItsFields) {

@@ -23,9 +23,9 @@ using vantorel::records::CommRecordToBytes;
 constexpr uint16_t kId = InstructorCore::kId;
 
 Schema Parsed(const std::string& text) {
-  SchemaResult result = ParseSchema(text);
-  EXPECT_TRUE(result.schema) << result.error;
-  return result.schema.value_or(Schema{});
+  base::Result<Schema, std::string> result = ParseSchema(text);
+  EXPECT_TRUE(result) << result.error();
+  return std::move(result).value_or(Schema{});
 }
 
 Schema TwoPages() {

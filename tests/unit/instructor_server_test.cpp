@@ -46,9 +46,9 @@ constexpr auto kClientDeadline = 300ms;
 constexpr auto kBound = 2s;
 
 Schema Parsed(const std::string& text) {
-  SchemaResult result = ParseSchema(text);
-  EXPECT_TRUE(result.schema) << result.error;
-  return result.schema.value_or(Schema{});
+  base::Result<Schema, std::string> result = ParseSchema(text);
+  EXPECT_TRUE(result) << result.error();
+  return std::move(result).value_or(Schema{});
 }
 
 const char kSchema[] = "prefix AB\ntitle 1 76\npage 2 MAIN\nfield 1 5 20\n";
@@ -112,26 +112,20 @@ class InstructorServerSocket : public testing::Test {
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
     socket_path_ = folder_ + "/instructor.sock";
-    ListenResult listening = ListenAt(socket_path_);
-    ASSERT_TRUE(listening.fd) << listening.error;
+    base::Result<UniqueFd, std::string> listening = ListenAt(socket_path_);
+    ASSERT_TRUE(listening) << listening.error();
     core_ = std::make_unique<InstructorCore>(Parsed(kSchema), true);
     InstructorServer::Options options;
     options.request_deadline = kRequestDeadline;
     options.max_clients = 4;
     server_ = std::make_unique<InstructorServer>(
-        *core_, std::move(listening.fd),
-        [this](InstructorCore& core) {
+        *core_, std::move(listening).value(),
+        [this](InstructorCore& core) -> base::Result<std::string, std::string> {
           std::lock_guard lock(reload_mutex_);
-          InstructorServer::ReloadResult result;
-          const SchemaResult loaded = ParseSchema(reload_text_);
-          if (!loaded.schema) {
-            result.message = loaded.error;
-            return result;
-          }
-          core.Reload(*loaded.schema);
-          result.loaded = true;
-          result.message = "reloaded";
-          return result;
+          const base::Result<Schema, std::string> loaded = ParseSchema(reload_text_);
+          if (!loaded) return base::Fail(loaded.error());
+          core.Reload(*loaded);
+          return std::string("reloaded");
         },
         options);
     ended_ = run_ended_.get_future();
@@ -391,8 +385,9 @@ TEST_F(InstructorServerSocket, ClientsBeyondTheLimitAreClosedUntilOneGoes) {
 }
 
 TEST_F(InstructorServerSocket, SocketInstructorGivesUpOnAHungPeerWithinItsDeadline) {
-  ListenResult hung = ListenAt(folder_ + "/hung.sock");  // never accepts, never answers
-  ASSERT_TRUE(hung.fd) << hung.error;
+  const base::Result<UniqueFd, std::string> hung =
+      ListenAt(folder_ + "/hung.sock");  // never accepts, never answers
+  ASSERT_TRUE(hung) << hung.error();
   SocketInstructor instructor(folder_ + "/hung.sock", 100ms);
   CommRecordBytes buffer{};
   buffer[0] = 0x3C;

@@ -31,9 +31,10 @@ class LinkClientConnect : public testing::Test {
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
     path_ = folder_ + "/instructor.sock";
-    vli::ListenResult listening = vli::ListenAt(path_);  // never accepts by itself
-    ASSERT_TRUE(listening.fd) << listening.error;
-    listener_ = std::move(listening.fd);
+    base::Result<UniqueFd, std::string> listening =
+        vli::ListenAt(path_);  // never accepts by itself
+    ASSERT_TRUE(listening) << listening.error();
+    listener_ = std::move(listening).value();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 

@@ -27,10 +27,9 @@ TEST(Schema, GoodSchemaWithMixedCaseCommentsBlankLinesAndCrlfLoadsEveryStatement
       "FIELD 21 133 0\r\n"
       "# a page without fields\r\n"
       "Page 9 X-_9\r\n";
-  const SchemaResult result = ParseSchema(text);
-  ASSERT_TRUE(result.schema) << result.error;
-  EXPECT_EQ(result.error, "");
-  const Schema& s = *result.schema;
+  const base::Result<Schema, std::string> result = ParseSchema(text);
+  ASSERT_TRUE(result) << result.error();
+  const Schema& s = *result;
   EXPECT_EQ(s.prefix, "AB");
   EXPECT_EQ(s.disk, "C:\\DATA\\");
   EXPECT_EQ(s.ram, "D:\\");
@@ -63,18 +62,20 @@ TEST(Schema, GoodSchemaWithMixedCaseCommentsBlankLinesAndCrlfLoadsEveryStatement
 TEST(Schema, EmptyPrefixAndDirectoriesAndThirtyCharacterDirectoriesAreAccepted) {
   const std::string thirty(30, 'D');
   {
-    const SchemaResult result = ParseSchema("prefix\ndisk\nram\ntitle 50 77\n");
-    ASSERT_TRUE(result.schema) << result.error;
-    EXPECT_EQ(result.schema->prefix, "");
-    EXPECT_EQ(result.schema->disk, "");
-    EXPECT_EQ(result.schema->ram, "");
-    EXPECT_EQ(result.schema->PageCount(), 0);
+    const base::Result<Schema, std::string> result =
+        ParseSchema("prefix\ndisk\nram\ntitle 50 77\n");
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->prefix, "");
+    EXPECT_EQ(result->disk, "");
+    EXPECT_EQ(result->ram, "");
+    EXPECT_EQ(result->PageCount(), 0);
   }
   {
-    const SchemaResult result = ParseSchema("disk " + thirty + "\nram " + thirty + "\ntitle 1 1\n");
-    ASSERT_TRUE(result.schema) << result.error;
-    EXPECT_EQ(result.schema->disk, thirty);
-    EXPECT_EQ(result.schema->ram, thirty);
+    const base::Result<Schema, std::string> result =
+        ParseSchema("disk " + thirty + "\nram " + thirty + "\ntitle 1 1\n");
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->disk, thirty);
+    EXPECT_EQ(result->ram, thirty);
   }
 }
 
@@ -93,11 +94,11 @@ class SchemaRefusal : public testing::TestWithParam<BadSchema> {};
 
 TEST_P(SchemaRefusal, IsRefusedWithItsLineNumberAndNothingLoaded) {
   const BadSchema& bad = GetParam();
-  const SchemaResult result = ParseSchema(bad.text);
-  EXPECT_FALSE(result.schema);
+  const base::Result<Schema, std::string> result = ParseSchema(bad.text);
+  ASSERT_FALSE(result);
   const std::string prefix = "line " + std::to_string(bad.line) + ": ";
-  EXPECT_EQ(result.error.rfind(prefix, 0), 0u) << result.error;
-  EXPECT_NE(result.error.find(bad.rule), std::string::npos) << result.error;
+  EXPECT_EQ(result.error().rfind(prefix, 0), 0u) << result.error();
+  EXPECT_NE(result.error().find(bad.rule), std::string::npos) << result.error();
 }
 
 const std::string kThirtyOne(31, 'D');
@@ -130,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadSchema>& info) { return std::string(info.param.name); });
 
 TEST(Schema, WithoutTitleStatementIsRefused) {
-  const SchemaResult result = ParseSchema("prefix AB\npage 1 MAIN\nfield 1 5 20\n");
-  EXPECT_FALSE(result.schema);
-  EXPECT_NE(result.error.find("no title statement"), std::string::npos) << result.error;
+  const base::Result<Schema, std::string> result =
+      ParseSchema("prefix AB\npage 1 MAIN\nfield 1 5 20\n");
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find("no title statement"), std::string::npos) << result.error();
 }
 
 TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
@@ -143,15 +145,16 @@ TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
     std::ofstream out(path, std::ios::binary);
     out << "title 2 3\npage 4 EDIT\nfield 2 7 9\n";
   }
-  const SchemaResult loaded = LoadSchemaFile(path.string());
-  ASSERT_TRUE(loaded.schema) << loaded.error;
-  ASSERT_TRUE(loaded.schema->pages[3]);
-  EXPECT_EQ(loaded.schema->pages[3]->title, "EDIT");
-  EXPECT_EQ(loaded.schema->pages[3]->field_row[1], 7);
+  const base::Result<Schema, std::string> loaded = LoadSchemaFile(path.string());
+  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_TRUE(loaded->pages[3]);
+  EXPECT_EQ(loaded->pages[3]->title, "EDIT");
+  EXPECT_EQ(loaded->pages[3]->field_row[1], 7);
 
-  const SchemaResult missing = LoadSchemaFile((std::filesystem::path(folder) / "none").string());
-  EXPECT_FALSE(missing.schema);
-  EXPECT_NE(missing.error.find("cannot read"), std::string::npos) << missing.error;
+  const base::Result<Schema, std::string> missing =
+      LoadSchemaFile((std::filesystem::path(folder) / "none").string());
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("cannot read"), std::string::npos) << missing.error();
   std::filesystem::remove_all(folder);
 }
 
