@@ -5,23 +5,22 @@
 namespace vlu {
 namespace {
 
-std::string_view ErrorText(uint8_t code) {
-  switch (code) {
-    case WindowStack::kNoHeap:
+std::string_view ErrorText(WindowFault fault) {
+  switch (fault) {
+    case WindowFault::kNoHeap:
       return "Not enough Heap space!";
-    case WindowStack::kTooManyWindows:
+    case WindowFault::kTooManyWindows:
       return "Too many Windows!";
-    case WindowStack::kFixedWindow:
+    case WindowFault::kFixedWindow:
       return "Fixed/Perm Mode!";
-    default:
-      return "";
   }
+  return "";
 }
 
 }  // namespace
 
-void WindowStack::WindowError(uint8_t code) {
-  const std::string_view text = ErrorText(code);
+void WindowStack::WindowError(WindowFault fault) {
+  const std::string_view text = ErrorText(fault);
   const uint8_t cols = screen_.state().ScreenCols;
   const auto width = static_cast<uint8_t>(text.size() + kErrorPadding);
   const auto left = static_cast<uint8_t>((cols - width) / 2 + 1);

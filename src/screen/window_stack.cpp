@@ -62,28 +62,30 @@ void WindowStack::StartWindows() {
   screen_.SetCursorVisibility(kHiddenCursor);
 }
 
-void WindowStack::OpenScreenWindow() {
+base::Result<void, WindowFault> WindowStack::OpenScreenWindow() {
   const ScreenState& st = screen_.state();
-  OpenWindow(1, 1, st.ScreenRows, st.ScreenCols, kCharsOnly, kCharsOnly, 0, 0);
+  return OpenWindow(1, 1, st.ScreenRows, st.ScreenCols, kCharsOnly, kCharsOnly, 0, 0);
 }
 
-void WindowStack::OpenWindow(uint8_t top, uint8_t left, uint8_t height, uint8_t width,
-                             AttrWord attr, AttrWord frame_attr, uint8_t style, uint8_t tag) {
+base::Result<void, WindowFault> WindowStack::OpenWindow(uint8_t top, uint8_t left, uint8_t height,
+                                                        uint8_t width, AttrWord attr,
+                                                        AttrWord frame_attr, uint8_t style,
+                                                        uint8_t tag) {
   if (count_ == kMaxWindows) {
     WindowError(kTooManyWindows);
-    return;
+    return base::Fail(kTooManyWindows);
   }
   // The size belongs to the new window; the record of the window below keeps its own.
   const uint32_t save_size = static_cast<uint32_t>(width) * height * 2;
   vpc::Heap& heap = machine_.heap();
   if (heap.LargestFreeBlock() < save_size) {
     WindowError(kNoHeap);
-    return;
+    return base::Fail(kNoHeap);
   }
   const std::optional<vpc::FarPtr> buffer = heap.Allocate(save_size);
   if (!buffer) {  // larger than one heap block can be
     WindowError(kNoHeap);
-    return;
+    return base::Fail(kNoHeap);
   }
 
   current_.WinCursorRow = screen_.CursorRow();
@@ -116,6 +118,7 @@ void WindowStack::OpenWindow(uint8_t top, uint8_t left, uint8_t height, uint8_t 
   DrawBox(screen_, top, left, height, width, attr, frame_attr, style);
   slots_[count_] = current_;
   MakeEffective();
+  return {};
 }
 
 void WindowStack::CloseWindow() {

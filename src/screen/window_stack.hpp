@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "platform/pc/far_ptr.hpp"
 #include "platform/pc/machine.hpp"
 #include "screen/screen.hpp"
@@ -49,13 +50,22 @@ struct MoveLimits {
   friend bool operator==(const MoveLimits&, const MoveLimits&) = default;
 };
 
+// Why the window stack refused an operation; the number is the code of the
+// message WindowError shows for it.
+enum class WindowFault : uint8_t {
+  kNoHeap = 1,
+  kTooManyWindows = 2,
+  kFixedWindow = 3,
+};
+
 // The stack of windows that every box, menu, editor and help window of the
 // program lives on. Opening a window keeps the cells it covers in a heap
 // buffer and draws it; the top window is the current one, and the run-time
 // console writes inside it in its attribute. Closing it puts the cells back
 // and returns to the window below. At the bottom lies a fixed base window
 // covering the whole screen. Failures show a message box, wait for a key and
-// leave the stack as it was; the caller is not told.
+// leave the stack as it was; opening tells the caller whether the window is
+// there, so that nobody closes a window it did not open.
 class WindowStack {
  public:
   using WindowRecord = vlu::WindowRecord;
@@ -77,10 +87,8 @@ class WindowStack {
   static constexpr uint8_t kAlignRight = 9;
   static constexpr uint8_t kAlignCentre = 0;
 
-  // WindowError codes.
-  static constexpr uint8_t kNoHeap = 1;
-  static constexpr uint8_t kTooManyWindows = 2;
-  static constexpr uint8_t kFixedWindow = 3;
+  // WindowError codes: WindowStack::kNoHeap and the others.
+  using enum WindowFault;
 
   // The error box: on rows 12-14, the message plus 16 columns wide, in F0h.
   static constexpr uint8_t kErrorRow = 12;
@@ -99,9 +107,12 @@ class WindowStack {
   void StartWindows();
   // A window over the whole screen as the program found it, characters
   // blanked, colours kept.
-  void OpenScreenWindow();
-  void OpenWindow(uint8_t top, uint8_t left, uint8_t height, uint8_t width, AttrWord attr,
-                  AttrWord frame_attr, uint8_t style, uint8_t tag);
+  base::Result<void, WindowFault> OpenScreenWindow();
+  // The new window is the current one, unless the answer is a failure (too
+  // many windows, no heap for what it covers), whose box has been shown.
+  base::Result<void, WindowFault> OpenWindow(uint8_t top, uint8_t left, uint8_t height,
+                                             uint8_t width, AttrWord attr, AttrWord frame_attr,
+                                             uint8_t style, uint8_t tag);
   void CloseWindow();
   // Closes every window above the base and gives the cursor back its start
   // place and shape.
@@ -112,8 +123,8 @@ class WindowStack {
   // Moves the current window `steps` cells in direction `dir`, within the
   // move limits; the screen beneath it stays as it was.
   void MoveWindow(uint8_t dir, uint8_t steps);
-  // Shows the message of `code` in a box, sounds a low tone and waits for a key.
-  void WindowError(uint8_t code);
+  // Shows the message of `fault` in a box, sounds a low tone and waits for a key.
+  void WindowError(WindowFault fault);
 
   const WindowRecord& CurrentWindow() const { return current_; }
   uint8_t WindowCount() const { return count_; }

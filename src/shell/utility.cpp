@@ -82,7 +82,9 @@ void Utility::Main(const std::vector<std::string>& params) {
   // The window stack starts, and a frameless window over the whole screen
   // keeps the DOS screen for the end of the program.
   windows_.StartWindows();
-  windows_.OpenScreenWindow();
+  // Without heap for it the stack has shown its box, and the program goes on
+  // without that window: the end closes only windows that are open.
+  static_cast<void>(windows_.OpenScreenWindow());
   screen_.SetCursorVisibility(kHiddenCursor);
 
   // RAM runs without the title screen, locked or not.

@@ -40,8 +40,8 @@ bool Vertical(uint8_t dir) {
 // The window the move tests use, opened at (top, left), with text written
 // through the console so that its image is not just blank.
 void OpenTestWindow(WindowFixture& f, int top, int left) {
-  f.stack.OpenWindow(static_cast<uint8_t>(top), static_cast<uint8_t>(left), 5, 12, 0x1E, 0x1F, 4,
-                     3);
+  ASSERT_TRUE(f.stack.OpenWindow(static_cast<uint8_t>(top), static_cast<uint8_t>(left), 5, 12, 0x1E,
+                                 0x1F, 4, 3));
   f.pc.machine().console().Write("move me\r\n\r\nok");
 }
 
@@ -105,7 +105,7 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
 TEST(WindowMove, SeveralMovesOverAnotherWindow) {
   WindowFixture moved;
   const std::vector<uint8_t> original = moved.Snapshot();
-  moved.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0);
+  ASSERT_TRUE(moved.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0));
   moved.pc.machine().console().Write("under");
   const std::vector<uint8_t> lower = moved.Snapshot();
   OpenTestWindow(moved, 10, 30);
@@ -114,7 +114,7 @@ TEST(WindowMove, SeveralMovesOverAnotherWindow) {
   }
 
   WindowFixture opened;
-  opened.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0);
+  ASSERT_TRUE(opened.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0));
   opened.pc.machine().console().Write("under");
   OpenTestWindow(opened, 13, 14);
 

@@ -57,7 +57,7 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   const uint32_t heap_free = pc.machine().heap().LargestFreeBlock();
   f.screen.SetCursorPos(20, 33);
 
-  ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2);
+  ASSERT_TRUE(ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2));
 
   const WindowRecord& w = ws.CurrentWindow();
   EXPECT_EQ(w.Top, 5);
@@ -116,10 +116,10 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
 
 TEST_F(WindowStackTest, StackedWindowsCloseInTurnBackToTheirCursors) {
   const std::vector<uint8_t> original = f.Snapshot();
-  ws.OpenWindow(3, 5, 10, 40, 0x1E, 0x1F, 4, 0);
+  ASSERT_TRUE(ws.OpenWindow(3, 5, 10, 40, 0x1E, 0x1F, 4, 0));
   console.Write("abc");  // the cursor stays after the text
   const std::vector<uint8_t> one = f.Snapshot();
-  ws.OpenWindow(6, 20, 10, 40, 0x4F, 0x4E, 2, 0);
+  ASSERT_TRUE(ws.OpenWindow(6, 20, 10, 40, 0x4F, 0x4E, 2, 0));
   EXPECT_EQ(ws.Slot(1).WinCursorRow, 4);
   EXPECT_EQ(ws.Slot(1).WinCursorCol, 9);
 
@@ -137,8 +137,8 @@ TEST_F(WindowStackTest, StackedWindowsCloseInTurnBackToTheirCursors) {
 
 TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   for (int i = 0; i < 6; ++i) {
-    ws.OpenWindow(static_cast<uint8_t>(2 + i), static_cast<uint8_t>(3 + 5 * i), 9, 30,
-                  static_cast<AttrWord>(0x10 + i), 0x1F, 4, static_cast<uint8_t>(i));
+    ASSERT_TRUE(ws.OpenWindow(static_cast<uint8_t>(2 + i), static_cast<uint8_t>(3 + 5 * i), 9, 30,
+                              static_cast<AttrWord>(0x10 + i), 0x1F, 4, static_cast<uint8_t>(i)));
   }
   ASSERT_EQ(ws.WindowCount(), 6);
   const WindowRecord sixth = ws.CurrentWindow();
@@ -148,8 +148,10 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   f.pc.ShootBeforeEachKey();
   pc.Type("Esc");
 
-  ws.OpenWindow(15, 40, 5, 20, 0x70, 0x70, 4, 9);
+  const base::Result<void, WindowFault> opened = ws.OpenWindow(15, 40, 5, 20, 0x70, 0x70, 4, 9);
 
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), WindowStack::kTooManyWindows);
   ExpectErrorTone(f);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].Text(13, 26, 29), "Too many Windows! Press a key");
@@ -166,7 +168,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
 
 TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
   f.screen.SetCursorPos(9, 9);
-  ws.OpenWindow(2, 2, 4, 10, 0x1E, 0x1F, 4, 0);
+  ASSERT_TRUE(ws.OpenWindow(2, 2, 4, 10, 0x1E, 0x1F, 4, 0));
   ws.CloseWindow();
   const WindowRecord base = ws.CurrentWindow();
   const std::vector<uint8_t> before = f.Snapshot();
@@ -189,19 +191,19 @@ TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
 TEST(WindowError, BoxGeometryAndText) {
   struct Case {
     const char* profile;
-    uint8_t code;
+    WindowFault code;
     std::string text;
     int left, right, text_col;
   };
   const Case cases[] = {
-      {"vga", 1, "Not enough Heap space! Press a key", 22, 59, 24},
-      {"vga", 2, "Too many Windows! Press a key", 24, 56, 26},
-      {"vga", 3, "Fixed/Perm Mode! Press a key", 25, 56, 27},
-      {"vga50", 2, "Too many Windows! Press a key", 24, 56, 26},
-      {"cga40", 2, "Too many Windows! Press a key", 4, 36, 6},
+      {"vga", WindowFault::kNoHeap, "Not enough Heap space! Press a key", 22, 59, 24},
+      {"vga", WindowFault::kTooManyWindows, "Too many Windows! Press a key", 24, 56, 26},
+      {"vga", WindowFault::kFixedWindow, "Fixed/Perm Mode! Press a key", 25, 56, 27},
+      {"vga50", WindowFault::kTooManyWindows, "Too many Windows! Press a key", 24, 56, 26},
+      {"cga40", WindowFault::kTooManyWindows, "Too many Windows! Press a key", 4, 36, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.code));
+    SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(static_cast<int>(c.code)));
     WindowFixture f(Profile(c.profile));
     const int cols = f.Cols();
     const std::vector<uint8_t> before = f.Snapshot();
@@ -252,8 +254,11 @@ TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
   f.pc.ShootBeforeEachKey();
   pc.Type("Esc");
 
-  ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2);  // 480 bytes
+  const base::Result<void, WindowFault> opened =
+      ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2);  // 480 bytes
 
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), WindowStack::kNoHeap);
   ExpectErrorTone(f);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].Text(13, 24, 34), "Not enough Heap space! Press a key");
@@ -262,7 +267,7 @@ TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
   EXPECT_EQ(ws.CurrentWindow(), base);
   EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), 400u);
 
-  ws.OpenWindow(5, 10, 5, 40, 0x1E, 0x1F, 4, 2);  // exactly 400 bytes
+  ASSERT_TRUE(ws.OpenWindow(5, 10, 5, 40, 0x1E, 0x1F, 4, 2));  // exactly 400 bytes
   EXPECT_EQ(ws.WindowCount(), 1);
   EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), 0u);
 }
@@ -283,7 +288,7 @@ TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
     SCOPED_TRACE(static_cast<int>(c.style));
     WindowFixture f;
     vpc::Console& console = f.pc.machine().console();
-    f.stack.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, c.style, 0);
+    ASSERT_TRUE(f.stack.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, c.style, 0));
     EXPECT_EQ(console.WindowTop(), c.inside.top);
     EXPECT_EQ(console.WindowLeft(), c.inside.left);
     EXPECT_EQ(console.WindowBottom(), c.inside.top + c.inside.height - 1);
@@ -310,7 +315,7 @@ TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
 
 TEST_F(WindowStackTest, ConsoleWindowStaysWhenAnotherPageIsActive) {
   pc.machine().memory().Write8(vpc::bda::kActivePage, 1);
-  ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0);
+  ASSERT_TRUE(ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0));
   EXPECT_EQ(console.WindowLeft(), 1);
   EXPECT_EQ(console.WindowTop(), 1);
   EXPECT_EQ(console.WindowRight(), 80);
@@ -319,7 +324,7 @@ TEST_F(WindowStackTest, ConsoleWindowStaysWhenAnotherPageIsActive) {
 }
 
 TEST_F(WindowStackTest, InitWindowsResetsToTheBaseWindow) {
-  ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0);
+  ASSERT_TRUE(ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0));
   ws.SetMoveLimits({3, 20, 5, 70});
   f.screen.SetCursorPos(17, 17);
 
@@ -377,7 +382,7 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
   EXPECT_FALSE(f.pc.Cursor().visible);
   EXPECT_EQ(f.Snapshot(), original);
 
-  ws.OpenScreenWindow();
+  ASSERT_TRUE(ws.OpenScreenWindow());
   EXPECT_EQ(ws.WindowCount(), 1);
   EXPECT_EQ(ws.CurrentWindow().SaveSize, 8000);
   EXPECT_EQ(ws.CurrentWindow().Style, 0);
@@ -389,8 +394,8 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
     }
   }
 
-  ws.OpenWindow(10, 10, 10, 30, 0x1E, 0x1F, 4, 0);
-  ws.OpenWindow(20, 30, 10, 30, 0x4E, 0x4F, 3, 0);
+  ASSERT_TRUE(ws.OpenWindow(10, 10, 10, 30, 0x1E, 0x1F, 4, 0));
+  ASSERT_TRUE(ws.OpenWindow(20, 30, 10, 30, 0x4E, 0x4F, 3, 0));
   ws.CloseAllWindows();
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(f.Snapshot(), original);
@@ -419,7 +424,7 @@ TEST(WindowTitle, PlacedOnTheChosenEdgeInTheFrameColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     WindowFixture f;
-    f.stack.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2);
+    ASSERT_TRUE(f.stack.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2));
     const std::vector<uint8_t> opened = f.Snapshot();
     const auto cursor = f.CursorPos();
 
