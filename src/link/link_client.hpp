@@ -35,10 +35,11 @@ class LinkClient {
 
   // One request and its response; nothing when the link failed, timed out or
   // answered something malformed (the connection is then closed).
-  std::optional<LinkResponse> Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
-                                   std::chrono::milliseconds deadline);
+  [[nodiscard]] std::optional<LinkResponse> Call(Op op, uint16_t cx,
+                                                 std::span<const uint8_t> payload,
+                                                 std::chrono::milliseconds deadline);
   // Waits for the peer to close the connection (after a stop).
-  bool WaitForClose(std::chrono::milliseconds deadline);
+  [[nodiscard]] bool WaitForClose(std::chrono::milliseconds deadline);
   bool connected() const { return static_cast<bool>(fd_); }
 
  private:

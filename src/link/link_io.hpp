@@ -22,12 +22,12 @@ inline Deadline DeadlineIn(std::chrono::milliseconds within) {
 
 // Socket transfers that give up at a deadline, so that a peer that stops
 // answering can never hold the caller. The socket is non-blocking.
-bool SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline);
+[[nodiscard]] bool SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline);
 // Fills `out`; false when the peer closed, failed or did not send in time.
-bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline);
+[[nodiscard]] bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline);
 
 bool SetNonBlocking(int fd);
 // The user of the process at the other end of a connected Unix socket.
-std::optional<uid_t> PeerUser(int fd);
+[[nodiscard]] std::optional<uid_t> PeerUser(int fd);
 
 }  // namespace vantorel::link

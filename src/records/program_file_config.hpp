@@ -11,6 +11,6 @@ namespace vantorel::records {
 // found by the marker; nothing when the file cannot be read or holds none.
 // This is the program loader's part: a program starts with the record its
 // own file holds as its initialised configuration.
-std::optional<ConfigRecord> ReadProgramFileConfig(const std::string& host_path);
+[[nodiscard]] std::optional<ConfigRecord> ReadProgramFileConfig(const std::string& host_path);
 
 }  // namespace vantorel::records

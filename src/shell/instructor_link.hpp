@@ -21,15 +21,15 @@ class InstructorLink {
 
   // Function 00h with the identity "VANTOREL": sets InstructorPresent and
   // InstructorId from the answer; true when the Instructor is resident.
-  bool InstallCheck();
+  [[nodiscard]] bool InstallCheck();
   // Function 20h with CommRecord: answers the status (0: done).
-  uint16_t CallUser();
+  [[nodiscard]] uint16_t CallUser();
   // Functions 11h and 10h around editing; the status is kept, not tested.
   void Disable();
   void Enable();
   // True when a search for `directory` + "*.*" with every attribute finds
   // an entry (the directory carries its own trailing backslash or colon).
-  bool TestRamDisk(std::string_view directory);
+  [[nodiscard]] bool TestRamDisk(std::string_view directory);
 
   vantorel::records::CommRecord CommRecord;
   vantorel::records::CommRecord SavedRecord;

@@ -20,7 +20,7 @@ class Heap {
 
   Heap(uint32_t start_linear, uint32_t limit_bytes);
 
-  std::optional<FarPtr> Allocate(uint32_t size);
+  [[nodiscard]] std::optional<FarPtr> Allocate(uint32_t size);
   // Freeing what was not allocated is a fault in the caller and throws.
   void Free(FarPtr block, uint32_t size);
 

@@ -9,7 +9,7 @@ namespace vpc::term {
 class TtyModes {
  public:
   // Keeps the modes of `fd`; false when it is not a terminal.
-  bool Save(int fd);
+  [[nodiscard]] bool Save(int fd);
   // Keys arrive byte by byte, unechoed, untranslated, output unprocessed.
   // Ctrl-C and Ctrl-\ are keys like any other (the program has break
   // checking off); Ctrl-Z still suspends through the terminal driver.
