@@ -71,7 +71,7 @@ BENCHMARK(BM_ExchangePairOverTheSocket)->Unit(benchmark::kMicrosecond);
 void BM_ExchangePairThroughInterrupt2Fh(benchmark::State& state) {
   const ServedInstructor served;
   vpc::HeadlessPc pc;
-  vpc::Machine& machine = pc.machine();
+  vpc::Pc& machine = pc.pc();
   vantorel::link::InstallResident(
       machine.interrupts(), machine.memory(),
       std::make_shared<vantorel::link::SocketInstructor>(served.socket()));

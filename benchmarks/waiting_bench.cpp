@@ -13,7 +13,7 @@ void BM_WaitFiftyFourTicksOnTheVirtualClock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessPc pc;
-    Memory& mem = pc.machine().memory();
+    Memory& mem = pc.pc().memory();
     state.ResumeTiming();
     const uint32_t mark = mem.Read32(bda::kTickCount) & 0xFFFFFF;
     uint32_t now = mark;
@@ -30,7 +30,7 @@ void BM_ReadKeyAfterAOneSecondPause(benchmark::State& state) {
     HeadlessPc pc;
     pc.Type(KeyScript().Pause(1000).Key("Esc"));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(pc.machine().console().ReadKey());
+    benchmark::DoNotOptimize(pc.runtime().console().ReadKey());
   }
 }
 BENCHMARK(BM_ReadKeyAfterAOneSecondPause)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,8 @@
 #include "link/resident_handler.hpp"
 #include "link/runtime_folder.hpp"
 #include "link/socket_instructor.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
 #include "records/program_file_config.hpp"
 #include "shell/utility.hpp"
@@ -21,13 +22,13 @@ int main(int argc, char** argv) {
           .value_or(vantorel::records::DeliveredConfigRecord());
   const std::string socket = vantorel::link::SocketPath(
       vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); }));
-  return vpc::term::RunInTerminal("VLU.EXE", [&](vpc::Machine& machine) {
+  return vpc::term::RunInTerminal("VLU.EXE", [&](vpc::Runtime& runtime) {
     // A resident Instructor of this user answers through its socket.
-    vantorel::link::InstallResident(machine.interrupts(), machine.memory(),
+    vantorel::link::InstallResident(runtime.pc().interrupts(), runtime.pc().memory(),
                                     std::make_shared<vantorel::link::SocketInstructor>(socket));
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;
-    vlu::Utility utility(machine, std::move(commands), config);
+    vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(params);
   });
 }

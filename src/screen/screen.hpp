@@ -4,8 +4,11 @@
 #include <span>
 #include <string_view>
 
-#include "platform/pc/machine.hpp"
 #include "screen/screen_state.hpp"
+
+namespace vpc {
+class Pc;
+}
 
 namespace vlu {
 
@@ -16,7 +19,7 @@ namespace vlu {
 // the last column continues at column 1 of the next row.
 class Screen {
  public:
-  explicit Screen(vpc::Machine& machine) : machine_(machine) {}
+  explicit Screen(vpc::Pc& pc) : pc_(pc) {}
 
   ScreenState& state() { return state_; }
   const ScreenState& state() const { return state_; }
@@ -73,7 +76,7 @@ class Screen {
   template <typename CellAccess>
   void ForEachCell(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, CellAccess access);
 
-  vpc::Machine& machine_;
+  vpc::Pc& pc_;
   ScreenState state_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu {
@@ -30,17 +31,17 @@ void Screen::SetCursorPos(uint8_t row, uint8_t col) {
   r.set_bh(state_.ActivePage);
   r.set_dh(static_cast<uint8_t>(row - 1));
   r.set_dl(static_cast<uint8_t>(col - 1));
-  machine_.Int(0x10, r);
+  pc_.Int(0x10, r);
 }
 
 uint8_t Screen::CursorRow() {
   return static_cast<uint8_t>(
-      machine_.memory().Read8(vpc::bda::kCursorPositions + 1 + 2 * state_.ActivePage) + 1);
+      pc_.memory().Read8(vpc::bda::kCursorPositions + 1 + 2 * state_.ActivePage) + 1);
 }
 
 uint8_t Screen::CursorCol() {
   return static_cast<uint8_t>(
-      machine_.memory().Read8(vpc::bda::kCursorPositions + 2 * state_.ActivePage) + 1);
+      pc_.memory().Read8(vpc::bda::kCursorPositions + 2 * state_.ActivePage) + 1);
 }
 
 void Screen::WritePosFromCursor() {
@@ -52,14 +53,14 @@ void Screen::CursorToWritePos() {
 }
 
 uint16_t Screen::GetCursorShape() {
-  return machine_.memory().Read16(vpc::bda::kCursorShape);
+  return pc_.memory().Read16(vpc::bda::kCursorShape);
 }
 
 void Screen::SetCursorShape(uint16_t shape) {
   vpc::Registers r;
   r.set_ah(0x01);
   r.cx = shape;
-  machine_.Int(0x10, r);
+  pc_.Int(0x10, r);
 }
 
 void Screen::SetCursorVisibility(uint16_t shape) {

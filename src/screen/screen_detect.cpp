@@ -1,4 +1,5 @@
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu {
@@ -21,11 +22,11 @@ void Screen::ScreenInit() {
 }
 
 void Screen::DetectVideo() {
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   vpc::Registers r;
 
   r.set_ah(0x0F);
-  machine_.Int(0x10, r);
+  pc_.Int(0x10, r);
   state_.VideoMode = r.al() & 0x7F;
   state_.ActivePage = r.bh();
   state_.ScreenCols = r.ah();
@@ -46,19 +47,19 @@ void Screen::DetectVideo() {
   if (state_.MachineId == kModelConvertible) {
     r = vpc::Registers{};
     r.set_ah(0x15);
-    machine_.Int(0x10, r);
+    pc_.Int(0x10, r);
     if (mem.Read16(vpc::FarPtr{r.es, r.di}) == kConvertibleLcd) snow = false;
   } else {
     r = vpc::Registers{};
     r.ax = 0x3000;
-    machine_.Int(0x10, r);
+    pc_.Int(0x10, r);
     const vpc::FarPtr table{r.cx, r.dx};
     if (!table.IsNull() && mem.Read8(table + 2) != 0xFF) {
       snow = false;  // a 3270 PC
     } else {
       r = vpc::Registers{};
       r.ax = 0x1A00;
-      machine_.Int(0x10, r);
+      pc_.Int(0x10, r);
       const bool combination_code = r.al() == 0x1A;
       bool vga_class = false;
       if (combination_code) {
@@ -67,7 +68,7 @@ void Screen::DetectVideo() {
           r = vpc::Registers{};
           r.ax = 0x1200;
           r.set_bl(0x34);
-          machine_.Int(0x10, r);
+          pc_.Int(0x10, r);
           snow = false;
           vga_class = true;
         }
@@ -76,7 +77,7 @@ void Screen::DetectVideo() {
         r = vpc::Registers{};
         r.set_ah(0x12);
         r.set_bl(0x10);
-        machine_.Int(0x10, r);
+        pc_.Int(0x10, r);
         if (r.bl() != 0x10) {
           bool inactive = false;
           if (!combination_code) {
@@ -118,7 +119,7 @@ void Screen::DetectVideo() {
 }
 
 void Screen::DetectCpu() {
-  vpc::Cpu& cpu = machine_.cpu();
+  vpc::Cpu& cpu = pc_.cpu();
   const uint16_t saved = cpu.Flags();
   cpu.DisableInterrupts();
   if (cpu.LoadFlags(0x0000) & 0x8000) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
 namespace vlu {
@@ -30,21 +31,21 @@ uint32_t Screen::Linear(uint16_t offset) const {
 }
 
 bool Screen::WaitForAccess() {
-  machine_.cpu().DisableInterrupts();
-  uint8_t status = machine_.In(kStatusPort);
+  pc_.cpu().DisableInterrupts();
+  uint8_t status = pc_.In(kStatusPort);
   if (status & kVerticalRetrace) return true;
   // Let a retrace already under way pass, then catch the start of the next one.
-  while (status & kRetrace) status = machine_.In(kStatusPort);
-  while (!(status & kRetrace)) status = machine_.In(kStatusPort);
+  while (status & kRetrace) status = pc_.In(kStatusPort);
+  while (!(status & kRetrace)) status = pc_.In(kStatusPort);
   return false;
 }
 
 void Screen::EndAccess() {
-  machine_.cpu().EnableInterrupts();
+  pc_.cpu().EnableInterrupts();
 }
 
 void Screen::StoreText(uint16_t offset, AttrWord attr, std::string_view s) {
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   const bool chars_only = IsCharsOnly(attr);
   const size_t burst = chars_only ? kTextBurstChars : kTextBurstCells;
   auto store = [&](size_t i) {
@@ -93,7 +94,7 @@ void Screen::WriteTextAtPos(AttrWord attr, std::string_view s) {
 }
 
 void Screen::FillRow(uint16_t offset, uint8_t cols, AttrWord attr, uint8_t ch) {
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   const bool chars_only = IsCharsOnly(attr);
   const auto cell = static_cast<uint16_t>(ch | ((attr & 0xFF) << 8));
   auto store = [&](int j) {
@@ -124,7 +125,7 @@ void Screen::FillRow(uint16_t offset, uint8_t cols, AttrWord attr, uint8_t ch) {
 void Screen::PaintRow(uint16_t offset, uint8_t cols, uint8_t attr) {
   for (int j = 0; j < cols; ++j) {
     if (state_.SnowCheck) WaitForAccess();
-    machine_.memory().Write8(Linear(static_cast<uint16_t>(offset + 2 * j + 1)), attr);
+    pc_.memory().Write8(Linear(static_cast<uint16_t>(offset + 2 * j + 1)), attr);
     if (state_.SnowCheck) EndAccess();
   }
 }
@@ -173,7 +174,7 @@ void Screen::SaveRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
                         std::span<uint8_t> buf) {
   if (rows == 0 || cols == 0) return;
   if (buf.size() < RegionBytes(rows, cols)) throw std::length_error("region buffer too small");
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   ForEachCell(row, col, rows, cols, [&](uint32_t at, size_t i) {
     const uint16_t cell = mem.Read16(at);
     buf[2 * i] = static_cast<uint8_t>(cell);
@@ -185,7 +186,7 @@ void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
                            std::span<const uint8_t> buf) {
   if (rows == 0 || cols == 0) return;
   if (buf.size() < RegionBytes(rows, cols)) throw std::length_error("region buffer too small");
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   ForEachCell(row, col, rows, cols, [&](uint32_t at, size_t i) {
     mem.Write16(at, static_cast<uint16_t>(buf[2 * i] | (buf[2 * i + 1] << 8)));
   });
@@ -193,13 +194,13 @@ void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
 
 uint8_t Screen::ReadAttr(uint8_t row, uint8_t col) {
   if (state_.SnowCheck) WaitForAccess();
-  const uint8_t attr = machine_.memory().Read8(Linear(static_cast<uint16_t>(Offset(row, col) + 1)));
+  const uint8_t attr = pc_.memory().Read8(Linear(static_cast<uint16_t>(Offset(row, col) + 1)));
   if (state_.SnowCheck) EndAccess();
   return attr;
 }
 
 void Screen::MoveRow(uint16_t from, uint16_t to, uint8_t cols) {
-  vpc::Memory& mem = machine_.memory();
+  vpc::Memory& mem = pc_.memory();
   auto move = [&](int j) {
     const uint16_t cell = mem.Read16(Linear(static_cast<uint16_t>(from + 2 * j)));
     mem.Write16(Linear(static_cast<uint16_t>(to + 2 * j)), cell);
@@ -219,10 +220,10 @@ void Screen::MoveRow(uint16_t from, uint16_t to, uint8_t cols) {
     } else {
       // The slower processors wait again between the read and the write.
       WaitForAccess();
-      const uint16_t cell = machine_.memory().Read16(Linear(static_cast<uint16_t>(from + 2 * j)));
+      const uint16_t cell = pc_.memory().Read16(Linear(static_cast<uint16_t>(from + 2 * j)));
       EndAccess();
       WaitForAccess();
-      machine_.memory().Write16(Linear(static_cast<uint16_t>(to + 2 * j)), cell);
+      pc_.memory().Write16(Linear(static_cast<uint16_t>(to + 2 * j)), cell);
       EndAccess();
     }
   }

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "screen/window_stack.hpp"
 
 namespace vlu {
@@ -31,7 +33,7 @@ void WindowStack::WindowError(WindowFault fault) {
   screen_.FillRegion(kErrorRow, left, kErrorRows, width, kErrorAttr, ' ');
   screen_.WriteTextCentred(kErrorRow + 1, 1, cols, kCharsOnly, std::string(text) + " Press a key");
 
-  vpc::Console& console = machine_.console();
+  vpc::Console& console = runtime_.console();
   console.Sound(kErrorToneHz);
   console.Delay(kErrorToneMs);
   console.NoSound();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "screen/window_stack.hpp"
 
 namespace vlu {
@@ -58,7 +60,7 @@ bool WindowStack::Shift(bool vertical, int n) {
   const uint32_t strip_bytes = static_cast<uint32_t>(m) * across * 2;
   uint32_t work_size = w.SaveSize + 2 * strip_bytes;
   if (!vertical) work_size += 4u * w.SaveWidth;
-  vpc::Heap& heap = machine_.heap();
+  vpc::Heap& heap = runtime_.heap();
   if (heap.LargestFreeBlock() < work_size) return false;
   const std::optional<vpc::FarPtr> work = heap.Allocate(work_size);
   if (!work) return false;

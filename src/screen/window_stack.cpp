@@ -3,23 +3,25 @@
 #include <optional>
 
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "screen/frame_styles.hpp"
 
 namespace vlu {
 
-WindowStack::WindowStack(vpc::Machine& machine, Screen& screen)
-    : machine_(machine), screen_(screen) {}
+WindowStack::WindowStack(vpc::Runtime& runtime, Screen& screen)
+    : runtime_(runtime), screen_(screen) {}
 
 std::span<uint8_t> WindowStack::HeapBytes(vpc::FarPtr at, uint32_t size) {
-  return machine_.memory().Raw(at.Linear(), size);
+  return runtime_.pc().memory().Raw(at.Linear(), size);
 }
 
 void WindowStack::MakeEffective() {
-  vpc::Console& console = machine_.console();
+  vpc::Console& console = runtime_.console();
   const WindowRecord& w = current_;
   console.text_attr = static_cast<uint8_t>(w.Attr);
   // The console writes on page 0 only; on another page its window stays as it was.
-  if (machine_.memory().Read8(vpc::bda::kActivePage) == 0) {
+  if (runtime_.pc().memory().Read8(vpc::bda::kActivePage) == 0) {
     if (w.Style == 0) {
       console.SetWindow(w.Left, w.Top, w.Right, w.Bottom);
     } else {
@@ -32,7 +34,7 @@ void WindowStack::MakeEffective() {
 
 void WindowStack::InitWindows(AttrWord attr, bool clear) {
   const ScreenState& st = screen_.state();
-  machine_.console().check_snow = st.SnowCheck != 0;
+  runtime_.console().check_snow = st.SnowCheck != 0;
   count_ = 0;
   current_ = WindowRecord{};
   current_.Top = 1;
@@ -77,7 +79,7 @@ base::Result<void, WindowFault> WindowStack::OpenWindow(uint8_t top, uint8_t lef
   }
   // The size belongs to the new window; the record of the window below keeps its own.
   const uint32_t save_size = static_cast<uint32_t>(width) * height * 2;
-  vpc::Heap& heap = machine_.heap();
+  vpc::Heap& heap = runtime_.heap();
   if (heap.LargestFreeBlock() < save_size) {
     WindowError(kNoHeap);
     return base::Fail(kNoHeap);
@@ -129,7 +131,7 @@ void WindowStack::CloseWindow() {
   const WindowRecord& w = current_;
   screen_.RestoreRegion(w.Top, w.SaveLeft, w.SaveHeight, w.SaveWidth,
                         HeapBytes(w.SaveBuf, w.SaveSize));
-  machine_.heap().Free(w.SaveBuf, w.SaveSize);
+  runtime_.heap().Free(w.SaveBuf, w.SaveSize);
   --count_;
   current_ = slots_[count_];
   MakeEffective();

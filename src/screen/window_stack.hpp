@@ -8,8 +8,11 @@
 
 #include "base/result.hpp"
 #include "platform/pc/far_ptr.hpp"
-#include "platform/pc/machine.hpp"
 #include "screen/screen.hpp"
+
+namespace vpc {
+class Runtime;
+}
 
 namespace vlu {
 
@@ -98,7 +101,7 @@ class WindowStack {
   static constexpr uint32_t kErrorToneHz = 100;
   static constexpr uint32_t kErrorToneMs = 30;
 
-  WindowStack(vpc::Machine& machine, Screen& screen);
+  WindowStack(vpc::Runtime& runtime, Screen& screen);
 
   // Resets the stack to the base window; with `clear`, blanks the screen in `attr`.
   void InitWindows(AttrWord attr, bool clear);
@@ -148,7 +151,7 @@ class WindowStack {
   bool Shift(bool vertical, int n);
   std::span<uint8_t> HeapBytes(vpc::FarPtr at, uint32_t size);
 
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
   Screen& screen_;
   WindowRecord current_;
   std::array<WindowRecord, kSlotCount> slots_{};

@@ -1,6 +1,7 @@
 #include "shell/checked_files.hpp"
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 
 namespace vlu {
 namespace {
@@ -11,7 +12,7 @@ constexpr uint8_t kReadAndWrite = 2;
 }  // namespace
 
 vpc::RuntimeFiles& CheckedFiles::files() {
-  return machine_.files();
+  return runtime_.files();
 }
 
 bool CheckedFiles::OpenForRead(vpc::FileVar& file, std::string_view name) {
@@ -68,7 +69,7 @@ bool CheckedFiles::BlockWriteChecked(vpc::FileVar& file, vpc::FarPtr buffer, uin
 }
 
 uint16_t CheckedFiles::FileCheckSum(vpc::FarPtr buffer, uint16_t count, uint16_t stored) {
-  vpc::Memory& memory = machine_.memory();
+  vpc::Memory& memory = runtime_.pc().memory();
   uint16_t sum = 0;
   for (uint16_t i = 0; i < count; ++i) {
     sum = static_cast<uint16_t>(sum + memory.Read8(buffer + i));

@@ -7,7 +7,7 @@
 #include "platform/runtime/runtime_files.hpp"
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -21,7 +21,7 @@ namespace vlu {
 // Buffers are far pointers into the machine's memory.
 class CheckedFiles {
  public:
-  explicit CheckedFiles(vpc::Machine& machine) : machine_(machine) {}
+  explicit CheckedFiles(vpc::Runtime& runtime) : runtime_(runtime) {}
 
   // Binds the file to `name` (up to 255 characters) and opens the existing
   // file with records of 1 byte, for reading and writing, so a read-only
@@ -56,7 +56,7 @@ class CheckedFiles {
  private:
   vpc::RuntimeFiles& files();
 
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
 };
 
 }  // namespace vlu

@@ -4,8 +4,9 @@
 
 #include "link/link_memory.hpp"
 #include "link/resident_handler.hpp"
-#include "platform/pc/machine.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 
 namespace vlu {
 namespace {
@@ -23,7 +24,7 @@ constexpr uint8_t kEveryAttribute = 0x3F;
 }  // namespace
 
 bool InstructorLink::InstallCheck() {
-  vpc::Memory& memory = machine_.memory();
+  vpc::Memory& memory = runtime_.pc().memory();
   const vantorel::multiplex::Identity& identity = vantorel::multiplex::kInstructorIdentity;
   for (size_t i = 0; i < identity.size(); ++i) {
     memory.Write8(kIdentityAt + static_cast<uint16_t>(i), identity[i]);
@@ -34,7 +35,7 @@ bool InstructorLink::InstallCheck() {
   regs.cx = 0;
   regs.ds = kIdentityAt.segment;
   regs.si = kIdentityAt.offset;
-  machine_.Int(vpc::kMultiplexInterrupt, regs);
+  runtime_.pc().Int(vpc::kMultiplexInterrupt, regs);
   InstructorPresent = regs.ax == vantorel::multiplex::kResident ? 1 : 0;
   InstructorId = regs.cx;
   return InstructorPresent != 0;
@@ -47,12 +48,12 @@ uint16_t InstructorLink::Call(uint16_t function) {
   regs.cx = InstructorId;
   regs.es = kRecordAt.segment;
   regs.di = kRecordAt.offset;
-  machine_.Int(vpc::kMultiplexInterrupt, regs);
+  runtime_.pc().Int(vpc::kMultiplexInterrupt, regs);
   return regs.ax;
 }
 
 uint16_t InstructorLink::CallUser() {
-  vpc::Memory& memory = machine_.memory();
+  vpc::Memory& memory = runtime_.pc().memory();
   const vantorel::records::CommRecordBytes out = vantorel::records::CommRecordToBytes(CommRecord);
   for (size_t i = 0; i < out.size(); ++i) {
     memory.Write8(kRecordAt + static_cast<uint16_t>(i), out[i]);
@@ -74,7 +75,7 @@ void InstructorLink::Enable() {
 
 bool InstructorLink::TestRamDisk(std::string_view directory) {
   const std::string pattern = std::string(directory) + "*.*";
-  return machine_.files().FindFirst(pattern, kEveryAttribute) == 0;
+  return runtime_.files().FindFirst(pattern, kEveryAttribute) == 0;
 }
 
 }  // namespace vlu

@@ -6,7 +6,7 @@
 #include "records/comm_record.hpp"
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -17,7 +17,7 @@ namespace vlu {
 // as the utility's own global would be.
 class InstructorLink {
  public:
-  explicit InstructorLink(vpc::Machine& machine) : machine_(machine) {}
+  explicit InstructorLink(vpc::Runtime& runtime) : runtime_(runtime) {}
 
   // Function 00h with the identity "VANTOREL": sets InstructorPresent and
   // InstructorId from the answer; true when the Instructor is resident.
@@ -41,7 +41,7 @@ class InstructorLink {
  private:
   uint16_t Call(uint16_t function);
 
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
 };
 
 }  // namespace vlu

@@ -1,6 +1,7 @@
 #include "shell/keyboard_services.hpp"
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -12,27 +13,27 @@ KeySet MakeKeySet(std::initializer_list<uint8_t> codes) {
 }
 
 void KeyboardServices::Beep() {
-  vpc::Console& console = machine_.console();
+  vpc::Console& console = runtime_.console();
   console.Sound(kBeepHz);
   console.Delay(kBeepMs);
   console.NoSound();
 }
 
 void KeyboardServices::FlushKeyboard() {
-  vpc::Console& console = machine_.console();
+  vpc::Console& console = runtime_.console();
   while (console.KeyPressed()) console.ReadKey();
 }
 
 void KeyboardServices::WaitForAnyKey() {
   FlushKeyboard();
-  machine_.console().ReadKey();
+  runtime_.console().ReadKey();
   FlushKeyboard();
 }
 
 uint8_t KeyboardServices::AskYesNo() {
   FlushKeyboard();
   for (;;) {
-    const uint8_t key = UpperCaseChar(machine_.console().ReadKey());
+    const uint8_t key = UpperCaseChar(runtime_.console().ReadKey());
     FlushKeyboard();
     if (key == 'Y' || key == 'N') return key;
     Beep();
@@ -44,16 +45,16 @@ void KeyboardServices::ClearKeyBuffer() {
   for (;;) {
     vpc::Registers regs;
     regs.set_ah(0x01);
-    machine_.Int(0x16, regs);
+    runtime_.pc().Int(0x16, regs);
     if (regs.zero()) return;
     regs.set_ah(0x00);
-    machine_.Int(0x16, regs);
+    runtime_.pc().Int(0x16, regs);
   }
 }
 
 uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
   ClearKeyBuffer();
-  vpc::Console& console = machine_.console();
+  vpc::Console& console = runtime_.console();
   for (;;) {
     while (!console.KeyPressed()) {
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -20,7 +20,7 @@ class KeyboardServices {
   static constexpr uint32_t kBeepHz = 880;
   static constexpr uint32_t kBeepMs = 110;
 
-  explicit KeyboardServices(vpc::Machine& machine) : machine_(machine) {}
+  explicit KeyboardServices(vpc::Runtime& runtime) : runtime_(runtime) {}
 
   // 880 Hz for 110 ms.
   void Beep();
@@ -40,7 +40,7 @@ class KeyboardServices {
   uint8_t ReadKeyFromSet(const KeySet& allowed);
 
  private:
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
 };
 
 }  // namespace vlu

@@ -4,7 +4,7 @@
 #include <memory>
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -15,7 +15,7 @@ namespace vlu {
 // reads, acknowledges and buffers the key as usual; it never takes a key.
 class KeyboardUnit {
  public:
-  explicit KeyboardUnit(vpc::Machine& machine);
+  explicit KeyboardUnit(vpc::Runtime& runtime);
 
   // Module start-up: console break checking on, the hook in place of the
   // keyboard interrupt's handler, and the unit's exit handler in front of
@@ -26,7 +26,7 @@ class KeyboardUnit {
   bool KeyReleased();
 
  private:
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
   // Shared with the hook, which stays in the vector table until the exit
   // chain runs, after this object may be gone.
   std::shared_ptr<uint8_t> release_flag_;

@@ -1,6 +1,6 @@
 #include "shell/program_end.hpp"
 
-#include "platform/pc/machine.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/timer_services.hpp"
@@ -19,7 +19,7 @@ void ProgramEnd::Terminate(uint8_t pause_seconds) {
   timers_.WaitTicks(pause_seconds * kTicksPerPauseSecond);
   if (windows_.WindowCount() > 0) windows_.CloseAllWindows();
   screen_.SetCursorShape(screen_.state().StartCursorShape);
-  machine_.Exit(0);
+  runtime_.Exit(0);
 }
 
 }  // namespace vlu

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -15,8 +15,8 @@ class WindowStack;
 // The one orderly end of the program, which every command uses.
 class ProgramEnd {
  public:
-  ProgramEnd(vpc::Machine& machine, Screen& screen, TimerServices& timers, WindowStack& windows)
-      : machine_(machine), screen_(screen), timers_(timers), windows_(windows) {}
+  ProgramEnd(vpc::Runtime& runtime, Screen& screen, TimerServices& timers, WindowStack& windows)
+      : runtime_(runtime), screen_(screen), timers_(timers), windows_(windows) {}
 
   // The cursor to the write position, an optional pause of `pause_seconds`
   // × 19 ticks, every window closed so that the DOS screen and cursor come
@@ -24,7 +24,7 @@ class ProgramEnd {
   [[noreturn]] void Terminate(uint8_t pause_seconds);
 
  private:
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
   Screen& screen_;
   TimerServices& timers_;
   WindowStack& windows_;

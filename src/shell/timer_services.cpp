@@ -1,17 +1,17 @@
 #include "shell/timer_services.hpp"
 
 #include "platform/pc/bios_data_area.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vlu {
 
 double TimerServices::ReadTimerTicks() {
-  vpc::Memory& memory = machine_.memory();
-  machine_.cpu().DisableInterrupts();
+  vpc::Memory& memory = pc_.memory();
+  pc_.cpu().DisableInterrupts();
   const uint8_t byte0 = memory.Read8(vpc::bda::kTickCount);
   const uint8_t byte1 = memory.Read8(vpc::bda::kTickCount + 1);
   const uint8_t byte2 = memory.Read8(vpc::bda::kTickCount + 2);
-  machine_.cpu().EnableInterrupts();
+  pc_.cpu().EnableInterrupts();
   return byte0 + 256.0 * byte1 + 65536.0 * byte2;
 }
 

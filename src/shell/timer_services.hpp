@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace vpc {
-class Machine;
+class Pc;
 }
 
 namespace vlu {
@@ -12,7 +12,7 @@ namespace vlu {
 // tick counter by polling, as the program has always waited.
 class TimerServices {
  public:
-  explicit TimerServices(vpc::Machine& machine) : machine_(machine) {}
+  explicit TimerServices(vpc::Pc& pc) : pc_(pc) {}
 
   // The tick count since midnight: the low three bytes of the BIOS counter,
   // copied with interrupts disabled so the timer cannot change it half-way.
@@ -25,7 +25,7 @@ class TimerServices {
   double timer_mark = 0;
 
  private:
-  vpc::Machine& machine_;
+  vpc::Pc& pc_;
 };
 
 }  // namespace vlu

@@ -1,6 +1,7 @@
 #include "shell/utility.hpp"
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -14,29 +15,29 @@ constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
 constexpr std::string_view kHeapOverflow = "Runtime error 203: heap overflow.";
 
 // DOS function 33h, subfunction 01h: set extended break checking from DL.
-void SetDosBreakChecking(vpc::Machine& machine, bool on) {
+void SetDosBreakChecking(vpc::Pc& pc, bool on) {
   vpc::Registers regs;
   regs.ax = 0x3301;
   regs.set_dl(on ? 1 : 0);
-  machine.Int(0x21, regs);
+  pc.Int(0x21, regs);
 }
 
 }  // namespace
 
-Utility::Utility(vpc::Machine& machine, CommandTable commands,
+Utility::Utility(vpc::Runtime& runtime, CommandTable commands,
                  const vantorel::records::ConfigRecord& config)
-    : machine_(machine),
+    : runtime_(runtime),
       commands_(std::move(commands)),
       config_(config),
-      screen_(machine),
-      timers_(machine),
-      keyboard_unit_(machine),
-      keys_(machine),
+      screen_(runtime.pc()),
+      timers_(runtime.pc()),
+      keyboard_unit_(runtime),
+      keys_(runtime),
       messages_(screen_, keys_, config_),
-      windows_(machine, screen_),
-      files_(machine),
-      instructor_(machine),
-      end_(machine, screen_, timers_, windows_),
+      windows_(runtime, screen_),
+      files_(runtime),
+      instructor_(runtime),
+      end_(runtime, screen_, timers_, windows_),
       services_{screen_,     windows_, messages_, keys_, keyboard_unit_, timers_, files_,
                 instructor_, config_,  run_,      end_} {}
 
@@ -54,8 +55,8 @@ void Utility::Main(const std::vector<std::string>& params) {
   run_.StartCol = screen_.CursorCol();
   screen_.SetWritePos(run_.StartRow, run_.StartCol);
 
-  machine_.console().check_break = false;
-  SetDosBreakChecking(machine_, false);
+  runtime_.console().check_break = false;
+  SetDosBreakChecking(runtime_.pc(), false);
 
   if (ScreenTooSmall()) Terminate(0);
 
@@ -105,7 +106,7 @@ void Utility::RunCommand(const std::string& word) {
 }
 
 void Utility::AllocateWorkBuffer() {
-  const std::optional<vpc::FarPtr> block = machine_.heap().Allocate(RunState::kWorkBufferSize);
+  const std::optional<vpc::FarPtr> block = runtime_.heap().Allocate(RunState::kWorkBufferSize);
   if (!block) {
     // The run-time stops the program with its own message.
     screen_.WriteTextAtPos(kCharsOnly, kHeapOverflow);

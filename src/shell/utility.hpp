@@ -18,7 +18,7 @@
 #include "shell/timer_services.hpp"
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vlu {
@@ -33,7 +33,7 @@ class Utility {
   // `config` is the configuration record the program file holds, or the
   // delivered values where it holds none.
   explicit Utility(
-      vpc::Machine& machine, CommandTable commands = {},
+      vpc::Runtime& runtime, CommandTable commands = {},
       const vantorel::records::ConfigRecord& config = vantorel::records::DeliveredConfigRecord());
 
   // The program: `params` are the command-line parameters. Never returns
@@ -61,7 +61,7 @@ class Utility {
   // returns, and a word without a command, ends the program.
   [[noreturn]] void RunCommand(const std::string& word);
 
-  vpc::Machine& machine_;
+  vpc::Runtime& runtime_;
   CommandTable commands_;
   vantorel::records::ConfigRecord config_;
   RunState run_;

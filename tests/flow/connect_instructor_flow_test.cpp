@@ -32,10 +32,10 @@ std::string SchemaWithRam(std::string_view ram) {
 }
 
 // A machine whose D: is a folder of the test's own, with or without a label.
-void UseRamDrive(vpc::Machine& machine, const vpc::testing::TempFolder& folder, std::string label) {
+void UseRamDrive(vpc::Runtime& runtime, const vpc::testing::TempFolder& folder, std::string label) {
   vpc::DriveSettings drives = vpc::DriveSettings::Defaults();
   drives['D'] = vpc::DriveSetting{folder.path(), std::move(label), false, false};
-  machine.dos().ConfigureDrives(drives);
+  runtime.dos().ConfigureDrives(drives);
 }
 
 // A command that runs `body` and returns, as a command that is done does.
@@ -69,7 +69,7 @@ TEST(ConnectInstructor, NoInstructorShowsItsBoxWithoutTheProductLineAndEndsAfter
     pc.ShootBeforeEachKey();
     pc.Type("~500 Enter");
     const vpc::ScreenShot before = pc.Shot();
-    Utility utility(pc.machine());
+    Utility utility(pc.runtime());
 
     EXPECT_EQ(RunUtility(utility, params), 0);
 
@@ -90,9 +90,9 @@ TEST(ConnectInstructor, AFailedFirstOrSecondExchangeCallEndsWithTheSchemaBox) {
     vpc::HeadlessPc pc;
     pc.ShootBeforeEachKey();
     pc.Type("~500 Enter");
-    auto instructor = InstallInstructor(pc.machine());
+    auto instructor = InstallInstructor(pc.pc());
     instructor->FailUserCall(failing_call, 0x0005);
-    Utility utility(pc.machine());
+    Utility utility(pc.runtime());
 
     EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 
@@ -108,7 +108,7 @@ TEST(ConnectInstructor, AFailedFirstOrSecondExchangeCallEndsWithTheSchemaBox) {
 
 TEST(ConnectInstructor, TheRecordGivesTheLockDirectoriesAndBufferAndTheFlagsStartClear) {
   vpc::HeadlessPc pc;
-  auto instructor = InstallInstructor(pc.machine(), kTwoPageSchema, /*unlocked=*/false);
+  auto instructor = InstallInstructor(pc.pc(), kTwoPageSchema, /*unlocked=*/false);
   // Flags the Instructor holds from an earlier viewer.
   vli::InstructorSession earlier;
   vantorel::records::CommRecordBytes bytes{};
@@ -116,7 +116,7 @@ TEST(ConnectInstructor, TheRecordGivesTheLockDirectoriesAndBufferAndTheFlagsStar
   bytes[0x00F] = 1;
   bytes[0x377] = 1;
   instructor->core().Exchange(earlier, vli::InstructorCore::kId, bytes);
-  Utility utility(pc.machine());
+  Utility utility(pc.runtime());
 
   RunUtility(utility, {"EDIT"});
 
@@ -152,9 +152,9 @@ TEST(ConnectInstructor, ALockedSystemRunsEveryWordButRamAsPage) {
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    InstallInstructor(pc.machine(), kTwoPageSchema, c.unlocked);
+    InstallInstructor(pc.pc(), kTwoPageSchema, c.unlocked);
     std::vector<std::string> ran;
-    Utility utility(pc.machine(), RecordingCommands(ran));
+    Utility utility(pc.runtime(), RecordingCommands(ran));
     EXPECT_EQ(RunUtility(utility, {c.word}), 0);
     const std::vector<std::string> expected =
         *c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{};
@@ -171,7 +171,7 @@ TEST(ConnectInstructor, ModifyRunsBeforeTheWindowStackAndTheOthersAfterIt) {
   for (const Case& c : {Case{"MODIFY", 0, true}, Case{"RAM", 1, false}, Case{"PAGE", 1, true},
                         Case{"EDIT", 1, true}, Case{"", 1, true}}) {
     vpc::HeadlessPc pc;
-    InstallInstructor(pc.machine());
+    InstallInstructor(pc.pc());
     int windows = -1;
     bool cursor_visible = false;
     CommandTable table;
@@ -183,7 +183,7 @@ TEST(ConnectInstructor, ModifyRunsBeforeTheWindowStackAndTheOthersAfterIt) {
         });
       };
     }
-    Utility utility(pc.machine(), std::move(table));
+    Utility utility(pc.runtime(), std::move(table));
     EXPECT_EQ(RunUtility(utility, {c.word}), 0);
     EXPECT_EQ(windows, c.windows) << c.word;
     EXPECT_EQ(cursor_visible, c.cursor_visible) << c.word;
@@ -201,8 +201,8 @@ TEST(ConnectInstructor, NoTitledPageEndsWithItsBoxExceptForModifyOnAnUnlockedSys
     vpc::HeadlessPc pc;
     pc.ShootBeforeEachKey();
     if (c.box) pc.Type("~500 Enter");
-    InstallInstructor(pc.machine(), "title 1 76\nprefix AB\n", c.unlocked);
-    Utility utility(pc.machine());
+    InstallInstructor(pc.pc(), "title 1 76\nprefix AB\n", c.unlocked);
+    Utility utility(pc.runtime());
 
     EXPECT_EQ(RunUtility(utility, {c.word}), 0);
 
@@ -236,10 +236,10 @@ TEST(ConnectInstructor, TheRamDiskIsPresentWhenItsDirectoryHoldsAnyEntry) {
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
     vpc::testing::TempFolder ram;
-    UseRamDrive(pc.machine(), ram, c.label);
+    UseRamDrive(pc.runtime(), ram, c.label);
     if (!c.file.empty()) vpc::testing::WriteHostFile(ram / c.file, "x");
-    InstallInstructor(pc.machine(), SchemaWithRam(c.ram));
-    Utility utility(pc.machine());
+    InstallInstructor(pc.pc(), SchemaWithRam(c.ram));
+    Utility utility(pc.runtime());
 
     RunUtility(utility, {"PAGE"});
 
@@ -250,8 +250,8 @@ TEST(ConnectInstructor, TheRamDiskIsPresentWhenItsDirectoryHoldsAnyEntry) {
 
 TEST(ConnectInstructor, TheEditingBracketDisablesAndEnablesTheInstructor) {
   vpc::HeadlessPc pc;
-  auto instructor = InstallInstructor(pc.machine());
-  Utility utility(pc.machine());
+  auto instructor = InstallInstructor(pc.pc());
+  Utility utility(pc.runtime());
   RunUtility(utility, {"PAGE"});
 
   utility.services().instructor.Disable();
@@ -264,9 +264,9 @@ TEST(ConnectInstructor, TheEditingBracketDisablesAndEnablesTheInstructor) {
 
 TEST(ConnectInstructor, AHeapTooSmallForTheWorkBufferStopsWithTheRunTimeMessage) {
   vpc::HeadlessPc pc;
-  InstallInstructor(pc.machine());
-  pc.machine().heap().SetLimit(RunState::kWorkBufferSize - 1);
-  Utility utility(pc.machine());
+  InstallInstructor(pc.pc());
+  pc.runtime().heap().SetLimit(RunState::kWorkBufferSize - 1);
+  Utility utility(pc.runtime());
 
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 

@@ -18,25 +18,25 @@ using testing::InstallInstructor;
 using testing::Profile;
 using testing::RunUtility;
 
-void PutDosCursor(vpc::Machine& machine, uint8_t row, uint8_t column) {
+void PutDosCursor(vpc::Pc& pc, uint8_t row, uint8_t column) {
   vpc::Registers regs;
   regs.ax = 0x0200;
   regs.dx = static_cast<uint16_t>(row << 8 | column);
-  machine.Int(0x10, regs);
+  pc.Int(0x10, regs);
 }
 
-uint32_t Ticks(vpc::Machine& m) {
+uint32_t Ticks(vpc::Pc& m) {
   return m.memory().Read32(0x46C) & 0xFFFFFF;
 }
 
 TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Pc& m = pc.pc();
   // Colours on the DOS screen where the line will land stay as they are.
   m.memory().Write8(0xB8000 + (4 * 80 + 9) * 2 + 1, 0x1E);
   PutDosCursor(m, 4, 9);
   InstallInstructor(m);
-  Utility utility(m);
+  Utility utility(pc.runtime());
 
   EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
 
@@ -53,7 +53,7 @@ TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours)
 
 TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Pc& m = pc.pc();
   // A DOS screen with text and colours, the cursor on row 6, column 11.
   for (int i = 0; i < 80 * 25; ++i) {
     m.memory().Write16(0xB8000 + i * 2,
@@ -62,7 +62,7 @@ TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
   PutDosCursor(m, 5, 10);
   const vpc::ScreenShot before = pc.Shot();
   InstallInstructor(m);
-  Utility utility(m);
+  Utility utility(pc.runtime());
 
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 
@@ -77,19 +77,19 @@ TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
 
 TEST(StartupFlow, BreakCheckingIsSwitchedOffInTheConsoleAndInDos) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Pc& m = pc.pc();
   vpc::Registers on;
   on.ax = 0x3301;
   on.dx = 1;
   m.Int(0x21, on);
-  ASSERT_TRUE(m.dos().break_checking());
+  ASSERT_TRUE(pc.runtime().dos().break_checking());
   InstallInstructor(m);
-  Utility utility(m);
+  Utility utility(pc.runtime());
 
   RunUtility(utility, {});
 
-  EXPECT_FALSE(m.console().check_break);
-  EXPECT_FALSE(m.dos().break_checking());
+  EXPECT_FALSE(pc.runtime().console().check_break);
+  EXPECT_FALSE(pc.runtime().dos().break_checking());
 }
 
 TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
@@ -106,14 +106,14 @@ TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    InstallInstructor(pc.machine());
-    Utility utility(pc.machine());
+    InstallInstructor(pc.pc());
+    Utility utility(pc.runtime());
     EXPECT_EQ(RunUtility(utility, {c.param}), 0);
     EXPECT_EQ(utility.run().CommandWord, c.word) << c.param;
   }
   vpc::HeadlessPc pc;
-  InstallInstructor(pc.machine());
-  Utility utility(pc.machine());
+  InstallInstructor(pc.pc());
+  Utility utility(pc.runtime());
   RunUtility(utility, {});
   EXPECT_EQ(utility.run().CommandWord, "");
 }
@@ -131,12 +131,12 @@ TEST(StartupFlow, ScreenNarrowerThan80ColumnsIsRefusedInABoxBeforeTheUsageCheck)
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc(Profile(c.profile));
-    pc.machine().video().LimitVisibleSize(c.columns, c.rows);
+    pc.pc().video().LimitVisibleSize(c.columns, c.rows);
     pc.ShootBeforeEachKey();
     // After the beep: a key typed while it sounds is flushed, as on a PC.
     if (c.refused) pc.Type("~500 Enter");
-    InstallInstructor(pc.machine());
-    Utility utility(pc.machine());
+    InstallInstructor(pc.pc());
+    Utility utility(pc.runtime());
     EXPECT_EQ(RunUtility(utility, {"PAGE", "X"}), 0);
     ASSERT_EQ(pc.ShotsBeforeKeys().size(), c.refused ? 1u : 0u) << c.profile;
     if (c.refused) {
@@ -155,8 +155,8 @@ TEST(StartupFlow, ScreenNarrowerThan80ColumnsIsRefusedInABoxBeforeTheUsageCheck)
 TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) {
   for (uint8_t pause : {0, 3}) {
     vpc::HeadlessPc pc;
-    vpc::Machine& m = pc.machine();
-    Utility utility(m);
+    vpc::Pc& m = pc.pc();
+    Utility utility(pc.runtime());
     utility.services().screen.ScreenInit();
     utility.services().screen.SetWritePos(3, 7);
     utility.services().screen.SetCursorShape(0x2000);
@@ -179,7 +179,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
 
 TEST(StartupFlow, TerminateStartedJustBeforeMidnightEndsWhenTheCounterRestarts) {
   vpc::HeadlessPc pc(Profile("vga"), 1'573'040 - 5);
-  Utility utility(pc.machine());
+  Utility utility(pc.runtime());
   utility.services().screen.ScreenInit();
   EXPECT_THROW(utility.Terminate(3), vpc::ProgramExit);
   // Five ticks to midnight, then the count is below the mark.

@@ -6,7 +6,7 @@
 namespace vpc {
 namespace {
 
-uint32_t Ticks(Machine& m) {
+uint32_t Ticks(Pc& m) {
   return m.memory().Read32(0x46C) & 0xFFFFFF;
 }
 
@@ -14,16 +14,17 @@ TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
   // A title-screen style loop: draw a frame, wait one tick, stop at a key.
   HeadlessPc pc;
   pc.Type(KeyScript().Pause(1000).Key("Esc"));
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
+  Console& console = pc.runtime().console();
   const uint32_t start = Ticks(m);
   int frames = 0;
-  while (!m.console().KeyPressed()) {
+  while (!console.KeyPressed()) {
     const uint32_t mark = Ticks(m);
     while (Ticks(m) - mark < 1) {
     }
     ++frames;
   }
-  EXPECT_EQ(m.console().ReadKey(), 27);
+  EXPECT_EQ(console.ReadKey(), 27);
   // The key came after one second, about 18.2 ticks, and no tick was lost to
   // the keyboard polls in between.
   EXPECT_EQ(static_cast<uint32_t>(frames), Ticks(m) - start);
@@ -36,7 +37,7 @@ TEST(WaitingFlow, KeysTypedWhileTheProgramIsBusyWaitForItsNextPoll) {
   // scripted keys arrive only while the program waits.
   HeadlessPc pc;
   pc.Type("a b c");
-  Console& con = pc.machine().console();
+  Console& con = pc.runtime().console();
   std::string got;
   for (int i = 0; i < 3; ++i) {
     got += static_cast<char>(con.ReadKey());
@@ -48,7 +49,7 @@ TEST(WaitingFlow, KeysTypedWhileTheProgramIsBusyWaitForItsNextPoll) {
 TEST(WaitingFlow, ProgramWaitingForAKeyThatNeverComesIsStopped) {
   HeadlessPc pc;
   pc.clock().SetIdleLimit(5'000'000);
-  EXPECT_THROW(pc.machine().console().ReadKey(), ScriptExhausted);
+  EXPECT_THROW(pc.runtime().console().ReadKey(), ScriptExhausted);
   EXPECT_GE(pc.clock().NowMicros(), 5'000'000);
 }
 

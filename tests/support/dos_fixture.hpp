@@ -76,24 +76,25 @@ class DosFixture {
     DriveSettings drives;
     drives['T'] = DriveSetting{folder.path(), "", false, false};
     dos().ConfigureDrives(drives);
-    name_ = *machine().heap().Allocate(256);
-    data_ = *machine().heap().Allocate(0x8000);
+    name_ = *runtime().heap().Allocate(256);
+    data_ = *runtime().heap().Allocate(0x8000);
   }
 
-  Machine& machine() { return pc.machine(); }
-  Dos& dos() { return machine().dos(); }
+  Runtime& runtime() { return pc.runtime(); }
+  Memory& memory() { return pc.pc().memory(); }
+  Dos& dos() { return runtime().dos(); }
   FarPtr data() const { return data_; }
 
   Registers Int21(Registers regs) {
-    machine().Int(0x21, regs);
+    pc.pc().Int(0x21, regs);
     return regs;
   }
   // A call with the ASCIIZ `name` at DS:DX.
   Registers WithName(uint16_t ax, std::string_view name, uint16_t cx = 0) {
     for (size_t i = 0; i < name.size(); ++i) {
-      machine().memory().Write8(name_ + static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
+      memory().Write8(name_ + static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
     }
-    machine().memory().Write8(name_ + static_cast<uint16_t>(name.size()), 0);
+    memory().Write8(name_ + static_cast<uint16_t>(name.size()), 0);
     Registers regs;
     regs.ax = ax;
     regs.cx = cx;
@@ -129,7 +130,7 @@ class DosFixture {
       text->clear();
       if (!regs.carry()) {
         for (uint16_t i = 0; i < regs.ax; ++i) {
-          *text += static_cast<char>(machine().memory().Read8(data_ + i));
+          *text += static_cast<char>(memory().Read8(data_ + i));
         }
       }
     }
@@ -137,7 +138,7 @@ class DosFixture {
   }
   Registers Write(uint16_t handle, std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-      machine().memory().Write8(data_ + static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
+      memory().Write8(data_ + static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
     }
     Registers regs;
     regs.ax = 0x4000;
@@ -175,7 +176,7 @@ class DosFixture {
   std::string DtaName() {
     std::string name;
     for (uint16_t i = 0; i < 13; ++i) {
-      const uint8_t c = machine().memory().Read8(dos().dta() + static_cast<uint16_t>(0x1E + i));
+      const uint8_t c = memory().Read8(dos().dta() + static_cast<uint16_t>(0x1E + i));
       if (c == 0) break;
       name += static_cast<char>(c);
     }

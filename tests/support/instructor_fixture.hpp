@@ -8,21 +8,21 @@
 #include "instructor/in_process_instructor.hpp"
 #include "instructor/schema.hpp"
 #include "link/resident_handler.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 #include "support/test_schema.hpp"
 
 namespace vlu::testing {
 
 using vlu_testing::kTwoPageSchema;
 
-// An Instructor resident in the machine, serving `schema`.
+// An Instructor resident in the PC, serving `schema`.
 inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
-    vpc::Machine& machine, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
+    vpc::Pc& pc, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
   const base::Result<vli::Schema, std::string> parsed = vli::ParseSchema(schema);
   EXPECT_TRUE(parsed.has_value()) << parsed.error();
   auto instructor =
       std::make_shared<vli::InProcessInstructor>(parsed.value_or(vli::Schema{}), unlocked);
-  vantorel::link::InstallResident(machine.interrupts(), machine.memory(), instructor);
+  vantorel::link::InstallResident(pc.interrupts(), pc.memory(), instructor);
   return instructor;
 }
 

@@ -18,7 +18,7 @@ inline vpc::MachineProfile Profile(const std::string& name) {
 // A headless machine with the screen layer started on it.
 struct ScreenFixture {
   explicit ScreenFixture(const vpc::MachineProfile& profile = Profile("vga"))
-      : pc(profile), screen(pc.machine()) {
+      : pc(profile), screen(pc.pc()) {
     screen.ScreenInit();
   }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/machine.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "shell/utility.hpp"
 
 namespace vlu::testing {

@@ -16,7 +16,7 @@ namespace vlu::testing {
 // a window stack on it reset to the base window.
 struct WindowFixture : ScreenFixture {
   explicit WindowFixture(const vpc::MachineProfile& profile = Profile("vga"))
-      : ScreenFixture(profile), stack(pc.machine(), screen) {
+      : ScreenFixture(profile), stack(pc.runtime(), screen) {
     FillPattern();
     stack.InitWindows(kCharsOnly, false);
   }
@@ -42,8 +42,8 @@ struct WindowFixture : ScreenFixture {
 
   // Every cell of the screen, character then attribute.
   std::span<uint8_t> Cells() {
-    return pc.machine().memory().Raw(pc.machine().video().ScreenLinear(),
-                                     static_cast<uint32_t>(Rows() * Cols() * 2));
+    return pc.pc().memory().Raw(pc.pc().video().ScreenLinear(),
+                                static_cast<uint32_t>(Rows() * Cols() * 2));
   }
   std::vector<uint8_t> Snapshot() {
     const std::span<uint8_t> cells = Cells();
@@ -52,7 +52,7 @@ struct WindowFixture : ScreenFixture {
 
   // The bytes of a window's save-under buffer.
   std::vector<uint8_t> SaveBuffer(const WindowRecord& w) {
-    const auto bytes = pc.machine().memory().Raw(w.SaveBuf.Linear(), w.SaveSize);
+    const auto bytes = pc.pc().memory().Raw(w.SaveBuf.Linear(), w.SaveSize);
     return {bytes.begin(), bytes.end()};
   }
 

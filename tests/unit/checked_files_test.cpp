@@ -14,22 +14,21 @@ using vpc::testing::ReadHostFile;
 using vpc::testing::WriteHostFile;
 
 struct CheckedFilesTest : ::testing::Test {
-  CheckedFilesTest() : files(f.machine()), buffer(*f.machine().heap().Allocate(1024)) {}
+  CheckedFilesTest() : files(f.runtime()), buffer(*f.runtime().heap().Allocate(1024)) {}
 
   void Put(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-      f.machine().memory().Write8(buffer + static_cast<uint16_t>(i),
-                                  static_cast<uint8_t>(bytes[i]));
+      f.memory().Write8(buffer + static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
     }
   }
   std::string Get(uint16_t count) {
     std::string bytes;
     for (uint16_t i = 0; i < count; ++i) {
-      bytes += static_cast<char>(f.machine().memory().Read8(buffer + i));
+      bytes += static_cast<char>(f.memory().Read8(buffer + i));
     }
     return bytes;
   }
-  uint16_t Pending() { return f.machine().files().IoResult(); }
+  uint16_t Pending() { return f.runtime().files().IoResult(); }
 
   vpc::testing::DosFixture f;
   CheckedFiles files;
@@ -138,9 +137,9 @@ TEST_F(CheckedFilesTest, FailedTransferClosesDataFile) {
 TEST_F(CheckedFilesTest, OpenForReadIsReadAndWriteWhateverFileModeSays) {
   WriteHostFile(f.folder / "LOCKED.H07", "locked");
   chmod((f.folder / "LOCKED.H07").c_str(), 0444);
-  f.machine().files().file_mode = 0;
+  f.runtime().files().file_mode = 0;
   EXPECT_FALSE(files.OpenForRead(files.data_file, "T:\\LOCKED.H07"));
-  EXPECT_EQ(f.machine().files().file_mode, 0);
+  EXPECT_EQ(f.runtime().files().file_mode, 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct WindowFixture : ::testing::Test {
   static constexpr int kLeft = 11, kTop = 6, kRight = 20, kBottom = 9;
 
   WindowFixture() {
-    auto cells = pc.machine().memory().Raw(pc.machine().video().ScreenLinear(), 80 * 25 * 2);
+    auto cells = pc.pc().memory().Raw(pc.pc().video().ScreenLinear(), 80 * 25 * 2);
     for (size_t i = 0; i < cells.size(); i += 2) {
       cells[i] = '.';
       cells[i + 1] = 0x70;
@@ -47,7 +47,7 @@ struct WindowFixture : ::testing::Test {
   }
 
   HeadlessPc pc;
-  Console& con = pc.machine().console();
+  Console& con = pc.runtime().console();
 };
 
 TEST_F(WindowFixture, ClearScreenClearsOnlyTheWindow) {
@@ -156,10 +156,10 @@ void StuffKey(Memory& mem, uint16_t word) {
 // An extended key reads as 0 and then its scan code; a plain key as its character.
 TEST(ConsoleKeys, ExtendedKeyReadsAsZeroThenScanCode) {
   HeadlessPc pc;
-  Console& con = pc.machine().console();
+  Console& con = pc.runtime().console();
   EXPECT_FALSE(con.KeyPressed());
-  StuffKey(pc.machine().memory(), 0x3B00);  // F1
-  StuffKey(pc.machine().memory(), 0x1E61);  // a
+  StuffKey(pc.pc().memory(), 0x3B00);  // F1
+  StuffKey(pc.pc().memory(), 0x1E61);  // a
   EXPECT_TRUE(con.KeyPressed());
   EXPECT_EQ(con.ReadKey(), 0x00);
   EXPECT_TRUE(con.KeyPressed());  // the scan code is still to come
@@ -174,7 +174,7 @@ TEST(ConsoleSnow, SnowCheckWritesOnlyDuringRetrace) {
   for (bool check : {true, false}) {
     SCOPED_TRACE(check ? "check_snow on" : "check_snow off");
     HeadlessPc pc(*FindProfile("cga"));
-    Console& con = pc.machine().console();
+    Console& con = pc.runtime().console();
     con.check_snow = check;
     con.text_attr = 0x1F;
     con.GotoXY(3, 5);
@@ -182,9 +182,9 @@ TEST(ConsoleSnow, SnowCheckWritesOnlyDuringRetrace) {
     EXPECT_EQ(pc.Text(5, 3, 4), "Snow");
     EXPECT_EQ(pc.AttrAt(5, 6), 0x1F);
     if (check) {
-      EXPECT_EQ(pc.machine().SnowAccesses(), 0u);
+      EXPECT_EQ(pc.pc().SnowAccesses(), 0u);
     } else {
-      EXPECT_GT(pc.machine().SnowAccesses(), 0u);
+      EXPECT_GT(pc.pc().SnowAccesses(), 0u);
     }
   }
 }
@@ -193,7 +193,7 @@ TEST(ConsoleSnow, SnowCheckWritesOnlyDuringRetrace) {
 // make the console wait for a retrace that never comes.
 TEST(ConsoleSnow, SnowCheckOnAMonochromeScreenStillWrites) {
   HeadlessPc pc(*FindProfile("mda"));
-  Console& con = pc.machine().console();
+  Console& con = pc.runtime().console();
   con.check_snow = true;
   con.Write("mono");
   EXPECT_EQ(pc.Text(1, 1, 4), "mono");

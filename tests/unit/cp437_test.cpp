@@ -47,7 +47,7 @@ TEST(Cp437, Utf8EncodingOfEachLength) {
 
 TEST(Cp437, ScreenRowIsUtf8) {
   HeadlessPc pc;
-  auto cells = pc.machine().memory().Raw(pc.machine().video().ScreenLinear(), 10);
+  auto cells = pc.pc().memory().Raw(pc.pc().video().ScreenLinear(), 10);
   const uint8_t text[] = {0xC9, 0xCD, 0xBB, 0x01, 0x00};
   for (int i = 0; i < 5; ++i) cells[2 * i] = text[i];
   const std::string row = pc.ScreenRow(1);

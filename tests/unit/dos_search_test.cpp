@@ -96,7 +96,7 @@ TEST_F(DosSearchTest, TransferAreaHoldsAttributeDateTimeAndSize) {
   struct timespec times[2] = {{stamp_time, 0}, {stamp_time, 0}};
   utimensat(AT_FDCWD, (f.folder / "RO.TXT").c_str(), times, 0);
   ASSERT_EQ(f.Find("T:\\RO.TXT", 0), Names{"RO.TXT"});
-  Memory& m = f.machine().memory();
+  Memory& m = f.memory();
   const FarPtr dta = f.dos().dta();
   EXPECT_EQ(m.Read8(dta + 0x15), 0x21);
   const DosStamp stamp = PackDosStamp(stamp_time);
@@ -111,7 +111,7 @@ TEST_F(DosSearchTest, TransferAreaHoldsAttributeDateTimeAndSize) {
 }
 
 TEST_F(DosSearchTest, SearchesInTwoTransferAreasGoOnIndependently) {
-  const FarPtr second = *f.machine().heap().Allocate(64);
+  const FarPtr second = *f.runtime().heap().Allocate(64);
   const FarPtr first = f.dos().dta();
   auto set_dta = [&](FarPtr at) {
     Registers regs;

@@ -7,7 +7,7 @@
 namespace vpc {
 namespace {
 
-Registers Call(Machine& m, uint16_t ax, uint8_t dl = 0) {
+Registers Call(Pc& m, uint16_t ax, uint8_t dl = 0) {
   Registers regs;
   regs.ax = ax;
   regs.set_dl(dl);
@@ -17,14 +17,14 @@ Registers Call(Machine& m, uint16_t ax, uint8_t dl = 0) {
 
 TEST(DosBreakCheck, SetGetAndExchange) {
   HeadlessPc pc;
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
   EXPECT_EQ(Call(m, 0x3300).dl(), 0);  // off at boot
   Call(m, 0x3301, 1);
-  EXPECT_TRUE(m.dos().break_checking());
+  EXPECT_TRUE(pc.runtime().dos().break_checking());
   EXPECT_EQ(Call(m, 0x3300).dl(), 1);
   // Exchange: the old setting comes back in DL.
   EXPECT_EQ(Call(m, 0x3302, 0).dl(), 1);
-  EXPECT_FALSE(m.dos().break_checking());
+  EXPECT_FALSE(pc.runtime().dos().break_checking());
   EXPECT_EQ(Call(m, 0x3305).dl(), 3);  // booted from C:
 }
 

@@ -236,9 +236,9 @@ class InstructorMultiplex : public testing::Test {
 
   void Install() {
     instructor_ = std::make_shared<InProcessInstructor>(TwoPages(), true);
-    vantorel::link::InstallResident(machine().interrupts(), machine().memory(), instructor_);
+    vantorel::link::InstallResident(pc().interrupts(), pc().memory(), instructor_);
   }
-  vpc::Machine& machine() { return pc_.machine(); }
+  vpc::Pc& pc() { return pc_.pc(); }
 
   vpc::Registers Call(uint16_t ax, uint16_t bx, uint16_t cx = 0) {
     vpc::Registers r;
@@ -249,23 +249,21 @@ class InstructorMultiplex : public testing::Test {
     r.si = vantorel::link::kIdentityOffset;
     r.es = kSegment;
     r.di = record_offset_;
-    machine().interrupts().Call(vpc::kMultiplexInterrupt, r);
+    pc().interrupts().Call(vpc::kMultiplexInterrupt, r);
     return r;
   }
   void PutIdentity(const vantorel::multiplex::Identity& identity) {
     for (size_t i = 0; i < identity.size(); ++i) {
-      machine().memory().Write8(
+      pc().memory().Write8(
           vpc::FarPtr{kSegment, static_cast<uint16_t>(vantorel::link::kIdentityOffset + i)},
           identity[i]);
     }
   }
   uint8_t RecordByte(size_t at) {
-    return machine().memory().Read8(vpc::FarPtr{kSegment, record_offset_} +
-                                    static_cast<uint16_t>(at));
+    return pc().memory().Read8(vpc::FarPtr{kSegment, record_offset_} + static_cast<uint16_t>(at));
   }
   void SetRecordByte(size_t at, uint8_t value) {
-    machine().memory().Write8(vpc::FarPtr{kSegment, record_offset_} + static_cast<uint16_t>(at),
-                              value);
+    pc().memory().Write8(vpc::FarPtr{kSegment, record_offset_} + static_cast<uint16_t>(at), value);
   }
   CommRecordBytes RecordInMemory() {
     CommRecordBytes bytes{};
@@ -306,7 +304,7 @@ TEST_F(InstructorMultiplex, InstallCheckWithNothingResidentLeavesTheRegisters) {
 
 TEST_F(InstructorMultiplex, CallsNotForTheInstructorGoDownTheChainToAnEarlierHandler) {
   std::vector<vpc::Registers> earlier;
-  machine().interrupts().Set(vpc::kMultiplexInterrupt, [&](vpc::Registers& r) {
+  pc().interrupts().Set(vpc::kMultiplexInterrupt, [&](vpc::Registers& r) {
     earlier.push_back(r);
     r.dx = 0xEA51;
   });
@@ -382,9 +380,8 @@ TEST_F(InstructorMultiplex, UserProcedureReadsAndWritesTheRecordAtEsDi) {
   }
   // Page 9's title, 0x100 bytes past the wrap.
   const size_t title = PageAt(9) + 1;
-  EXPECT_EQ(
-      pc_.machine().memory().Read8(vpc::FarPtr{kSegment, static_cast<uint16_t>(title - 0x100)}),
-      'H');
+  EXPECT_EQ(pc_.pc().memory().Read8(vpc::FarPtr{kSegment, static_cast<uint16_t>(title - 0x100)}),
+            'H');
 }
 
 TEST_F(InstructorMultiplex, FailedUserCallAnswersItsStatusAndLeavesMemory) {

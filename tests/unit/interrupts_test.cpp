@@ -41,7 +41,7 @@ TEST(InterruptTable, EmptyVectorActsAsIret) {
 // answer, then puts the old vector back on its way out.
 TEST(InterruptTable, HookChainsToThePreviousHandlerAndUnhooks) {
   HeadlessPc pc;
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
   int hook_calls = 0;
   InterruptHandler previous;
   previous = m.interrupts().Set(0x10, [&](Registers& r) {
@@ -88,41 +88,41 @@ TEST(MachineIsolation, TwoMachinesShareNothing) {
   HeadlessPc b;
 
   int a_hook = 0;
-  a.machine().interrupts().Set(0x1C, [&](Registers&) { ++a_hook; });
+  a.pc().interrupts().Set(0x1C, [&](Registers&) { ++a_hook; });
   Registers r;
-  b.machine().Int(0x1C, r);
+  b.pc().Int(0x1C, r);
   EXPECT_EQ(a_hook, 0);
-  a.machine().Int(0x1C, r);
+  a.pc().Int(0x1C, r);
   EXPECT_EQ(a_hook, 1);
 
-  a.machine().memory().Write8(memory_map::kColourVideo, 'A');
-  EXPECT_EQ(b.machine().memory().Read8(memory_map::kColourVideo), ' ');
+  a.pc().memory().Write8(memory_map::kColourVideo, 'A');
+  EXPECT_EQ(b.pc().memory().Read8(memory_map::kColourVideo), ' ');
 
   // A key word stuffed into A's BIOS buffer, as a program does it.
-  Memory& am = a.machine().memory();
+  Memory& am = a.pc().memory();
   const uint16_t tail = am.Read16(bda::kKeyBufferTail);
   am.Write16(bda::kBase + tail, 0x1E61);
   am.Write16(bda::kKeyBufferTail, static_cast<uint16_t>(tail + 2));
   Registers key;
   key.set_ah(0x01);
-  a.machine().Int(0x16, key);
+  a.pc().Int(0x16, key);
   EXPECT_FALSE(key.zero());
   EXPECT_EQ(key.ax, 0x1E61);
   key = Registers{};
   key.set_ah(0x01);
-  b.machine().Int(0x16, key);
+  b.pc().Int(0x16, key);
   EXPECT_TRUE(key.zero());
 
-  const uint32_t a_ticks = a.machine().memory().Read32(bda::kTickCount);
-  const uint32_t b_ticks = b.machine().memory().Read32(bda::kTickCount);
+  const uint32_t a_ticks = a.pc().memory().Read32(bda::kTickCount);
+  const uint32_t b_ticks = b.pc().memory().Read32(bda::kTickCount);
   a.clock().Advance(10'000'000);
-  EXPECT_EQ(a.machine().memory().Read32(bda::kTickCount), a_ticks + 182);
-  EXPECT_EQ(b.machine().memory().Read32(bda::kTickCount), b_ticks);
+  EXPECT_EQ(a.pc().memory().Read32(bda::kTickCount), a_ticks + 182);
+  EXPECT_EQ(b.pc().memory().Read32(bda::kTickCount), b_ticks);
 
-  ASSERT_TRUE(a.machine().heap().Allocate(1000));
-  EXPECT_EQ(b.machine().heap().FreeBytes(), b.machine().heap().Limit());
+  ASSERT_TRUE(a.runtime().heap().Allocate(1000));
+  EXPECT_EQ(b.runtime().heap().FreeBytes(), b.runtime().heap().Limit());
 
-  a.machine().console().Write("\a");
+  a.runtime().console().Write("\a");
   EXPECT_EQ(a.Tones().size(), 1u);
   EXPECT_TRUE(b.Tones().empty());
 }

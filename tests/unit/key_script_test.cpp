@@ -81,7 +81,7 @@ TEST(KeyScript, RefusedTextAddsNothing) {
 
 TEST(KeyScript, InputsArriveOnePerWaitAfterTheirPause) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Pc& m = pc.pc();
   pc.Type("\"ab\" ~3000 c");
   m.WaitForEvent();
   EXPECT_EQ(m.keyboard().BufferedWords(), std::vector<uint16_t>{0x1E61});

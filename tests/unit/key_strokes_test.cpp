@@ -70,7 +70,7 @@ TEST(KeyStrokes, EveryCharacterArrivesAsTyped) {
     pc.Type(vpc::KeyScript().Events(EventsForCharacter(static_cast<uint8_t>(ch)), "ch"));
     vpc::Registers r;
     r.set_ah(0x00);
-    pc.machine().Int(0x16, r);
+    pc.pc().Int(0x16, r);
     EXPECT_EQ(r.al(), ch) << ch;
     if (auto stroke = vpc::StrokeForAscii(static_cast<uint8_t>(ch))) {
       EXPECT_EQ(r.ah(), stroke->scan) << ch;
@@ -79,7 +79,7 @@ TEST(KeyStrokes, EveryCharacterArrivesAsTyped) {
       EXPECT_EQ(r.ah(), 0) << ch;
     }
   }
-  EXPECT_TRUE(pc.machine().keyboard().BufferedWords().empty());
+  EXPECT_TRUE(pc.pc().keyboard().BufferedWords().empty());
 }
 
 struct NameCase {

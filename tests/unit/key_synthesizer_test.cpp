@@ -245,7 +245,7 @@ TEST(KeySynthesizer, TerminalBytesGiveTheBiosKeyWords) {
     vpc::term::InputDecoder decoder({});
     KeySynthesizer synth(c.releases_reported);
     auto deliver = [&](const std::vector<KeyEvent>& events) {
-      for (const KeyEvent& e : events) pc.machine().keyboard().Deliver(e);
+      for (const KeyEvent& e : events) pc.pc().keyboard().Deliver(e);
     };
     std::vector<vpc::term::InputEvent> input = decoder.Feed(c.bytes);
     for (auto& e : decoder.Flush()) input.push_back(e);
@@ -255,8 +255,8 @@ TEST(KeySynthesizer, TerminalBytesGiveTheBiosKeyWords) {
       now += 20 * kMs;
     }
     deliver(synth.Expire(now + 1000 * kMs));
-    EXPECT_EQ(pc.machine().keyboard().BufferedWords(), c.words);
-    EXPECT_EQ(pc.machine().memory().Raw(vpc::bda::kShiftFlags, 1)[0] & 0x0F, 0);
+    EXPECT_EQ(pc.pc().keyboard().BufferedWords(), c.words);
+    EXPECT_EQ(pc.pc().memory().Raw(vpc::bda::kShiftFlags, 1)[0] & 0x0F, 0);
     EXPECT_EQ(Format(synth.ReleaseAll()), "");
   }
 }

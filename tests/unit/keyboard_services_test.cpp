@@ -28,7 +28,7 @@ TEST(KeyboardServices, AskYesNoBeepsOnceForEachOtherKeyAndAnswersInCapitals) {
       {"y", 'Y', 0}, {"N", 'N', 0}, {"F1 ~200 y", 'Y', 1}, {"x ~200 Left ~200 n", 'N', 2}};
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    KeyboardServices keys(pc.machine());
+    KeyboardServices keys(pc.runtime());
     pc.Type(c.keys);
     EXPECT_EQ(keys.AskYesNo(), c.answer) << c.keys;
     EXPECT_EQ(TonesOf(pc, 880), c.beeps) << c.keys;
@@ -47,7 +47,7 @@ TEST(KeyboardServices, ReadKeyFromSetRingsForEachCodeOutsideTheSet) {
   const KeySet allowed = MakeKeySet({27, 'A', 'B'});
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    KeyboardServices keys(pc.machine());
+    KeyboardServices keys(pc.runtime());
     pc.Type(c.keys);
     EXPECT_EQ(keys.ReadKeyFromSet(allowed), c.answer) << c.keys;
     EXPECT_EQ(TonesOf(pc, kBellHz), c.bells) << c.keys;
@@ -57,11 +57,11 @@ TEST(KeyboardServices, ReadKeyFromSetRingsForEachCodeOutsideTheSet) {
 
 TEST(KeyboardServices, ReadKeyFromSetThrowsAwayKeysTypedBeforeItAsks) {
   vpc::HeadlessPc pc;
-  KeyboardServices keys(pc.machine());
+  KeyboardServices keys(pc.runtime());
   pc.Type("x b");
   // Let both keys reach the BIOS buffer before the question.
-  pc.machine().console().Delay(10);
-  ASSERT_TRUE(pc.machine().console().KeyPressed());
+  pc.runtime().console().Delay(10);
+  ASSERT_TRUE(pc.runtime().console().KeyPressed());
   pc.Type("a");
   EXPECT_EQ(keys.ReadKeyFromSet(MakeKeySet({'A', 'B'})), 'A');
   EXPECT_EQ(TonesOf(pc, kBellHz), 0);
@@ -69,16 +69,16 @@ TEST(KeyboardServices, ReadKeyFromSetThrowsAwayKeysTypedBeforeItAsks) {
 
 TEST(KeyboardServices, BeepIs880HzFor110Milliseconds) {
   vpc::HeadlessPc pc;
-  KeyboardServices(pc.machine()).Beep();
+  KeyboardServices(pc.runtime()).Beep();
   ASSERT_EQ(pc.Tones().size(), 1u);
   EXPECT_EQ(pc.Tones()[0].frequency_hz, 880u);
   EXPECT_EQ(pc.Tones()[0].length_micros, 110000);
-  EXPECT_FALSE(pc.machine().speaker().Sounding());
+  EXPECT_FALSE(pc.pc().speaker().Sounding());
 }
 
 TEST(KeyboardUnit, KeyReleasedIsTrueOnceAfterARelease) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Runtime& m = pc.runtime();
   KeyboardUnit unit(m);
   m.console().check_break = false;
   unit.Start();
@@ -90,12 +90,12 @@ TEST(KeyboardUnit, KeyReleasedIsTrueOnceAfterARelease) {
   EXPECT_EQ(m.console().ReadKey(), 'q');
   EXPECT_TRUE(unit.KeyReleased());
   EXPECT_FALSE(unit.KeyReleased());
-  EXPECT_TRUE(m.cpu().InterruptsEnabled());
+  EXPECT_TRUE(m.pc().cpu().InterruptsEnabled());
 }
 
 TEST(KeyboardUnit, ExitChainGivesTheKeyboardInterruptBackAndRunsTheHandlerBefore) {
   vpc::HeadlessPc pc;
-  vpc::Machine& m = pc.machine();
+  vpc::Runtime& m = pc.runtime();
   bool earlier_ran = false;
   m.exit_proc() = [&earlier_ran] { earlier_ran = true; };
   KeyboardUnit unit(m);

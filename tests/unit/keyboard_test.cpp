@@ -20,7 +20,7 @@ constexpr uint8_t kReadExtended = 0x10, kCheckExtended = 0x11, kShiftStateExtend
 
 class BiosKeyboard : public ::testing::Test {
  protected:
-  vpc::Machine& m() { return pc.machine(); }
+  vpc::Pc& m() { return pc.pc(); }
 
   Registers Int16(uint8_t function, uint16_t cx = 0) {
     Registers r;
@@ -152,24 +152,24 @@ TEST(BiosKeyboardFunctions, ExtendedAndCompatibleReads) {
       pc.Type(script);
       Registers r;
       r.set_ah(kReadExtended);
-      pc.machine().Int(0x16, r);
+      pc.pc().Int(0x16, r);
       EXPECT_EQ(r.ax, c.extended) << c.key;
     }
     {
       vpc::HeadlessPc pc;
       pc.Type(script);
-      pc.machine().Delay(1000);
+      pc.pc().Delay(1000);
       Registers r;
       r.set_ah(kCheck);
-      pc.machine().Int(0x16, r);
+      pc.pc().Int(0x16, r);
       EXPECT_FALSE(r.zero()) << c.key;
       EXPECT_EQ(r.ax, c.compatible.value_or(0x2C7A)) << c.key;
       r.set_ah(kRead);
-      pc.machine().Int(0x16, r);
+      pc.pc().Int(0x16, r);
       EXPECT_EQ(r.ax, c.compatible.value_or(0x2C7A)) << c.key;
       // What AH=01h skipped is gone from the buffer.
       const size_t left = c.compatible ? 1 : 0;
-      EXPECT_EQ(pc.machine().keyboard().BufferedWords().size(), left) << c.key;
+      EXPECT_EQ(pc.pc().keyboard().BufferedWords().size(), left) << c.key;
     }
   }
 }
@@ -187,7 +187,7 @@ TEST_F(BiosKeyboard, CheckLeavesTheKeyAndReportsAnEmptyBuffer) {
 
 TEST_F(BiosKeyboard, ConsoleReadKeyGivesZeroThenTheScanCode) {
   pc.Type(R"(F10 "x" Ctrl-Down "é")");
-  vpc::Console& console = m().console();
+  vpc::Console& console = pc.runtime().console();
   const std::vector<uint8_t> expected = {0x00, 0x44, 'x', 0x00, 0x91, 0x82};
   for (uint8_t ch : expected) EXPECT_EQ(console.ReadKey(), ch);
   EXPECT_FALSE(console.KeyPressed());
@@ -406,7 +406,7 @@ TEST_F(BiosKeyboard, LeftAndRightModifiersAreKeptApart) {
 TEST_F(BiosKeyboard, CtrlBreakEmptiesTheBufferAndCallsInt1B) {
   for (const char* key : {"Ctrl-ScrollLock", "Break"}) {
     vpc::HeadlessPc fresh;
-    vpc::Machine& machine = fresh.machine();
+    vpc::Pc& machine = fresh.pc();
     int breaks = 0;
     machine.interrupts().Set(0x1B, [&](Registers&) { ++breaks; });
     fresh.Type("a b");

@@ -17,7 +17,7 @@
 namespace vpc {
 namespace {
 
-Registers Int10(Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+Registers Int10(Pc& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   Registers r;
   r.ax = ax;
   r.bx = bx;
@@ -109,7 +109,7 @@ class ProfileAnswers : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(ProfileAnswers, ModeAndDataArea) {
   const ProfileCase& c = GetParam();
   HeadlessPc pc(c.make());
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
 
   const Registers mode = Int10(m, 0x0F00, 0xFF00);
   EXPECT_EQ(mode.al(), c.mode);
@@ -130,7 +130,7 @@ TEST_P(ProfileAnswers, ModeAndDataArea) {
 TEST_P(ProfileAnswers, AdapterQueries) {
   const ProfileCase& c = GetParam();
   HeadlessPc pc(c.make());
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
   Memory& mem = m.memory();
 
   const Registers dcc = Int10(m, 0x1A00, 0xFFFF);
@@ -176,7 +176,7 @@ TEST_P(ProfileAnswers, AdapterQueries) {
 TEST_P(ProfileAnswers, CursorEmulationSwitch) {
   const ProfileCase& c = GetParam();
   HeadlessPc pc(c.make());
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
   Memory& mem = m.memory();
   const uint8_t before = mem.Read8(bda::kEgaInfo);
 
@@ -216,9 +216,9 @@ TEST(ConvertibleDisplay, ExternalMonitorWithLcdAsAlternate) {
   HeadlessPc pc(p);
   Registers r;
   r.ax = 0x1500;
-  pc.machine().Int(0x10, r);
+  pc.pc().Int(0x10, r);
   EXPECT_EQ(r.ax, 0x5140);
-  EXPECT_EQ(pc.machine().memory().Read16(FarPtr{r.es, r.di}), 0x5153);
+  EXPECT_EQ(pc.pc().memory().Read16(FarPtr{r.es, r.di}), 0x5153);
 }
 
 }  // namespace

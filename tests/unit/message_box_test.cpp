@@ -15,7 +15,7 @@ using vantorel::records::DeliveredConfigRecord;
 
 struct MessageBoxFixture : testing::ScreenFixture {
   MessageBoxFixture()
-      : keys(pc.machine()), config(DeliveredConfigRecord()), box(screen, keys, config) {
+      : keys(pc.runtime()), config(DeliveredConfigRecord()), box(screen, keys, config) {
     // A screen of varied cells, so that a cell put back wrongly shows.
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {

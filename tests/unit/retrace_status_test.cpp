@@ -21,7 +21,7 @@ TEST_P(ColourStatusPort, OneFrameShowsDisplayHorizontalAndVerticalRetrace) {
   HeadlessPc pc(*FindProfile(GetParam()));
   int display = 0, horizontal = 0, vertical = 0, first_vertical = -1;
   for (int i = 0; i < RetraceStatus::kReadsPerFrame; ++i) {
-    const uint8_t v = pc.machine().In(0x3DA);
+    const uint8_t v = pc.pc().In(0x3DA);
     switch (v & (kRetrace | kVertical)) {
       case 0:
         ++display;
@@ -53,7 +53,7 @@ TEST(StatusPort, NothingAnswersInMonochromeMode) {
   // The MDA, and an EGA driving a monochrome display, have their status at 3BAh.
   for (const char* name : {"mda", "egamono"}) {
     HeadlessPc pc(*FindProfile(name));
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(pc.machine().In(0x3DA), 0xFF) << name;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(pc.pc().In(0x3DA), 0xFF) << name;
   }
 }
 

@@ -13,7 +13,7 @@ using testing::ReadHostFile;
 using testing::WriteHostFile;
 
 struct RuntimeFilesTest : ::testing::Test {
-  RuntimeFiles& rt() { return f.machine().files(); }
+  RuntimeFiles& rt() { return f.runtime().files(); }
   DosFixture f;
   FileVar file;
 };
@@ -60,7 +60,7 @@ TEST_F(RuntimeFilesTest, ResetUsesFileModeSoAReadOnlyFileNeedsModeZero) {
   rt().BlockRead(file, f.data(), 3, done);
   EXPECT_EQ(rt().IoResult(), 0);
   EXPECT_EQ(done, 2);
-  EXPECT_EQ(f.machine().memory().Read8(f.data() + 7), '7');
+  EXPECT_EQ(f.memory().Read8(f.data() + 7), '7');
   // Reset of an open file closes it first: the same handle comes back.
   const uint16_t handle = file.handle;
   rt().Reset(file, 1);

@@ -90,7 +90,7 @@ TEST_P(DetectVideoTest, FillsTheScreenState) {
   EXPECT_EQ(s.ActivePage, 0);
   EXPECT_EQ(s.WritePos, 0);
   if (c.emulation_bit >= 0) {
-    EXPECT_EQ(f.pc.machine().memory().Read8(vpc::bda::kEgaInfo) & 0x01, c.emulation_bit);
+    EXPECT_EQ(f.pc.pc().memory().Read8(vpc::bda::kEgaInfo) & 0x01, c.emulation_bit);
   }
 }
 
@@ -101,14 +101,14 @@ TEST(DetectVideo, EnhancedAdapterSetsAndClearsTheEmulationBitByRowCount) {
   // The switch is written, not just read: a bit left set by a 43-row mode is
   // cleared in a 25-row mode, and a clear bit is set in a 43-row mode.
   ScreenFixture ega(With(Profile("ega"), [](auto& p) { p.ega_info_byte = 0x61; }));
-  EXPECT_EQ(ega.pc.machine().memory().Read8(vpc::bda::kEgaInfo), 0x60);
+  EXPECT_EQ(ega.pc.pc().memory().Read8(vpc::bda::kEgaInfo), 0x60);
   ScreenFixture ega43(Profile("ega43"));
-  EXPECT_EQ(ega43.pc.machine().memory().Read8(vpc::bda::kEgaInfo), 0x61);
+  EXPECT_EQ(ega43.pc.pc().memory().Read8(vpc::bda::kEgaInfo), 0x61);
 }
 
 TEST(DetectVideo, VgaTurnsTheCursorEmulationOn) {
   ScreenFixture f(With(Profile("vga"), [](auto& p) { p.ega_info_byte = 0x61; }));
-  EXPECT_EQ(f.pc.machine().memory().Read8(vpc::bda::kEgaInfo) & 0x01, 0);
+  EXPECT_EQ(f.pc.pc().memory().Read8(vpc::bda::kEgaInfo) & 0x01, 0);
 }
 
 TEST(DetectCpu, ClassFollowsTheProcessorAndKeepsTheInterruptFlag) {
@@ -116,7 +116,7 @@ TEST(DetectCpu, ClassFollowsTheProcessorAndKeepsTheInterruptFlag) {
                    vpc::CpuClass::k80386}) {
     ScreenFixture f(With(Profile("vga"), [cpu](auto& p) { p.cpu = cpu; }));
     EXPECT_EQ(f.screen.state().CpuClass, static_cast<uint8_t>(cpu));
-    EXPECT_TRUE(f.pc.machine().cpu().InterruptsEnabled());
+    EXPECT_TRUE(f.pc.pc().cpu().InterruptsEnabled());
   }
 }
 

@@ -104,13 +104,13 @@ TEST_F(ScreenOps, FillAndPaintRegions) {
 }
 
 TEST_F(ScreenOps, FillWithNoRowsOrColumnsOnlyMovesWritePos) {
-  const std::vector<uint8_t> before(pc.machine().memory().Raw(0xB8000, 4000).begin(),
-                                    pc.machine().memory().Raw(0xB8000, 4000).end());
+  const std::vector<uint8_t> before(pc.pc().memory().Raw(0xB8000, 4000).begin(),
+                                    pc.pc().memory().Raw(0xB8000, 4000).end());
   s.FillRegion(10, 20, 0, 5, 0x4E, 'X');
   EXPECT_EQ(WritePos(), std::make_pair(10, 20));
   s.FillRegion(11, 21, 5, 0, 0x4E, 'X');
   EXPECT_EQ(WritePos(), std::make_pair(11, 21));
-  const auto after = pc.machine().memory().Raw(0xB8000, 4000);
+  const auto after = pc.pc().memory().Raw(0xB8000, 4000);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
 }
 
@@ -217,12 +217,12 @@ class SnowCheck : public ::testing::Test {
     p.cpu = cpu;
     return p;
   }
-  static uint64_t Reads(ScreenFixture& f) { return f.pc.machine().retrace().Reads(); }
+  static uint64_t Reads(ScreenFixture& f) { return f.pc.pc().retrace().Reads(); }
   // Reads the status port until a vertical retrace has just begun.
   static void IntoVerticalRetrace(ScreenFixture& f) {
-    while (f.pc.machine().In(0x3DA) & 0x08) {
+    while (f.pc.pc().In(0x3DA) & 0x08) {
     }
-    while (!(f.pc.machine().In(0x3DA) & 0x08)) {
+    while (!(f.pc.pc().In(0x3DA) & 0x08)) {
     }
   }
   static void Exercise(Screen& s) {
@@ -250,15 +250,15 @@ TEST_F(SnowCheck, CheckedAccessLeavesTheSameCellsWithoutSnow) {
   Exercise(checked.screen);
   Exercise(unchecked.screen);
 
-  const auto a = checked.pc.machine().memory().Raw(0xB8000, 4000);
-  const auto b = unchecked.pc.machine().memory().Raw(0xB8000, 4000);
+  const auto a = checked.pc.pc().memory().Raw(0xB8000, 4000);
+  const auto b = unchecked.pc.pc().memory().Raw(0xB8000, 4000);
   EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
   EXPECT_EQ(checked.screen.state().WritePos, unchecked.screen.state().WritePos);
-  EXPECT_EQ(checked.pc.machine().SnowAccesses(), 0u);
-  EXPECT_GT(unchecked.pc.machine().SnowAccesses(), 0u);
+  EXPECT_EQ(checked.pc.pc().SnowAccesses(), 0u);
+  EXPECT_GT(unchecked.pc.pc().SnowAccesses(), 0u);
   EXPECT_GT(Reads(checked), 0u);
   EXPECT_EQ(Reads(unchecked), 0u);
-  EXPECT_TRUE(checked.pc.machine().cpu().InterruptsEnabled());
+  EXPECT_TRUE(checked.pc.pc().cpu().InterruptsEnabled());
 }
 
 TEST_F(SnowCheck, TextInAVerticalRetraceGoesAtOnceWhenItFits) {
@@ -275,7 +275,7 @@ TEST_F(SnowCheck, TextInAVerticalRetraceGoesAtOnceWhenItFits) {
     const uint64_t before = Reads(f);
     f.screen.WriteText(1, 1, c.attr, std::string(c.length, 'v'));
     EXPECT_EQ(Reads(f) - before, c.reads) << c.length;
-    EXPECT_EQ(f.pc.machine().SnowAccesses(), 0u);
+    EXPECT_EQ(f.pc.pc().SnowAccesses(), 0u);
   }
 }
 

@@ -36,7 +36,7 @@ TEST(Speaker, LogsEachToneWithFrequencyAndLength) {
 // Sound, Delay and NoSound on the virtual clock give exact lengths.
 TEST(Speaker, ConsoleToneLastsItsDelayInVirtualTime) {
   HeadlessPc pc;
-  Console& con = pc.machine().console();
+  Console& con = pc.runtime().console();
   con.Sound(880);
   con.Delay(150);
   con.NoSound();
@@ -55,7 +55,7 @@ TEST(Speaker, ConsoleToneLastsItsDelayInVirtualTime) {
 // The teletype BEL sounds the bell and leaves screen and cursor alone.
 TEST(Speaker, TeletypeBellRingsAndWritesNothing) {
   HeadlessPc pc;
-  Machine& m = pc.machine();
+  Pc& m = pc.pc();
   Registers r;
   r.ax = 0x0200;
   r.dx = 0x0A14;  // row 10, column 20

@@ -16,10 +16,10 @@ namespace vpc {
 namespace {
 
 uint32_t Ticks(HeadlessPc& pc) {
-  return pc.machine().memory().Read32(bda::kTickCount);
+  return pc.pc().memory().Read32(bda::kTickCount);
 }
 uint8_t Midnight(HeadlessPc& pc) {
-  return pc.machine().memory().Read8(bda::kMidnight);
+  return pc.pc().memory().Read8(bda::kMidnight);
 }
 
 void AdvanceToNextTick(HeadlessPc& pc) {
@@ -96,7 +96,7 @@ PollResult PollTicks(Memory& mem, uint32_t n) {
 
 TEST(Waiting, PollingTheTickCounterSleepsTickByTick) {
   HeadlessPc pc;  // the virtual clock starts at a tick boundary
-  const PollResult r = PollTicks(pc.machine().memory(), 54);
+  const PollResult r = PollTicks(pc.pc().memory(), 54);
 
   ASSERT_LE(r.reads, 1'000'000) << "the poll loop never saw a tick";
   EXPECT_EQ(r.last - r.mark, 54u);
@@ -110,7 +110,7 @@ TEST(Waiting, PollingTheTickCounterSleepsTickByTick) {
 
 TEST(Waiting, LoopStartedBeforeMidnightEndsWhenTheCounterRestarts) {
   HeadlessPc pc(StandardProfiles().front(), 1'573'038);
-  const PollResult r = PollTicks(pc.machine().memory(), 54);
+  const PollResult r = PollTicks(pc.pc().memory(), 54);
   ASSERT_LE(r.reads, 1'000'000);
   EXPECT_EQ(r.mark, 1'573'038u);
   EXPECT_EQ(r.last, 0u);
@@ -122,7 +122,7 @@ TEST(Waiting, LoopStartedBeforeMidnightEndsWhenTheCounterRestarts) {
 // machine slept still shows the old tick, the next read the new one.
 TEST(Waiting, TheReadBeforeTheSleepAnswersTheOldTick) {
   HeadlessPc pc;
-  Memory& mem = pc.machine().memory();
+  Memory& mem = pc.pc().memory();
   const uint32_t mark = mem.Read32(bda::kTickCount);
   EXPECT_EQ(mem.Read32(bda::kTickCount), mark);
   EXPECT_EQ(pc.clock().NowMicros(), 0);  // one re-read is not yet a wait

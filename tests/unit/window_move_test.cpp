@@ -42,7 +42,7 @@ bool Vertical(uint8_t dir) {
 void OpenTestWindow(WindowFixture& f, int top, int left) {
   ASSERT_TRUE(f.stack.OpenWindow(static_cast<uint8_t>(top), static_cast<uint8_t>(left), 5, 12, 0x1E,
                                  0x1F, 4, 3));
-  f.pc.machine().console().Write("move me\r\n\r\nok");
+  f.pc.runtime().console().Write("move me\r\n\r\nok");
 }
 
 TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
@@ -65,7 +65,7 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
 
     WindowFixture moved;
     const std::vector<uint8_t> original = moved.Snapshot();
-    const uint32_t heap_free = moved.pc.machine().heap().LargestFreeBlock();
+    const uint32_t heap_free = moved.pc.runtime().heap().LargestFreeBlock();
     OpenTestWindow(moved, kTop0, kLeft0);
     moved.stack.MoveWindow(c.dir, c.steps);
 
@@ -88,8 +88,8 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
     EXPECT_EQ(w.WinCursorRow, moved.CursorPos().first);
     EXPECT_EQ(w.WinCursorCol, moved.CursorPos().second);
     EXPECT_EQ(moved.stack.Slot(1), w);
-    vpc::Console& mc = moved.pc.machine().console();
-    vpc::Console& oc = opened.pc.machine().console();
+    vpc::Console& mc = moved.pc.runtime().console();
+    vpc::Console& oc = opened.pc.runtime().console();
     EXPECT_EQ(mc.WindowLeft(), oc.WindowLeft());
     EXPECT_EQ(mc.WindowTop(), oc.WindowTop());
     EXPECT_EQ(mc.WindowRight(), oc.WindowRight());
@@ -98,7 +98,7 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
 
     moved.stack.CloseWindow();
     EXPECT_EQ(moved.Snapshot(), original);
-    EXPECT_EQ(moved.pc.machine().heap().LargestFreeBlock(), heap_free);
+    EXPECT_EQ(moved.pc.runtime().heap().LargestFreeBlock(), heap_free);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(WindowMove, SeveralMovesOverAnotherWindow) {
   WindowFixture moved;
   const std::vector<uint8_t> original = moved.Snapshot();
   ASSERT_TRUE(moved.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0));
-  moved.pc.machine().console().Write("under");
+  moved.pc.runtime().console().Write("under");
   const std::vector<uint8_t> lower = moved.Snapshot();
   OpenTestWindow(moved, 10, 30);
   for (auto [dir, steps] : {std::pair{kRight, 4}, {kUp, 2}, {kLeft, 20}, {kDown, 6}, {kUp, 1}}) {
@@ -115,7 +115,7 @@ TEST(WindowMove, SeveralMovesOverAnotherWindow) {
 
   WindowFixture opened;
   ASSERT_TRUE(opened.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0));
-  opened.pc.machine().console().Write("under");
+  opened.pc.runtime().console().Write("under");
   OpenTestWindow(opened, 13, 14);
 
   EXPECT_EQ(moved.Snapshot(), opened.Snapshot());
@@ -197,7 +197,7 @@ TEST(WindowMove, CursorMovesWithTheWindow) {
   EXPECT_EQ(f.CursorPos(), std::make_pair(15, 35));
   f.stack.MoveWindow(kLeft, 6);
   EXPECT_EQ(f.CursorPos(), std::make_pair(15, 29));
-  f.pc.machine().console().Write("X");
+  f.pc.runtime().console().Write("X");
   EXPECT_EQ(f.pc.CharAt(15, 29), 'X');
 }
 
@@ -217,13 +217,13 @@ TEST(WindowMove, TouchesOnlyTheCellsThatChange) {
     constexpr int kTop0 = 10, kLeft0 = 30, kHeight = 5, kWidth = 12;
     OpenTestWindow(f, kTop0, kLeft0);
     auto accesses = std::make_shared<CellAccesses>();
-    const uint32_t video = f.pc.machine().video().ScreenLinear();
-    f.pc.machine().memory().AddWatch(video, video + 4000 - 1,
-                                     [accesses, video](uint32_t at, bool write) {
-                                       if (!accesses->counting) return;
-                                       auto& counts = write ? accesses->writes : accesses->reads;
-                                       ++counts[static_cast<int>((at - video) / 2)];
-                                     });
+    const uint32_t video = f.pc.pc().video().ScreenLinear();
+    f.pc.pc().memory().AddWatch(video, video + 4000 - 1,
+                                [accesses, video](uint32_t at, bool write) {
+                                  if (!accesses->counting) return;
+                                  auto& counts = write ? accesses->writes : accesses->reads;
+                                  ++counts[static_cast<int>((at - video) / 2)];
+                                });
 
     accesses->counting = true;
     f.stack.MoveWindow(c.dir, c.steps);
@@ -266,18 +266,18 @@ TEST(WindowMove, NotEnoughHeapForTheWorkBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DirName(c.dir) + " " + std::to_string(c.steps) + " in " + std::to_string(c.limit));
     WindowFixture f;
-    f.pc.machine().heap().SetLimit(c.limit);
+    f.pc.runtime().heap().SetLimit(c.limit);
     OpenTestWindow(f, 10, 30);
     const WindowRecord before = f.stack.CurrentWindow();
     const std::vector<uint8_t> screen = f.Snapshot();
     const auto cursor = f.CursorPos();
-    const uint32_t heap_free = f.pc.machine().heap().LargestFreeBlock();
+    const uint32_t heap_free = f.pc.runtime().heap().LargestFreeBlock();
     f.pc.ShootBeforeEachKey();
     f.pc.Type("Esc");
 
     f.stack.MoveWindow(c.dir, c.steps);
 
-    EXPECT_EQ(f.pc.machine().heap().LargestFreeBlock(), heap_free);
+    EXPECT_EQ(f.pc.runtime().heap().LargestFreeBlock(), heap_free);
     if (c.moves) {
       const int n = (c.dir == kUp || c.dir == kLeft) ? -c.steps : c.steps;
       EXPECT_EQ(f.stack.CurrentWindow().Top, before.Top + (Vertical(c.dir) ? n : 0));

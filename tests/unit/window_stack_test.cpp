@@ -49,12 +49,12 @@ class WindowStackTest : public ::testing::Test {
   WindowFixture f;
   WindowStack& ws = f.stack;
   vpc::HeadlessPc& pc = f.pc;
-  vpc::Console& console = f.pc.machine().console();
+  vpc::Console& console = f.pc.runtime().console();
 };
 
 TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   const std::vector<uint8_t> original = f.Snapshot();
-  const uint32_t heap_free = pc.machine().heap().LargestFreeBlock();
+  const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.screen.SetCursorPos(20, 33);
 
   ASSERT_TRUE(ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2));
@@ -83,7 +83,7 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(ws.Slot(0).WinCursorRow, 20);
   EXPECT_EQ(ws.Slot(0).WinCursorCol, 33);
   EXPECT_EQ(ws.Slot(0).Flags, 1);
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), heap_free - 480);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), heap_free - 480);
 
   // The save buffer holds exactly the covered cells, row after row.
   const std::vector<uint8_t> saved = f.SaveBuffer(w);
@@ -108,7 +108,7 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(f.CursorPos(), std::make_pair(20, 33));
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), ws.Slot(0));
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), heap_free);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), heap_free);
   EXPECT_EQ(console.WindowLeft(), 1);
   EXPECT_EQ(console.WindowBottom(), 25);
   EXPECT_TRUE(pc.Tones().empty());
@@ -144,7 +144,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   const WindowRecord sixth = ws.CurrentWindow();
   const std::vector<uint8_t> before = f.Snapshot();
   const auto cursor = f.CursorPos();
-  const uint32_t heap_free = pc.machine().heap().LargestFreeBlock();
+  const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.pc.ShootBeforeEachKey();
   pc.Type("Esc");
 
@@ -162,7 +162,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   EXPECT_EQ(ws.CurrentWindow(), sixth);
   EXPECT_EQ(ws.Slot(6), sixth);
   EXPECT_EQ(f.CursorPos(), cursor);
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), heap_free);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), heap_free);
   EXPECT_TRUE(pc.clock().ScriptDone());
 }
 
@@ -172,7 +172,7 @@ TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
   ws.CloseWindow();
   const WindowRecord base = ws.CurrentWindow();
   const std::vector<uint8_t> before = f.Snapshot();
-  const uint32_t heap_free = pc.machine().heap().LargestFreeBlock();
+  const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.pc.ShootBeforeEachKey();
   pc.Type("Enter");
 
@@ -185,7 +185,7 @@ TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), base);
   EXPECT_EQ(f.CursorPos(), std::make_pair(9, 9));
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), heap_free);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), heap_free);
 }
 
 TEST(WindowError, BoxGeometryAndText) {
@@ -234,12 +234,12 @@ TEST(WindowError, ExtendedKeyEndsTheWaitWithItsSecondCode) {
   f.pc.Type("F1");
   f.stack.WindowError(WindowStack::kFixedWindow);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
-  EXPECT_FALSE(f.pc.machine().console().KeyPressed());
+  EXPECT_FALSE(f.pc.runtime().console().KeyPressed());
 }
 
 TEST(WindowError, ShownWhenTheHeapIsFull) {
   WindowFixture f;
-  f.pc.machine().heap().SetLimit(0);
+  f.pc.runtime().heap().SetLimit(0);
   f.pc.ShootBeforeEachKey();
   f.pc.Type("Esc");
   f.stack.WindowError(WindowStack::kNoHeap);
@@ -248,7 +248,7 @@ TEST(WindowError, ShownWhenTheHeapIsFull) {
 }
 
 TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
-  pc.machine().heap().SetLimit(400);
+  pc.runtime().heap().SetLimit(400);
   const std::vector<uint8_t> before = f.Snapshot();
   const WindowRecord base = ws.CurrentWindow();
   f.pc.ShootBeforeEachKey();
@@ -265,11 +265,11 @@ TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
   EXPECT_EQ(f.Snapshot(), before);
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), base);
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), 400u);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), 400u);
 
   ASSERT_TRUE(ws.OpenWindow(5, 10, 5, 40, 0x1E, 0x1F, 4, 2));  // exactly 400 bytes
   EXPECT_EQ(ws.WindowCount(), 1);
-  EXPECT_EQ(pc.machine().heap().LargestFreeBlock(), 0u);
+  EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), 0u);
 }
 
 TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
@@ -287,7 +287,7 @@ TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     WindowFixture f;
-    vpc::Console& console = f.pc.machine().console();
+    vpc::Console& console = f.pc.runtime().console();
     ASSERT_TRUE(f.stack.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, c.style, 0));
     EXPECT_EQ(console.WindowTop(), c.inside.top);
     EXPECT_EQ(console.WindowLeft(), c.inside.left);
@@ -314,7 +314,7 @@ TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
 }
 
 TEST_F(WindowStackTest, ConsoleWindowStaysWhenAnotherPageIsActive) {
-  pc.machine().memory().Write8(vpc::bda::kActivePage, 1);
+  pc.pc().memory().Write8(vpc::bda::kActivePage, 1);
   ASSERT_TRUE(ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0));
   EXPECT_EQ(console.WindowLeft(), 1);
   EXPECT_EQ(console.WindowTop(), 1);
@@ -359,7 +359,7 @@ TEST_F(WindowStackTest, InitWindowsResetsToTheBaseWindow) {
 TEST(WindowStart, SnowSwitchFollowsTheScreen) {
   for (const char* name : {"vga", "cga", "cga40"}) {
     WindowFixture f(Profile(name));
-    vpc::Console& console = f.pc.machine().console();
+    vpc::Console& console = f.pc.runtime().console();
     console.check_snow = f.screen.state().SnowCheck == 0;
     f.stack.InitWindows(kCharsOnly, false);
     EXPECT_EQ(console.check_snow, f.screen.state().SnowCheck != 0) << name;

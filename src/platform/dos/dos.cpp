@@ -10,7 +10,8 @@
 #include "platform/dos/dos_entries.hpp"
 #include "platform/dos/dos_errors.hpp"
 #include "platform/dos/dos_names.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/interrupts.hpp"
+#include "platform/pc/memory.hpp"
 #include "platform/pc/memory_map.hpp"
 
 namespace vpc {
@@ -44,11 +45,13 @@ bool Answer(Registers& regs, uint16_t error) {
 
 }  // namespace
 
-Dos::Dos(Machine& machine)
-    : machine_(machine), dta_{memory_map::kPspSegment, memory_map::kDefaultDtaOffset} {}
+Dos::Dos(Memory& memory, InterruptTable& interrupts)
+    : memory_(memory),
+      interrupts_(interrupts),
+      dta_{memory_map::kPspSegment, memory_map::kDefaultDtaOffset} {}
 
 void Dos::Install() {
-  machine_.interrupts().Set(0x21, [this](Registers& regs) { Handle(regs); });
+  interrupts_.Set(0x21, [this](Registers& regs) { Handle(regs); });
 }
 
 void Dos::ConfigureDrives(const DriveSettings& settings) {
@@ -80,7 +83,7 @@ void Dos::FillDriveAfter(char drive, uint32_t bytes) {
 bool Dos::ReadName(const Registers& regs, std::string& name) {
   name.clear();
   for (uint32_t i = 0; i < kMaxName; ++i) {
-    const uint8_t c = machine_.memory().Read8(Linear(regs.ds, regs.dx, i));
+    const uint8_t c = memory_.Read8(Linear(regs.ds, regs.dx, i));
     if (c == 0) return true;
     name += static_cast<char>(c);
   }
@@ -155,7 +158,7 @@ void Dos::FreeSpace(Registers& regs) {
 }
 
 bool Dos::HandleFile(Registers& regs) {
-  Memory& memory = machine_.memory();
+  Memory& memory = memory_;
   ResolvedPath path;
   switch (regs.ah()) {
     case 0x0E:  // select the current drive: AL = the number of drive letters

@@ -13,7 +13,8 @@
 
 namespace vpc {
 
-class Machine;
+class InterruptTable;
+class Memory;
 
 // The DOS services of the virtual PC (INT 21h), with DOS's register
 // conventions: names are ASCIIZ strings at DS:DX, buffers lie at DS:DX in
@@ -26,8 +27,9 @@ class Machine;
 // Drives map onto host folders (see DriveTable and ResolvePath).
 class Dos {
  public:
-  explicit Dos(Machine& machine);
+  Dos(Memory& memory, InterruptTable& interrupts);
 
+  // Puts the handler on INT 21h.
   void Install();
   void Handle(Registers& regs);
 
@@ -63,7 +65,8 @@ class Dos {
   bool ReadName(const Registers& regs, std::string& name);
   uint16_t Resolve(const Registers& regs, ResolvedPath& path);
 
-  Machine& machine_;
+  Memory& memory_;
+  InterruptTable& interrupts_;
   bool break_checking_ = false;
   DriveTable drives_;
   DosFaults faults_;

@@ -8,18 +8,21 @@
 #include "platform/headless/key_script.hpp"
 #include "platform/headless/screen_shot.hpp"
 #include "platform/headless/virtual_clock.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 
 namespace vpc {
 
-// The headless front-end: a machine on the virtual clock, fed from a key
-// script, whose screen, cursor and tones a test reads after any step.
+// The headless front-end: a PC on the virtual clock with the run-time on it,
+// fed from a key script, whose screen, cursor and tones a test reads after
+// any step.
 class HeadlessPc {
  public:
   explicit HeadlessPc(const MachineProfile& profile = StandardProfiles().front(),
                       uint32_t ticks_at_start = VirtualClock::kEightInTheMorning);
 
-  Machine& machine() { return machine_; }
+  Pc& pc() { return pc_; }
+  Runtime& runtime() { return runtime_; }
   VirtualClock& clock() { return clock_; }
 
   void Type(KeyScript script) { clock_.Feed(std::move(script)); }
@@ -33,8 +36,8 @@ class HeadlessPc {
   std::string Text(int row, int column, int length);
   uint8_t CharAt(int row, int column);
   uint8_t AttrAt(int row, int column);
-  CursorState Cursor() { return machine_.video().Cursor(); }
-  const std::vector<Tone>& Tones() { return machine_.speaker().Log(); }
+  CursorState Cursor() { return pc_.video().Cursor(); }
+  const std::vector<Tone>& Tones() { return pc_.speaker().Log(); }
 
   // The screen and cursor now.
   ScreenShot Shot();
@@ -47,7 +50,8 @@ class HeadlessPc {
   uint32_t CellLinear(int row, int column);
 
   VirtualClock clock_;
-  Machine machine_;
+  Pc pc_;
+  Runtime runtime_;
   std::vector<ScreenShot> shots_;
 };
 

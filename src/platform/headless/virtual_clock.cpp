@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vpc {
 
@@ -10,7 +10,7 @@ void VirtualClock::Feed(KeyScript script) {
   for (auto& input : script.inputs()) script_.push_back(std::move(input));
 }
 
-void VirtualClock::Sleep(Machine& machine, int64_t deadline_micros) {
+void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
   if (!script_.empty()) {
     const int64_t due = std::max(now_, last_input_ + script_.front().delay_micros);
     if (due <= deadline_micros) {
@@ -18,8 +18,8 @@ void VirtualClock::Sleep(Machine& machine, int64_t deadline_micros) {
       ScriptedInput input = std::move(script_.front());
       script_.pop_front();
       last_input_ = now_;
-      if (before_input_) before_input_(machine);
-      for (const KeyEvent& e : input.events) machine.keyboard().Deliver(e);
+      if (before_input_) before_input_(pc);
+      for (const KeyEvent& e : input.events) pc.keyboard().Deliver(e);
       return;
     }
   }

@@ -28,8 +28,8 @@ class VirtualClock : public Host {
 
   int64_t NowMicros() override { return now_; }
   uint32_t TicksAtStart() override { return ticks_at_start_; }
-  void Poll(Machine&) override {}
-  void Sleep(Machine& machine, int64_t deadline_micros) override;
+  void Poll(Pc&) override {}
+  void Sleep(Pc& pc, int64_t deadline_micros) override;
 
   void Feed(KeyScript script);
   bool ScriptDone() const { return script_.empty(); }
@@ -38,9 +38,7 @@ class VirtualClock : public Host {
   void SetIdleLimit(int64_t micros) { idle_limit_ = micros; }
   void Advance(int64_t micros) { now_ += micros; }
   // Called just before each scripted input is delivered, while the program waits for it.
-  void SetBeforeInput(std::function<void(Machine&)> listener) {
-    before_input_ = std::move(listener);
-  }
+  void SetBeforeInput(std::function<void(Pc&)> listener) { before_input_ = std::move(listener); }
 
  private:
   uint32_t ticks_at_start_;
@@ -48,7 +46,7 @@ class VirtualClock : public Host {
   int64_t last_input_ = 0;
   int64_t idle_limit_ = 600'000'000;  // ten minutes
   std::deque<ScriptedInput> script_;
-  std::function<void(Machine&)> before_input_;
+  std::function<void(Pc&)> before_input_;
 };
 
 }  // namespace vpc

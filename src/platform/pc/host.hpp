@@ -4,7 +4,7 @@
 
 namespace vpc {
 
-class Machine;
+class Pc;
 
 // The world outside the virtual PC, as a front-end supplies it: a clock and
 // the input that arrives from the user. The machine asks it for the time at
@@ -19,10 +19,10 @@ class Host {
   // Ticks since midnight when the machine was switched on (0 .. 1,573,039).
   virtual uint32_t TicksAtStart() = 0;
   // Deliver input that has arrived, without blocking.
-  virtual void Poll(Machine& machine) = 0;
+  virtual void Poll(Pc& pc) = 0;
   // Block until `deadline_micros`, or return early once new input has been
   // delivered to the machine.
-  virtual void Sleep(Machine& machine, int64_t deadline_micros) = 0;
+  virtual void Sleep(Pc& pc, int64_t deadline_micros) = 0;
 };
 
 }  // namespace vpc

@@ -4,7 +4,7 @@
 
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/bios_key_words.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vpc {
 namespace {
@@ -51,10 +51,10 @@ void SetBits(uint8_t& byte, uint8_t bits, bool on) {
 
 }  // namespace
 
-Keyboard::Keyboard(Machine& machine) : machine_(machine), bios_(machine.memory()) {}
+Keyboard::Keyboard(Pc& pc) : pc_(pc), bios_(pc.memory()) {}
 
 void Keyboard::PowerOn() {
-  Memory& m = machine_.memory();
+  Memory& m = pc_.memory();
   m.Write16(bda::kKeyBufferStart, 0x1E);
   m.Write16(bda::kKeyBufferEnd, 0x3E);
   m.Write16(bda::kKeyBufferHead, 0x1E);
@@ -68,17 +68,17 @@ void Keyboard::PowerOn() {
 }
 
 void Keyboard::Install() {
-  machine_.interrupts().Set(0x09, [this](Registers& r) { BiosKeyboardInterrupt(r); });
-  machine_.interrupts().Set(0x16, [this](Registers& r) { BiosKeyboardService(r); });
+  pc_.interrupts().Set(0x09, [this](Registers& r) { BiosKeyboardInterrupt(r); });
+  pc_.interrupts().Set(0x16, [this](Registers& r) { BiosKeyboardService(r); });
 }
 
 void Keyboard::Deliver(const KeyEvent& event) {
   if (event.extended) {
     data_port_ = 0xE0;
-    machine_.RaiseHardware(0x09);
+    pc_.RaiseHardware(0x09);
   }
   data_port_ = static_cast<uint8_t>(event.scan | (event.release ? 0x80 : 0));
-  machine_.RaiseHardware(0x09);
+  pc_.RaiseHardware(0x09);
 }
 
 uint8_t Keyboard::ReadDataPort() {
@@ -121,7 +121,7 @@ void Keyboard::WriteDataPort(uint8_t value) {
 
 void Keyboard::Reply(uint8_t code) {
   data_port_ = code;
-  machine_.RaiseHardware(0x09);
+  pc_.RaiseHardware(0x09);
 }
 
 void Keyboard::BiosKeyboardInterrupt(Registers&) {
@@ -276,7 +276,7 @@ void Keyboard::TranslateGreyKey(uint8_t scan) {
         Store(0x7200);
       } else {
         Registers regs;
-        machine_.interrupts().Call(0x05, regs);
+        pc_.interrupts().Call(0x05, regs);
       }
       return;
     case 0x52:
@@ -335,14 +335,14 @@ void Keyboard::CtrlBreak() {
   bios_.Byte(bda::kBreak) |= 0x80;
   Store(0x0000);
   Registers regs;
-  machine_.interrupts().Call(0x1B, regs);
+  pc_.interrupts().Call(0x1B, regs);
 }
 
 void Keyboard::Store(uint16_t word) {
   // A full buffer drops the key with the AT BIOS's error beep: 1760 Hz
   // (timer divisor 678) for 1/16 second.
   if (!Enqueue(word)) {
-    machine_.speaker().Sound(kFullBufferBeepHz, machine_.NowMicros(), kFullBufferBeepMicros);
+    pc_.speaker().Sound(kFullBufferBeepHz, pc_.NowMicros(), kFullBufferBeepMicros);
   }
 }
 
@@ -358,7 +358,7 @@ void Keyboard::BiosKeyboardService(Registers& r) {
           r.ax = *word;
           return;
         }
-        machine_.WaitForEvent();
+        pc_.WaitForEvent();
       }
     }
     case 0x01:
@@ -368,7 +368,7 @@ void Keyboard::BiosKeyboardService(Registers& r) {
         const std::optional<uint16_t> w = Peek();
         if (!w) {
           r.set_zero(true);
-          machine_.PollFoundNothing();
+          pc_.PollFoundNothing();
           return;
         }
         const std::optional<uint16_t> word = compatible ? CompatibleWord(*w) : ExtendedWord(*w);
@@ -378,7 +378,7 @@ void Keyboard::BiosKeyboardService(Registers& r) {
         }
         r.ax = *word;
         r.set_zero(false);
-        machine_.PollFoundSomething();
+        pc_.PollFoundSomething();
         return;
       }
     }

@@ -9,7 +9,7 @@
 
 namespace vpc {
 
-class Machine;
+class Pc;
 
 // A physical key going down or up, by its set-1 scan code; `extended` for the
 // grey keys that send an E0h prefix first (cursor block, Ins, Del, keypad
@@ -31,7 +31,7 @@ class Keyboard {
  public:
   static constexpr int kBufferKeys = 15;
 
-  explicit Keyboard(Machine& machine);
+  explicit Keyboard(Pc& pc);
 
   void PowerOn();
   // Installs the BIOS handlers on INT 09h and INT 16h.
@@ -77,7 +77,7 @@ class Keyboard {
   // Puts a word in the buffer, or beeps when it is full.
   void Store(uint16_t word);
 
-  Machine& machine_;
+  Pc& pc_;
   bda::BiosData bios_;
   uint8_t data_port_ = 0;
   uint8_t pending_command_ = 0;  // a command that waits for its data byte

@@ -26,7 +26,7 @@ int64_t RealClock::NowMicros() {
       .count();
 }
 
-void RealClock::Sleep(Machine&, int64_t deadline_micros) {
+void RealClock::Sleep(Pc&, int64_t deadline_micros) {
   std::this_thread::sleep_until(TimeAt(deadline_micros));
 }
 

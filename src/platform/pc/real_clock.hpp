@@ -17,8 +17,8 @@ class RealClock : public Host {
 
   int64_t NowMicros() override;
   uint32_t TicksAtStart() override { return ticks_at_start_; }
-  void Poll(Machine&) override {}
-  void Sleep(Machine& machine, int64_t deadline_micros) override;
+  void Poll(Pc&) override {}
+  void Sleep(Pc& pc, int64_t deadline_micros) override;
 
  protected:
   std::chrono::steady_clock::time_point TimeAt(int64_t micros) const {

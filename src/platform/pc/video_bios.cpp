@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "platform/pc/bios_data_area.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/host.hpp"
+#include "platform/pc/interrupts.hpp"
+#include "platform/pc/machine_profile.hpp"
+#include "platform/pc/memory.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "platform/pc/speaker.hpp"
 
 namespace vpc {
 namespace {
@@ -36,11 +40,18 @@ uint8_t ModeControlByte(uint8_t mode, bool blink) {
 
 }  // namespace
 
-VideoBios::VideoBios(Machine& machine) : machine_(machine), bios_(machine.memory()) {}
+VideoBios::VideoBios(Memory& memory, InterruptTable& interrupts, const MachineProfile& profile,
+                     Speaker& speaker, Host& clock)
+    : memory_(memory),
+      interrupts_(interrupts),
+      profile_(profile),
+      speaker_(speaker),
+      clock_(clock),
+      bios_(memory) {}
 
 void VideoBios::PowerOn() {
-  const MachineProfile& p = machine_.profile();
-  Memory& m = machine_.memory();
+  const MachineProfile& p = profile_;
+  Memory& m = memory_;
   auto rom = m.Raw(FarPtr{memory_map::kRomSegment, 0}.Linear(), 0x10000);
   if (p.convertible_display) {
     rom[memory_map::kConvertibleTableOffset] = static_cast<uint8_t>(*p.convertible_display);
@@ -64,12 +75,12 @@ void VideoBios::PowerOn() {
 }
 
 void VideoBios::Install() {
-  machine_.interrupts().Set(0x10, [this](Registers& r) { Handle(r); });
+  interrupts_.Set(0x10, [this](Registers& r) { Handle(r); });
 }
 
 void VideoBios::SetMode(uint8_t mode_byte) {
-  const MachineProfile& p = machine_.profile();
-  Memory& m = machine_.memory();
+  const MachineProfile& p = profile_;
+  Memory& m = memory_;
   const bool clear = (mode_byte & 0x80) == 0;
   const uint8_t mode = mode_byte & 0x7F;
   const uint8_t columns = (mode <= 1) ? 40 : 80;
@@ -111,7 +122,7 @@ uint8_t VideoBios::Columns() const {
 }
 
 uint8_t VideoBios::Rows() const {
-  const MachineProfile& p = machine_.profile();
+  const MachineProfile& p = profile_;
   if (!p.keeps_row_count) return std::min<uint8_t>(25, limit_rows_);
   return static_cast<uint8_t>(bios_.Byte(bda::kRowsMinusOne) + 1);
 }
@@ -123,7 +134,7 @@ bool VideoBios::BlinkEnabled() const {
 void VideoBios::LimitVisibleSize(uint8_t columns, uint8_t rows) {
   limit_columns_ = columns;
   limit_rows_ = rows;
-  const MachineProfile& p = machine_.profile();
+  const MachineProfile& p = profile_;
   const uint8_t mode_columns = (bios_.Byte(bda::kVideoMode) <= 1) ? 40 : 80;
   bios_.Byte(bda::kColumns) = std::min(mode_columns, columns);
   if (p.keeps_row_count) {
@@ -140,7 +151,7 @@ CursorState VideoBios::Cursor() const {
   const uint8_t end = bios_.Byte(bda::kCursorShape);
   c.start_line = start & 0x1F;
   c.end_line = end & 0x1F;
-  const MachineProfile& p = machine_.profile();
+  const MachineProfile& p = profile_;
   const bool vga_class = p.display_code.has_value();
   // Bits 6-5 of the start line = 01 switch the cursor off; on the VGA a start
   // below the end line shows nothing either.
@@ -166,7 +177,7 @@ void VideoBios::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
 
 void VideoBios::WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr) {
   const uint32_t at = ScreenLinear() + (static_cast<uint32_t>(row) * Columns() + column) * 2;
-  auto cell = machine_.memory().Raw(at, 2);
+  auto cell = memory_.Raw(at, 2);
   cell[0] = ch;
   if (attr) cell[1] = *attr;
 }
@@ -179,7 +190,7 @@ void VideoBios::Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_
   if (top > bottom || left > right) return;
   const int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = static_cast<uint8_t>(height);
-  auto cells = machine_.memory().Raw(ScreenLinear(), 0x8000);
+  auto cells = memory_.Raw(ScreenLinear(), 0x8000);
   auto at = [&](int row, int column) { return (static_cast<size_t>(row) * columns + column) * 2; };
   const int width = right - left + 1;
   if (up) {
@@ -207,7 +218,7 @@ void VideoBios::Teletype(uint8_t ch) {
   const uint8_t page = bios_.Byte(bda::kActivePage);
   switch (ch) {
     case 0x07:
-      machine_.speaker().Sound(kBellHz, machine_.NowMicros(), kBellMicros);
+      speaker_.Sound(kBellHz, clock_.NowMicros(), kBellMicros);
       return;
     case 0x08:
       if (c.column > 0) --c.column;
@@ -229,7 +240,7 @@ void VideoBios::Teletype(uint8_t ch) {
   if (c.row >= rows) {
     // The new line takes the attribute of the cell under the cursor.
     const uint32_t at = ScreenLinear() + (static_cast<uint32_t>(rows - 1) * columns + c.column) * 2;
-    const uint8_t attr = machine_.memory().Raw(at + 1, 1)[0];
+    const uint8_t attr = memory_.Raw(at + 1, 1)[0];
     Scroll(true, 1, attr, 0, 0, static_cast<uint8_t>(rows - 1), static_cast<uint8_t>(columns - 1));
     c.row = static_cast<uint8_t>(rows - 1);
   }
@@ -237,8 +248,8 @@ void VideoBios::Teletype(uint8_t ch) {
 }
 
 void VideoBios::Handle(Registers& r) {
-  const MachineProfile& p = machine_.profile();
-  Memory& m = machine_.memory();
+  const MachineProfile& p = profile_;
+  Memory& m = memory_;
   switch (r.ah()) {
     case 0x00:
       SetMode(r.al());

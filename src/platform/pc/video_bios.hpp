@@ -7,7 +7,11 @@
 
 namespace vpc {
 
-class Machine;
+class Host;
+class InterruptTable;
+class Memory;
+class Speaker;
+struct MachineProfile;
 
 // The hardware cursor as the display shows it.
 struct CursorState {
@@ -22,10 +26,12 @@ struct CursorState {
 };
 
 // The BIOS video services (INT 10h) for text modes, answering as the
-// machine profile's adapter would.
+// machine profile's adapter would. The teletype bell sounds on the speaker
+// at the host's time.
 class VideoBios {
  public:
-  explicit VideoBios(Machine& machine);
+  VideoBios(Memory& memory, InterruptTable& interrupts, const MachineProfile& profile,
+            Speaker& speaker, Host& clock);
 
   // Sets up the data area, the ROM tables and video memory at power-on.
   void PowerOn();
@@ -50,7 +56,11 @@ class VideoBios {
   void Teletype(uint8_t ch);
   void WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr);
 
-  Machine& machine_;
+  Memory& memory_;
+  InterruptTable& interrupts_;
+  const MachineProfile& profile_;
+  Speaker& speaker_;
+  Host& clock_;
   bda::BiosData bios_;
   uint8_t limit_columns_ = 255;
   uint8_t limit_rows_ = 255;

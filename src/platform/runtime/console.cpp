@@ -1,17 +1,17 @@
 #include "platform/runtime/console.hpp"
 
 #include "platform/pc/bios_data_area.hpp"
-#include "platform/pc/machine.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vpc {
 
-// The machine sets the window to the whole screen once its BIOS is up.
-Console::Console(Machine& machine) : machine_(machine) {}
+// The run-time sets the window to the whole screen once the PC is up.
+Console::Console(Pc& pc) : pc_(pc) {}
 
 void Console::SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-  const uint8_t columns = machine_.video().Columns();
-  const uint8_t rows = machine_.video().Rows();
+  const uint8_t columns = pc_.video().Columns();
+  const uint8_t rows = pc_.video().Rows();
   if (left < 1 || top < 1 || left > right || top > bottom || right > columns || bottom > rows) {
     return;
   }
@@ -25,8 +25,8 @@ void Console::SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom
 void Console::ReadCursor(uint8_t& row, uint8_t& column) {
   Registers r;
   r.set_ah(0x03);
-  r.set_bh(machine_.memory().Raw(bda::kActivePage, 1)[0]);
-  machine_.Int(0x10, r);
+  r.set_bh(pc_.memory().Raw(bda::kActivePage, 1)[0]);
+  pc_.Int(0x10, r);
   row = r.dh();
   column = r.dl();
 }
@@ -34,10 +34,10 @@ void Console::ReadCursor(uint8_t& row, uint8_t& column) {
 void Console::MoveCursor(uint8_t row, uint8_t column) {
   Registers r;
   r.set_ah(0x02);
-  r.set_bh(machine_.memory().Raw(bda::kActivePage, 1)[0]);
+  r.set_bh(pc_.memory().Raw(bda::kActivePage, 1)[0]);
   r.set_dh(row);
   r.set_dl(column);
-  machine_.Int(0x10, r);
+  pc_.Int(0x10, r);
 }
 
 void Console::GotoXY(uint8_t x, uint8_t y) {
@@ -61,22 +61,22 @@ uint8_t Console::WhereY() {
 
 void Console::WaitRetrace() {
   // The same wait the screen writer uses: out of any retrace, then into the next.
-  while (machine_.In(0x3DA) & 0x01) {
+  while (pc_.In(0x3DA) & 0x01) {
   }
-  while (!(machine_.In(0x3DA) & 0x01)) {
+  while (!(pc_.In(0x3DA) & 0x01)) {
   }
 }
 
 void Console::StoreCell(uint8_t row, uint8_t column, uint8_t ch, uint8_t attr) {
-  const uint32_t at = machine_.video().ScreenLinear() +
-                      (static_cast<uint32_t>(row) * machine_.video().Columns() + column) * 2;
+  const uint32_t at = pc_.video().ScreenLinear() +
+                      (static_cast<uint32_t>(row) * pc_.video().Columns() + column) * 2;
   // Only the colour adapter shows snow, and only it has the status port at
   // 3DAh; on a monochrome screen that port reads FFh and the wait would never end.
-  const bool wait = check_snow && machine_.video().ScreenLinear() == memory_map::kColourVideo;
+  const bool wait = check_snow && pc_.video().ScreenLinear() == memory_map::kColourVideo;
   if (wait) WaitRetrace();
-  machine_.memory().Write8(at, ch);
+  pc_.memory().Write8(at, ch);
   if (wait) WaitRetrace();
-  machine_.memory().Write8(at + 1, attr);
+  pc_.memory().Write8(at + 1, attr);
 }
 
 void Console::Write(std::string_view text) {
@@ -107,7 +107,7 @@ void Console::ScrollWindowUp(uint8_t lines) {
   r.set_cl(left_);
   r.set_dh(bottom_);
   r.set_dl(right_);
-  machine_.Int(0x10, r);
+  pc_.Int(0x10, r);
 }
 
 void Console::Put(uint8_t ch) {
@@ -117,7 +117,7 @@ void Console::Put(uint8_t ch) {
     case 0x07: {
       Registers r;
       r.ax = 0x0E07;
-      machine_.Int(0x10, r);
+      pc_.Int(0x10, r);
       return;
     }
     case 0x08:
@@ -156,7 +156,7 @@ bool Console::KeyPressed() {
   if (pending_scan_ >= 0) return true;
   Registers r;
   r.set_ah(0x01);
-  machine_.Int(0x16, r);
+  pc_.Int(0x16, r);
   return !r.zero();
 }
 
@@ -168,19 +168,19 @@ uint8_t Console::ReadKey() {
   }
   Registers r;
   r.set_ah(0x00);
-  machine_.Int(0x16, r);
+  pc_.Int(0x16, r);
   if (r.al() == 0) pending_scan_ = r.ah();
   return r.al();
 }
 
 void Console::Sound(uint32_t frequency_hz) {
-  machine_.speaker().On(frequency_hz, machine_.NowMicros());
+  pc_.speaker().On(frequency_hz, pc_.NowMicros());
 }
 void Console::NoSound() {
-  machine_.speaker().Off(machine_.NowMicros());
+  pc_.speaker().Off(pc_.NowMicros());
 }
 void Console::Delay(uint32_t milliseconds) {
-  machine_.Delay(milliseconds);
+  pc_.Delay(milliseconds);
 }
 
 }  // namespace vpc

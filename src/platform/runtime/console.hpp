@@ -5,7 +5,7 @@
 
 namespace vpc {
 
-class Machine;
+class Pc;
 
 // The run-time's console unit: sequential text output in a text window with
 // its own cursor and text attribute, written into video memory (waiting for
@@ -14,7 +14,7 @@ class Machine;
 // code), tone and delay, and the break-check switch.
 class Console {
  public:
-  explicit Console(Machine& machine);
+  explicit Console(Pc& pc);
 
   // Window corners are 1-based screen columns and rows; an invalid window is ignored.
   void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
@@ -56,7 +56,7 @@ class Console {
   void MoveCursor(uint8_t row, uint8_t column);
   void ReadCursor(uint8_t& row, uint8_t& column);
 
-  Machine& machine_;
+  Pc& pc_;
   uint8_t left_ = 0, top_ = 0, right_ = 79, bottom_ = 24;  // 0-based
   int pending_scan_ = -1;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/pc/machine.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vpc {
 
@@ -13,7 +13,7 @@ void RuntimeFiles::Assign(FileVar& file, std::string_view name) {
 
 FarPtr RuntimeFiles::PutName(std::string_view name) {
   name = name.substr(0, FileVar::kNameCapacity);
-  Memory& memory = machine_.memory();
+  Memory& memory = pc_.memory();
   for (size_t i = 0; i < name.size(); ++i) {
     memory.Write8(memory_map::kRuntimeFileName + static_cast<uint32_t>(i),
                   static_cast<uint8_t>(name[i]));
@@ -29,12 +29,12 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
   regs.cx = attributes;
   regs.ds = name.segment;
   regs.dx = name.offset;
-  machine_.Int(0x21, regs);
+  pc_.Int(0x21, regs);
   return regs.carry() ? regs.ax : 0;
 }
 
 bool RuntimeFiles::Call(Registers& regs) {
-  machine_.Int(0x21, regs);
+  pc_.Int(0x21, regs);
   if (!regs.carry()) return true;
   in_out_res_ = regs.ax;
   return false;

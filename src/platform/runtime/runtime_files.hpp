@@ -9,7 +9,7 @@
 
 namespace vpc {
 
-class Machine;
+class Pc;
 
 // A file variable of the run-time library: an untyped file of records.
 struct FileVar {
@@ -32,7 +32,7 @@ class RuntimeFiles {
  public:
   static constexpr uint16_t kFileNotOpen = 103;
 
-  explicit RuntimeFiles(Machine& machine) : machine_(machine) {}
+  explicit RuntimeFiles(Pc& pc) : pc_(pc) {}
 
   // The DOS access code Reset opens with: 2, read and write, unless the
   // program changes it; so by default a read-only file cannot be reset (5).
@@ -67,7 +67,7 @@ class RuntimeFiles {
   void Open(FileVar& file, uint16_t ax, uint16_t record_size);
   void Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint16_t count, uint16_t& done);
 
-  Machine& machine_;
+  Pc& pc_;
   uint16_t in_out_res_ = 0;
 };
 

@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "base/program_path.hpp"
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 #include "platform/runtime/machine_settings.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
 namespace vpc::term {
 
-int RunInTerminal(const char* program_name, const std::function<void(Machine&)>& program) {
+int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program) {
   const base::Result<MachineSettings, std::string> settings =
       ReadMachineSettings([](const char* name) { return std::getenv(name); });
   if (!settings) {
@@ -23,18 +24,19 @@ int RunInTerminal(const char* program_name, const std::function<void(Machine&)>&
     return 1;
   }
   const std::unique_ptr<TerminalHost> terminal = std::move(opened).value();
-  Machine machine(settings->profile, *terminal);
-  machine.dos().ConfigureDrives(settings->drives);
-  machine.dos().SetProgramFile(base::OwnProgramPath());
-  terminal->Attach(machine);
+  Pc pc(settings->profile, *terminal);
+  Runtime runtime(pc);
+  runtime.dos().ConfigureDrives(settings->drives);
+  runtime.dos().SetProgramFile(base::OwnProgramPath());
+  terminal->Attach(pc);
   int code = 0;
   try {
-    program(machine);
+    program(runtime);
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }
-  machine.RunExitChain();
-  terminal->Finish(machine);
+  runtime.RunExitChain();
+  terminal->Finish(pc);
   return code;
 }
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 namespace vpc {
-class Machine;
+class Runtime;
 }
 
 namespace vpc::term {
@@ -12,9 +12,10 @@ namespace vpc::term {
 // terminal on standard input and output. The settings and the terminal are
 // checked first: when either is refused, one line naming `program_name`
 // goes to standard error and the answer is 1, before anything is drawn.
-// Otherwise the program runs until it ends through Machine::Exit; the exit
-// chain then runs, the terminal is given back with what the program left on
-// the screen, and the answer is the program's exit code.
-int RunInTerminal(const char* program_name, const std::function<void(Machine&)>& program);
+// Otherwise the program runs on the run-time until it ends through
+// Runtime::Exit; the exit chain then runs, the terminal is given back with
+// what the program left on the screen, and the answer is the program's exit
+// code.
+int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program);
 
 }  // namespace vpc::term

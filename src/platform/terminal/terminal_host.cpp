@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <variant>
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vpc::term {
 namespace {
@@ -105,7 +105,7 @@ std::string TerminalHost::EndSequence() const {
   return out;
 }
 
-void TerminalHost::Attach(Machine& machine) {
+void TerminalHost::Attach(Pc& pc) {
   modes_.EnterRaw();
   attached_ = true;
   Write(StartSequence());
@@ -116,9 +116,9 @@ void TerminalHost::Attach(Machine& machine) {
   }
   renderer_ = Renderer(caps_);
   signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
-  machine.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
-                                   static_cast<uint8_t>(std::min(caps_.rows, 255)));
-  machine.speaker().SetListener([this](const Tone&) { pending_output_ += terminfo_modes_.bell; });
+  pc.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
+                              static_cast<uint8_t>(std::min(caps_.rows, 255)));
+  pc.speaker().SetListener([this](const Tone&) { pending_output_ += terminfo_modes_.bell; });
 }
 
 void TerminalHost::QueryTerminal() {
@@ -142,38 +142,38 @@ void TerminalHost::QueryTerminal() {
   }
 }
 
-void TerminalHost::Finish(Machine& machine) {
+void TerminalHost::Finish(Pc& pc) {
   if (!attached_) return;
-  Draw(machine);  // drawn_ is now the last screen
+  Draw(pc);  // drawn_ is now the last screen
   signals_.DisarmCrashRestore();
   Write(EndSequence());
   Write(renderer_.Epilogue(drawn_));
   modes_.Restore();
   attached_ = false;
-  machine.speaker().SetListener(nullptr);
+  pc.speaker().SetListener(nullptr);
 }
 
-void TerminalHost::Poll(Machine& machine) {
+void TerminalHost::Poll(Pc& pc) {
   if (!attached_) return;
   const int64_t now = NowMicros();
   if (now - last_input_check_ >= kInputCheckMicros) {
     last_input_check_ = now;
     ReadInput(0);
-    HandleSignals(machine);
+    HandleSignals(pc);
   }
-  DeliverKeys(machine);
-  if (now - last_draw_ >= kFrameMicros) Draw(machine);
+  DeliverKeys(pc);
+  if (now - last_draw_ >= kFrameMicros) Draw(pc);
 }
 
-void TerminalHost::Sleep(Machine& machine, int64_t deadline_micros) {
+void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
   if (!attached_) {
-    RealClock::Sleep(machine, deadline_micros);
+    RealClock::Sleep(pc, deadline_micros);
     return;
   }
   // The program is waiting: show what it has done.
-  Draw(machine);
+  Draw(pc);
   for (;;) {
-    if (DeliverKeys(machine)) return;
+    if (DeliverKeys(pc)) return;
     const int64_t now = NowMicros();
     if (now >= deadline_micros) return;
     int64_t wake = deadline_micros;
@@ -183,8 +183,8 @@ void TerminalHost::Sleep(Machine& machine, int64_t deadline_micros) {
       wake = std::min(wake, (now / kBlinkHalfPeriodMicros + 1) * kBlinkHalfPeriodMicros);
     }
     ReadInput(static_cast<int>(std::max<int64_t>(0, wake - now)));
-    HandleSignals(machine);
-    if (showing_blink_ && BlinkVisible() != last_blink_visible_) Draw(machine);
+    HandleSignals(pc);
+    if (showing_blink_ && BlinkVisible() != last_blink_visible_) Draw(pc);
   }
 }
 
@@ -243,15 +243,15 @@ void TerminalHost::HandleEvents(const std::vector<InputEvent>& events) {
   }
 }
 
-void TerminalHost::HandleSignals(Machine& machine) {
+void TerminalHost::HandleSignals(Pc& pc) {
   for (int sig : signals_.Take()) {
     switch (sig) {
       case SIGWINCH:
         UpdateSize();
-        Draw(machine);
+        Draw(pc);
         break;
       case SIGTSTP:
-        Suspend(machine);
+        Suspend(pc);
         break;
       case SIGCONT:
         // Continued after a stop the program did not see coming: the
@@ -259,7 +259,7 @@ void TerminalHost::HandleSignals(Machine& machine) {
         modes_.EnterRaw();
         Write(StartSequence());
         UpdateSize();
-        Draw(machine);
+        Draw(pc);
         break;
       default:
         EndBySignal(sig);
@@ -267,9 +267,9 @@ void TerminalHost::HandleSignals(Machine& machine) {
   }
 }
 
-void TerminalHost::Suspend(Machine& machine) {
+void TerminalHost::Suspend(Pc& pc) {
   for (const KeyEvent& event : synthesizer_.ReleaseAll()) queued_keys_.push_back(event);
-  DeliverKeys(machine);
+  DeliverKeys(pc);
   signals_.DisarmCrashRestore();
   Write(EndSequence());
   modes_.Restore();
@@ -278,7 +278,7 @@ void TerminalHost::Suspend(Machine& machine) {
   Write(StartSequence());
   signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
   UpdateSize();
-  Draw(machine);
+  Draw(pc);
 }
 
 void TerminalHost::EndBySignal(int sig) {
@@ -291,23 +291,23 @@ void TerminalHost::EndBySignal(int sig) {
   SignalRelay::DieBy(sig);
 }
 
-bool TerminalHost::DeliverKeys(Machine& machine) {
+bool TerminalHost::DeliverKeys(Pc& pc) {
   bool delivered = false;
   while (!queued_keys_.empty()) {
     const KeyEvent event = queued_keys_.front();
     if (!event.release &&
-        machine.keyboard().BufferedWords().size() + kBufferRoomNeeded > Keyboard::kBufferKeys) {
+        pc.keyboard().BufferedWords().size() + kBufferRoomNeeded > Keyboard::kBufferKeys) {
       break;
     }
     queued_keys_.pop_front();
-    machine.keyboard().Deliver(event);
+    pc.keyboard().Deliver(event);
     delivered = true;
   }
   return delivered;
 }
 
-void TerminalHost::Draw(Machine& machine) {
-  Frame frame = CaptureFrame(machine);
+void TerminalHost::Draw(Pc& pc) {
+  Frame frame = CaptureFrame(pc);
   last_draw_ = NowMicros();
   // A waiting program wakes at every tick; most wake-ups change nothing, and
   // comparing the bytes is far cheaper than comparing what the cells look like.
@@ -326,18 +326,18 @@ void TerminalHost::Draw(Machine& machine) {
   drawn_ = std::move(frame);
 }
 
-Frame TerminalHost::CaptureFrame(Machine& machine) {
+Frame TerminalHost::CaptureFrame(Pc& pc) {
   Frame frame;
-  VideoBios& video = machine.video();
+  VideoBios& video = pc.video();
   frame.columns = video.Columns();
   frame.rows = video.Rows();
-  const auto cells = machine.memory().Raw(video.ScreenLinear(),
-                                          static_cast<uint32_t>(frame.columns * frame.rows * 2));
+  const auto cells =
+      pc.memory().Raw(video.ScreenLinear(), static_cast<uint32_t>(frame.columns * frame.rows * 2));
   frame.cells.assign(cells.begin(), cells.end());
   frame.cursor = video.Cursor();
   frame.blink_enabled = video.BlinkEnabled();
   frame.blink_visible = BlinkVisible();
-  frame.monochrome = machine.profile().Monochrome();
+  frame.monochrome = pc.profile().Monochrome();
   return frame;
 }
 

@@ -31,15 +31,15 @@ class TerminalHost : public RealClock {
 
   ~TerminalHost() override;
 
-  // Takes over the terminal for `machine`: raw mode, the alternate screen,
+  // Takes over the terminal for `pc`: raw mode, the alternate screen,
   // the keyboard modes, and the BIOS told the size the terminal can show.
-  void Attach(Machine& machine);
+  void Attach(Pc& pc);
   // Draws the last frame and gives the terminal back as it was, with what
   // the program left on the screen written into the terminal's own screen.
-  void Finish(Machine& machine);
+  void Finish(Pc& pc);
 
-  void Poll(Machine& machine) override;
-  void Sleep(Machine& machine, int64_t deadline_micros) override;
+  void Poll(Pc& pc) override;
+  void Sleep(Pc& pc, int64_t deadline_micros) override;
 
  private:
   TerminalHost(TerminalCaps caps, TtyModes modes);
@@ -49,13 +49,13 @@ class TerminalHost : public RealClock {
   void QueryTerminal();
   void ReadInput(int timeout_micros);
   void HandleEvents(const std::vector<InputEvent>& events);
-  void HandleSignals(Machine& machine);
-  void Suspend(Machine& machine);
+  void HandleSignals(Pc& pc);
+  void Suspend(Pc& pc);
   void EndBySignal(int sig);
   // Gives queued key events to the keyboard while its buffer has room.
-  bool DeliverKeys(Machine& machine);
-  void Draw(Machine& machine);
-  Frame CaptureFrame(Machine& machine);
+  bool DeliverKeys(Pc& pc);
+  void Draw(Pc& pc);
+  Frame CaptureFrame(Pc& pc);
   bool BlinkVisible();
   void Write(const std::string& bytes);
   void UpdateSize();

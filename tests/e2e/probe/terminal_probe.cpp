@@ -18,16 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
+#include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
 #include "probe_pattern.hpp"
 
 namespace {
 
-using vpc::Machine;
+using vpc::Pc;
 using vpc::Registers;
+using vpc::Runtime;
 
-uint16_t ReadKeyWord(Machine& m) {
+uint16_t ReadKeyWord(Pc& m) {
   for (;;) {
     Registers regs;
     regs.ax = 0x0100;  // is a key waiting?
@@ -41,7 +43,7 @@ uint16_t ReadKeyWord(Machine& m) {
   return regs.ax;
 }
 
-void SetCursor(Machine& m, int row, int column, uint16_t shape) {
+void SetCursor(Pc& m, int row, int column, uint16_t shape) {
   Registers regs;
   regs.ax = 0x0100;
   regs.cx = shape;
@@ -52,17 +54,18 @@ void SetCursor(Machine& m, int row, int column, uint16_t shape) {
   m.Int(0x10, regs);
 }
 
-void Put(Machine& m, int row, int column, uint8_t ch, uint8_t attr) {
+void Put(Pc& m, int row, int column, uint8_t ch, uint8_t attr) {
   const uint32_t at = m.video().ScreenLinear() + static_cast<uint32_t>(row * 80 + column) * 2;
   m.memory().Write8(at, ch);
   m.memory().Write8(at + 1, attr);
 }
 
-void PutText(Machine& m, int row, int column, const std::string& text) {
+void PutText(Pc& m, int row, int column, const std::string& text) {
   for (char c : text) Put(m, row, column++, static_cast<uint8_t>(c), 0x07);
 }
 
-void Screen(Machine& m, bool crash, bool steady) {
+void Screen(Runtime& runtime, bool crash, bool steady) {
+  Pc& m = runtime.pc();
   for (int row = 0; row < vlu_test::kProbeRows; ++row) {
     for (int column = 0; column < vlu_test::kProbeColumns; ++column) {
       const vlu_test::ProbeCell cell = vlu_test::ProbeCellAt(row, column);
@@ -78,7 +81,7 @@ void Screen(Machine& m, bool crash, bool steady) {
     Put(m, vlu_test::kProbeTickRow, vlu_test::kProbeTickColumn,
         static_cast<uint8_t>('0' + tick++ % 10), 0x0F);
   }
-  m.Exit(0);
+  runtime.Exit(0);
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -89,7 +92,8 @@ std::string Hex(unsigned value, int digits) {
 
 // Key words on rows 0-11, sixteen a row; scan code bytes from row 12 on,
 // twenty-six a row.
-void Keys(Machine& m, int count) {
+void Keys(Runtime& runtime, int count) {
+  Pc& m = runtime.pc();
   int scans = 0;
   vpc::InterruptHandler bios = m.interrupts().Get(0x09);
   m.interrupts().Set(0x09, [&m, &scans, bios](Registers& regs) {
@@ -104,34 +108,35 @@ void Keys(Machine& m, int count) {
   }
   // Let the last releases arrive and show, then end.
   for (int t = 0; t < 25; ++t) m.WaitForEvent();
-  m.Exit(0);
+  runtime.Exit(0);
 }
 
-void Bells(Machine& m) {
+void Bells(Runtime& runtime) {
+  Pc& m = runtime.pc();
   while ((ReadKeyWord(m) & 0xFF) != 0x1B) {
     Registers regs;
     regs.ax = 0x0E07;
     m.Int(0x10, regs);
-    m.console().Sound(880);
-    m.console().Delay(110);
-    m.console().NoSound();
+    runtime.console().Sound(880);
+    runtime.console().Delay(110);
+    runtime.console().NoSound();
   }
-  m.Exit(0);
+  runtime.Exit(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return vpc::term::RunInTerminal("terminal_probe", [&args](Machine& m) {
+  return vpc::term::RunInTerminal("terminal_probe", [&args](Runtime& runtime) {
     const std::string mode = args.empty() ? "screen" : args[0];
-    if (mode == "keys") Keys(m, args.size() > 1 ? std::stoi(args[1]) : 1);
-    if (mode == "bell") Bells(m);
+    if (mode == "keys") Keys(runtime, args.size() > 1 ? std::stoi(args[1]) : 1);
+    if (mode == "bell") Bells(runtime);
     if (mode == "leave") {
-      PutText(m, 0, 0, "left on the screen");
-      SetCursor(m, 1, 0, 0x0607);
-      m.Exit(0);
+      PutText(runtime.pc(), 0, 0, "left on the screen");
+      SetCursor(runtime.pc(), 1, 0, 0x0607);
+      runtime.Exit(0);
     }
-    Screen(m, mode == "crash", mode == "steady");
+    Screen(runtime, mode == "crash", mode == "steady");
   });
 }

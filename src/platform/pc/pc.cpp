@@ -1,4 +1,4 @@
-#include "platform/pc/machine.hpp"
+#include "platform/pc/pc.hpp"
 
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/memory_map.hpp"
@@ -21,30 +21,24 @@ constexpr int kEmptyPollsBeforeSleep = 4;
 
 }  // namespace
 
-Machine::Machine(MachineProfile profile, Host& host)
+Pc::Pc(MachineProfile profile, Host& host)
     : profile_(std::move(profile)),
       host_(host),
       cpu_(profile_.cpu),
       timer_(memory_, host.TicksAtStart()),
-      heap_(memory_map::kHeapStart, memory_map::kHeapDefaultLimit),
-      video_(*this),
-      keyboard_(*this),
-      console_(*this),
-      dos_(*this),
-      files_(*this) {
+      video_(memory_, interrupts_, profile_, speaker_, host),
+      keyboard_(*this) {
   PowerOn();
 }
 
-Machine::~Machine() = default;
+Pc::~Pc() = default;
 
-void Machine::PowerOn() {
+void Pc::PowerOn() {
   memory_.Raw(bda::kModelByte, 1)[0] = profile_.model_byte;
   video_.PowerOn();
   keyboard_.PowerOn();
   video_.Install();
   keyboard_.Install();
-  dos_.Install();
-  console_.SetWindow(1, 1, video_.Columns(), video_.Rows());
   memory_.AddWatch(bda::kTickCount, bda::kTickCount, [this](uint32_t, bool write) {
     if (!write) OnTickRead();
   });
@@ -55,18 +49,18 @@ void Machine::PowerOn() {
   }
 }
 
-void Machine::Service() {
+void Pc::Service() {
   if (InHardwareInterrupt()) return;
   host_.Poll(*this);
   timer_.Sync(host_.NowMicros());
 }
 
-void Machine::Int(uint8_t vector, Registers& regs) {
+void Pc::Int(uint8_t vector, Registers& regs) {
   Service();
   interrupts_.Call(vector, regs);
 }
 
-void Machine::RaiseHardware(uint8_t vector) {
+void Pc::RaiseHardware(uint8_t vector) {
   ++hardware_depth_;
   Registers regs;
   try {
@@ -78,7 +72,7 @@ void Machine::RaiseHardware(uint8_t vector) {
   --hardware_depth_;
 }
 
-uint8_t Machine::In(uint16_t port) {
+uint8_t Pc::In(uint16_t port) {
   switch (port) {
     case 0x3DA:
       // Answered by the adapter alone: retrace waits read it thousands of
@@ -105,21 +99,21 @@ uint8_t Machine::In(uint16_t port) {
   }
 }
 
-void Machine::Out(uint16_t port, uint8_t value) {
+void Pc::Out(uint16_t port, uint8_t value) {
   if (port == 0x60) {
     Service();
     keyboard_.WriteDataPort(value);
   }
 }
 
-void Machine::PollFoundNothing() {
+void Pc::PollFoundNothing() {
   if (InHardwareInterrupt()) return;
   if (++idle_streak_ < kEmptyPollsBeforeSleep) return;
   idle_streak_ = 0;
   host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
 }
 
-void Machine::OnTickRead() {
+void Pc::OnTickRead() {
   if (InHardwareInterrupt()) return;
   Service();
   const uint32_t value = timer_.Counter();
@@ -134,29 +128,17 @@ void Machine::OnTickRead() {
   PollFoundNothing();
 }
 
-void Machine::WaitForEvent() {
+void Pc::WaitForEvent() {
   Service();
   host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
   Service();
 }
 
-void Machine::Delay(uint32_t milliseconds) {
+void Pc::Delay(uint32_t milliseconds) {
   Service();
   const int64_t deadline = host_.NowMicros() + static_cast<int64_t>(milliseconds) * 1000;
   while (host_.NowMicros() < deadline) host_.Sleep(*this, deadline);
   Service();
-}
-
-void Machine::Exit(int code) {
-  throw ProgramExit{code};
-}
-
-void Machine::RunExitChain() {
-  while (exit_proc_) {
-    ExitProc proc = std::move(exit_proc_);
-    exit_proc_ = nullptr;
-    proc();
-  }
 }
 
 }  // namespace vpc

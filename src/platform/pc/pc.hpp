@@ -1,10 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
-#include "platform/dos/dos.hpp"
 #include "platform/pc/cpu.hpp"
 #include "platform/pc/host.hpp"
 #include "platform/pc/interrupts.hpp"
@@ -16,28 +13,20 @@
 #include "platform/pc/speaker.hpp"
 #include "platform/pc/timer.hpp"
 #include "platform/pc/video_bios.hpp"
-#include "platform/runtime/console.hpp"
-#include "platform/runtime/heap.hpp"
-#include "platform/runtime/runtime_files.hpp"
 
 namespace vpc {
 
-// Thrown by Machine::Exit to unwind a program to main, where the exit chain runs.
-struct ProgramExit {
-  int code = 0;
-};
-
 // The virtual PC: memory, the interrupt table, the processor, the BIOS with
-// its video and keyboard services, the timer, the speaker, the colour
-// adapter's status port, the run-time's heap, console and files, and the program's
-// exit chain. Everything a program does goes through it, and each request is
-// a service point at which the host delivers input and the clock moves on.
-class Machine {
+// its video and keyboard services, the timer, the speaker and the colour
+// adapter's status port. Everything a program does goes through it, and each
+// request is a service point at which the host delivers input and the clock
+// moves on. The software that runs on it (DOS, the run-time) is a Runtime.
+class Pc {
  public:
-  Machine(MachineProfile profile, Host& host);
-  ~Machine();
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+  Pc(MachineProfile profile, Host& host);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   const MachineProfile& profile() const { return profile_; }
   Memory& memory() { return memory_; }
@@ -45,12 +34,8 @@ class Machine {
   Cpu& cpu() { return cpu_; }
   Timer& timer() { return timer_; }
   Speaker& speaker() { return speaker_; }
-  Heap& heap() { return heap_; }
   Keyboard& keyboard() { return keyboard_; }
   VideoBios& video() { return video_; }
-  Console& console() { return console_; }
-  Dos& dos() { return dos_; }
-  RuntimeFiles& files() { return files_; }
   RetraceStatus& retrace() { return retrace_; }
   Host& host() { return host_; }
 
@@ -68,7 +53,7 @@ class Machine {
   void Service();
   int64_t NowMicros() { return host_.NowMicros(); }
 
-  // Poll bookkeeping (see "Waiting" in machine.cpp).
+  // Poll bookkeeping (see "Waiting" in pc.cpp).
   void PollFoundSomething() { idle_streak_ = 0; }
   void PollFoundNothing();
   // Sleeps until the next tick or new input; for services that block.
@@ -78,14 +63,6 @@ class Machine {
 
   // Accesses to video memory made while the snowy adapter was displaying.
   uint64_t SnowAccesses() const { return snow_accesses_; }
-
-  // The run-time's exit chain: a unit keeps the procedure it finds here and
-  // installs its own, which puts the kept one back before it returns.
-  using ExitProc = std::function<void()>;
-  ExitProc& exit_proc() { return exit_proc_; }
-  [[noreturn]] void Exit(int code);
-  // Runs the exit chain until it is empty.
-  void RunExitChain();
 
  private:
   void PowerOn();
@@ -99,13 +76,8 @@ class Machine {
   Timer timer_;
   Speaker speaker_;
   RetraceStatus retrace_;
-  Heap heap_;
   VideoBios video_;
   Keyboard keyboard_;
-  Console console_;
-  Dos dos_;
-  RuntimeFiles files_;
-  ExitProc exit_proc_;
   int hardware_depth_ = 0;
   int idle_streak_ = 0;
   uint8_t last_port60_read_ = 0;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/dos/dos.hpp"
+#include "platform/runtime/console.hpp"
+#include "platform/runtime/heap.hpp"
+#include "platform/runtime/runtime_files.hpp"
+
+namespace vpc {
+
+class Pc;
+
+// Thrown by Runtime::Exit to unwind a program to main, where the exit chain runs.
+struct ProgramExit {
+  int code = 0;
+};
+
+// The software on the virtual PC that a program runs on: DOS with its
+// interrupt 21h services, and the language run-time's heap, console,
+// untyped files and exit chain. It lives as long as the PC it is built on.
+class Runtime {
+ public:
+  explicit Runtime(Pc& pc);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Pc& pc() { return pc_; }
+  Dos& dos() { return dos_; }
+  Console& console() { return console_; }
+  Heap& heap() { return heap_; }
+  RuntimeFiles& files() { return files_; }
+
+  // The run-time's exit chain: a unit keeps the procedure it finds here and
+  // installs its own, which puts the kept one back before it returns.
+  using ExitProc = std::function<void()>;
+  ExitProc& exit_proc() { return exit_proc_; }
+  [[noreturn]] void Exit(int code);
+  // Runs the exit chain until it is empty.
+  void RunExitChain();
+
+ private:
+  Pc& pc_;
+  Dos dos_;
+  Heap heap_;
+  Console console_;
+  RuntimeFiles files_;
+  ExitProc exit_proc_;
+};
+
+}  // namespace vpc
