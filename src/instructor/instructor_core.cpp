@@ -33,7 +33,12 @@ void FillFromSchema(CommRecord& record, const Schema& schema) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Built by appending: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
+  // (a false -Wrestrict in its string code).
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace

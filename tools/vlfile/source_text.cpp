@@ -120,8 +120,13 @@ std::string_view TextArgument(std::string_view rest, const SourcePlace& place) {
 std::string QuoteText(std::string_view text, bool always_quote) {
   const bool needs =
       !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) || text.front() == '"');
-  if (always_quote || needs) return "\"" + std::string(text) + "\"";
-  return std::string(text);
+  if (!always_quote && !needs) return std::string(text);
+  // Built by appending: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
+  // (a false -Wrestrict in its string code).
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place) {

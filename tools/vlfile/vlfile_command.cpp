@@ -207,7 +207,13 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   fs::path temp = target;
-  temp.replace_filename("." + target.filename().string() + ".vlfile-" + std::to_string(getpid()));
+  // Built by appending: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
+  // (a false -Wrestrict in its string code).
+  std::string temp_name = ".";
+  temp_name += target.filename().string();
+  temp_name += ".vlfile-";
+  temp_name += std::to_string(getpid());
+  temp.replace_filename(temp_name);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

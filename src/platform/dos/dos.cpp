@@ -72,7 +72,12 @@ std::string Dos::ProgramPath() const {
   if (!drives_.Locate(program_file_, drive, names) || names.empty()) return "";
   std::string path(1, static_cast<char>('A' + drive));
   path += ':';
-  for (const std::string& name : names) path += "\\" + DosUpper(name);
+  // Appended piece by piece: GCC 12 at -O3 takes "\\" + std::string for an overlapping copy
+  // (a false -Wrestrict in its string code).
+  for (const std::string& name : names) {
+    path += '\\';
+    path += DosUpper(name);
+  }
   return path;
 }
 
