@@ -22,13 +22,14 @@ void FillFromSchema(CommRecord& record, const Schema& schema) {
   record.TitleRow = schema.title_row;
   record.TitleColumn = schema.title_column;
   for (int slot = 1; slot <= kPageSlots; ++slot) {
-    vantorel::records::PageEntry& entry = record.Page(slot);
-    entry = vantorel::records::PageEntry{};
+    vantorel::records::PageEntry entry;
     const std::optional<SchemaPage>& page = schema.pages[static_cast<size_t>(slot - 1)];
-    if (!page) continue;
-    entry.PageTitle.Assign(page->title);
-    entry.FieldRow = page->field_row;
-    entry.FieldColumn = page->field_column;
+    if (page) {
+      entry.PageTitle.Assign(page->title);
+      entry.FieldRow = page->field_row;
+      entry.FieldColumn = page->field_column;
+    }
+    record.SetPage(slot, entry);
   }
 }
 

@@ -35,6 +35,9 @@ static_assert(offsetof(PageEntry, FieldRow) == 5);
 static_assert(offsetof(PageEntry, FieldColumn) == 26);
 static_assert(offsetof(PageEntry, InstructorOwn) == 47);
 
+// What a slot that holds no page reads as.
+inline constexpr PageEntry kNoPageEntry{};
+
 // A far address as a record stores it: the offset word, then the segment.
 struct FarAddress {
   LeWord Offset;
@@ -69,9 +72,18 @@ struct CommRecord {
   uint8_t SignalAcknowledged = 0;
   std::array<uint8_t, 6> InstructorOwn378{};
 
-  // Slot 1..9.
-  PageEntry& Page(int slot) { return PageTable[static_cast<size_t>(slot - 1)]; }
-  const PageEntry& Page(int slot) const { return PageTable[static_cast<size_t>(slot - 1)]; }
+  // Slots are numbered 1..kPageSlots. A number outside them names no slot:
+  // Page() answers an empty entry (a slot holding no page) and SetPage()
+  // changes nothing, so a bad number never reaches past the table.
+  [[nodiscard]] static constexpr bool IsPageSlot(int slot) {
+    return slot >= 1 && slot <= kPageSlots;
+  }
+  [[nodiscard]] const PageEntry& Page(int slot) const {
+    return IsPageSlot(slot) ? PageTable[static_cast<size_t>(slot - 1)] : kNoPageEntry;
+  }
+  void SetPage(int slot, const PageEntry& entry) {
+    if (IsPageSlot(slot)) PageTable[static_cast<size_t>(slot - 1)] = entry;
+  }
 };
 
 inline constexpr size_t kCommRecordLength = 894;

@@ -32,12 +32,17 @@ class MessageBox {
   MessageBox(Screen& screen, KeyboardServices& keys, vantorel::records::ConfigRecord& config)
       : screen_(screen), keys_(keys), config_(config) {}
 
-  // The lines; line_count() is the number of the next free line (1: none).
+  // The lines, numbered 1..kMaxLines; line_count() is the number of the next
+  // free line (1: none, kMaxLines + 1: full). A line added to a full box is
+  // dropped; line(n) of a number outside 1..kMaxLines reads as an empty line.
   void ClearMessageLines();
   void AddMessageLine(std::string_view text);
   void AddProductLine();
   uint8_t line_count() const { return line_count_; }
-  const std::string& line(int n) const { return lines_[n - 1]; }
+  [[nodiscard]] std::string_view line(int n) const {
+    if (n < 1 || n > kMaxLines) return {};
+    return lines_[static_cast<size_t>(n - 1)];
+  }
 
   // Shows lines 1..line_count. Row or column 0 places the box itself: the
   // row against the cursor row, the column centred (but never left of

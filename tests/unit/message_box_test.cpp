@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "support/screen_fixture.hpp"
@@ -85,6 +86,16 @@ TEST(MessageBox, EleventhLineIsDroppedAndLongLinesAreCut) {
   f.box.AddMessageLine(std::string(70, 'y'));
   EXPECT_EQ(f.box.line(1), std::string(60, 'y'));
   EXPECT_EQ(f.box.line_count(), 2);
+}
+
+TEST(MessageBox, ALineNumberOutsideTheBoxReadsAsAnEmptyLine) {
+  MessageBoxFixture f;
+  for (int i = 1; i <= MessageBox::kMaxLines; ++i)
+    f.box.AddMessageLine("line " + std::to_string(i));
+  EXPECT_EQ(f.box.line(1), "line 1");
+  EXPECT_EQ(f.box.line(MessageBox::kMaxLines), "line 10");
+  const int bad_numbers[] = {0, -1, MessageBox::kMaxLines + 1, 255, INT_MIN, INT_MAX};
+  for (const int n : bad_numbers) EXPECT_TRUE(f.box.line(n).empty()) << "line " << n;
 }
 
 TEST(MessageBox, DrawsInTheRecordsColoursAndPutsEverythingBackOnClose) {
