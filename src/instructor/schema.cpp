@@ -18,6 +18,8 @@ using vantorel::records::kPageTitleCapacity;
 // lie on it.
 constexpr int kMaxScreenRows = 50;
 constexpr int kMaxScreenColumns = 80;
+// The last column where the title still fits.
+constexpr int kLastTitleColumn = kMaxScreenColumns - static_cast<int>(kPageTitleCapacity) + 1;
 
 // Title and prefix characters are those the utility reads a title from the
 // screen as.
@@ -95,7 +97,8 @@ class SchemaReader {
   static Check TitleText(std::string_view text, size_t min, const char* what) {
     if (text.size() < min || text.size() > kPageTitleCapacity) {
       return base::Fail(std::string(what) + " '" + std::string(text) + "' must have " +
-                        (min == 0 ? "0" : "1") + " to 4 characters");
+                        std::to_string(min) + " to " + std::to_string(kPageTitleCapacity) +
+                        " characters");
     }
     for (char c : text) {
       if (!IsTitleChar(c)) {
@@ -126,8 +129,8 @@ class SchemaReader {
     const std::string_view dir = args.empty() ? std::string_view() : args[0];
     if (dir.size() > kDirectoryCapacity) {
       return base::Fail(std::string("the ") + keyword + " directory '" + std::string(dir) +
-                        "' has " + std::to_string(dir.size()) +
-                        " characters; at most 30 are allowed");
+                        "' has " + std::to_string(dir.size()) + " characters; at most " +
+                        std::to_string(kDirectoryCapacity) + " are allowed");
     }
     out = std::string(dir);
     return {};
@@ -143,9 +146,10 @@ class SchemaReader {
       return base::Fail("the title row must be a number from 1 to " +
                         std::to_string(kMaxScreenRows));
     }
-    if (!column || *column < 1 || *column > kMaxScreenColumns - 3) {
+    if (!column || *column < 1 || *column > kLastTitleColumn) {
       return base::Fail("the title column must be a number from 1 to " +
-                        std::to_string(kMaxScreenColumns - 3) + ", so that its 4 characters fit");
+                        std::to_string(kLastTitleColumn) + ", so that its " +
+                        std::to_string(kPageTitleCapacity) + " characters fit");
     }
     schema_.title_row = static_cast<uint8_t>(*row);
     schema_.title_column = static_cast<uint8_t>(*column);
@@ -156,7 +160,7 @@ class SchemaReader {
     if (args.size() != 2) return base::Fail("page takes a slot number and a title");
     const std::optional<int> slot = Number(args[0]);
     if (!slot || *slot < 1 || *slot > kPageSlots)
-      return base::Fail("the page slot must be a number from 1 to 9");
+      return base::Fail("the page slot must be a number from 1 to " + std::to_string(kPageSlots));
     if (Check title = TitleText(args[1], 1, "the page title"); !title) return title;
     std::optional<SchemaPage>& page = schema_.pages[static_cast<size_t>(*slot - 1)];
     if (page) return base::Fail("page slot " + std::to_string(*slot) + " is given twice");
@@ -173,7 +177,8 @@ class SchemaReader {
     }
     const std::optional<int> number = Number(args[0]);
     if (!number || *number < 1 || *number > kFieldsPerPage) {
-      return base::Fail("the field number must be a number from 1 to 21");
+      return base::Fail("the field number must be a number from 1 to " +
+                        std::to_string(kFieldsPerPage));
     }
     const std::optional<int> row = Number(args[1]);
     const std::optional<int> column = Number(args[2]);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr size_t kNameLength = 8;
 constexpr size_t kExtensionLength = 3;
-constexpr size_t kLabelLength = 11;
 
 bool IsNameChar(char c) {
   if (c >= 'A' && c <= 'Z') return true;

@@ -39,7 +39,8 @@ std::optional<FcbName> FcbPatternOf(std::string_view pattern);
 // extension and "*.*" matches every name.
 bool FcbMatches(const FcbName& pattern, const FcbName& name);
 
-// A volume label: 1 to 11 characters, those of a file name and the space.
+inline constexpr size_t kLabelLength = 11;
+// A volume label: 1 to kLabelLength characters, those of a file name and the space.
 bool IsVolumeLabel(std::string_view label);
 // The label as a directory search reports it: a label longer than eight
 // characters gets a dot after the eighth, as if the rest were an extension.

@@ -53,9 +53,9 @@ base::Result<DriveSettings, std::string> ReadDrives(const SettingLookup& lookup)
                         ":, which does not exist; map it with VANTOREL_DRIVE_" + letter);
     }
     if (*label != '\0' && !IsVolumeLabel(label)) {
-      return base::Fail(
-          std::string("the label '") + label + "' in " + label_name +
-          " is not a volume label (1 to 11 letters, digits, spaces or !#$%&'()-@^_`{}~)");
+      return base::Fail(std::string("the label '") + label + "' in " + label_name +
+                        " is not a volume label (1 to " + std::to_string(kLabelLength) +
+                        " letters, digits, spaces or !#$%&'()-@^_`{}~)");
     }
     drives[letter]->label = DosUpper(label);
   }
