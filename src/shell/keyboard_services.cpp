@@ -56,6 +56,7 @@ uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
   ClearKeyBuffer();
   vpc::Console& console = runtime_.console();
   for (;;) {
+    // Waits by polling for a key; the machine's waiting rule keeps it from spinning.
     while (!console.KeyPressed()) {
     }
     const uint8_t key = UpperCaseChar(console.ReadKey());

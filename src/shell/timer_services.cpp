@@ -16,6 +16,7 @@ double TimerServices::ReadTimerTicks() {
 }
 
 void TimerServices::WaitTicks(int ticks) {
+  // Waits by polling the tick counter; the machine's waiting rule keeps it from spinning.
   for (;;) {
     const double now = ReadTimerTicks();
     if (timer_mark > now) return;
