@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/pc/memory.hpp"
@@ -45,10 +44,6 @@ struct WindowFixture : ScreenFixture {
     return pc.pc().memory().Raw(pc.pc().video().ScreenLinear(),
                                 static_cast<uint32_t>(Rows() * Cols() * 2));
   }
-  std::vector<uint8_t> Snapshot() {
-    const std::span<uint8_t> cells = Cells();
-    return {cells.begin(), cells.end()};
-  }
 
   // The bytes of a window's save-under buffer.
   std::vector<uint8_t> SaveBuffer(const WindowRecord& w) {
@@ -61,19 +56,5 @@ struct WindowFixture : ScreenFixture {
 
   WindowStack stack;
 };
-
-// The character or attribute of one cell in a snapshot.
-inline uint8_t CharIn(const std::vector<uint8_t>& cells, int cols, int row, int col) {
-  return cells[static_cast<size_t>((row - 1) * cols + (col - 1)) * 2];
-}
-inline uint8_t AttrIn(const std::vector<uint8_t>& cells, int cols, int row, int col) {
-  return cells[static_cast<size_t>((row - 1) * cols + (col - 1)) * 2 + 1];
-}
-inline std::string TextIn(const std::vector<uint8_t>& cells, int cols, int row, int col,
-                          int length) {
-  std::string out;
-  for (int i = 0; i < length; ++i) out += static_cast<char>(CharIn(cells, cols, row, col + i));
-  return out;
-}
 
 }  // namespace vlu::testing

@@ -104,14 +104,12 @@ TEST_F(ScreenOps, FillAndPaintRegions) {
 }
 
 TEST_F(ScreenOps, FillWithNoRowsOrColumnsOnlyMovesWritePos) {
-  const std::vector<uint8_t> before(pc.pc().memory().Raw(0xB8000, 4000).begin(),
-                                    pc.pc().memory().Raw(0xB8000, 4000).end());
+  const vpc::ScreenShot before = pc.Shot();
   s.FillRegion(10, 20, 0, 5, 0x4E, 'X');
   EXPECT_EQ(WritePos(), std::make_pair(10, 20));
   s.FillRegion(11, 21, 5, 0, 0x4E, 'X');
   EXPECT_EQ(WritePos(), std::make_pair(11, 21));
-  const auto after = pc.pc().memory().Raw(0xB8000, 4000);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  EXPECT_EQ(pc.Shot().cells, before.cells);
 }
 
 TEST_F(ScreenOps, SaveAndRestoreRoundTrip) {
@@ -250,9 +248,7 @@ TEST_F(SnowCheck, CheckedAccessLeavesTheSameCellsWithoutSnow) {
   Exercise(checked.screen);
   Exercise(unchecked.screen);
 
-  const auto a = checked.pc.pc().memory().Raw(0xB8000, 4000);
-  const auto b = unchecked.pc.pc().memory().Raw(0xB8000, 4000);
-  EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
+  EXPECT_EQ(checked.pc.Shot().cells, unchecked.pc.Shot().cells);
   EXPECT_EQ(checked.screen.state().WritePos, unchecked.screen.state().WritePos);
   EXPECT_EQ(checked.pc.pc().SnowAccesses(), 0u);
   EXPECT_GT(unchecked.pc.pc().SnowAccesses(), 0u);

@@ -64,7 +64,7 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
     const int new_left = Vertical(c.dir) ? kLeft0 : kLeft0 + n;
 
     WindowFixture moved;
-    const std::vector<uint8_t> original = moved.Snapshot();
+    const vpc::ScreenShot original = moved.pc.Shot();
     const uint32_t heap_free = moved.pc.runtime().heap().LargestFreeBlock();
     OpenTestWindow(moved, kTop0, kLeft0);
     moved.stack.MoveWindow(c.dir, c.steps);
@@ -72,7 +72,7 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
     WindowFixture opened;
     OpenTestWindow(opened, new_top, new_left);
 
-    EXPECT_EQ(moved.Snapshot(), opened.Snapshot());
+    EXPECT_EQ(moved.pc.Shot().cells, opened.pc.Shot().cells);
     EXPECT_EQ(moved.SaveBuffer(moved.stack.CurrentWindow()),
               opened.SaveBuffer(opened.stack.CurrentWindow()));
     EXPECT_EQ(moved.CursorPos(), opened.CursorPos());
@@ -97,17 +97,17 @@ TEST(WindowMove, LeavesTheScreenAsOpeningAtTheNewPlaceWould) {
     EXPECT_TRUE(moved.pc.Tones().empty());
 
     moved.stack.CloseWindow();
-    EXPECT_EQ(moved.Snapshot(), original);
+    EXPECT_EQ(moved.pc.Shot().cells, original.cells);
     EXPECT_EQ(moved.pc.runtime().heap().LargestFreeBlock(), heap_free);
   }
 }
 
 TEST(WindowMove, SeveralMovesOverAnotherWindow) {
   WindowFixture moved;
-  const std::vector<uint8_t> original = moved.Snapshot();
+  const vpc::ScreenShot original = moved.pc.Shot();
   ASSERT_TRUE(moved.stack.OpenWindow(4, 8, 15, 50, 0x4E, 0x4F, 3, 0));
   moved.pc.runtime().console().Write("under");
-  const std::vector<uint8_t> lower = moved.Snapshot();
+  const vpc::ScreenShot lower = moved.pc.Shot();
   OpenTestWindow(moved, 10, 30);
   for (auto [dir, steps] : {std::pair{kRight, 4}, {kUp, 2}, {kLeft, 20}, {kDown, 6}, {kUp, 1}}) {
     moved.stack.MoveWindow(dir, static_cast<uint8_t>(steps));
@@ -118,12 +118,12 @@ TEST(WindowMove, SeveralMovesOverAnotherWindow) {
   opened.pc.runtime().console().Write("under");
   OpenTestWindow(opened, 13, 14);
 
-  EXPECT_EQ(moved.Snapshot(), opened.Snapshot());
+  EXPECT_EQ(moved.pc.Shot().cells, opened.pc.Shot().cells);
   EXPECT_EQ(moved.CursorPos(), opened.CursorPos());
   moved.stack.CloseWindow();
-  EXPECT_EQ(moved.Snapshot(), lower);
+  EXPECT_EQ(moved.pc.Shot().cells, lower.cells);
   moved.stack.CloseWindow();
-  EXPECT_EQ(moved.Snapshot(), original);
+  EXPECT_EQ(moved.pc.Shot().cells, original.cells);
 }
 
 TEST(WindowMove, StopsAtTheMoveLimits) {
@@ -156,36 +156,36 @@ TEST(WindowMove, StopsAtTheMoveLimits) {
     WindowFixture opened;
     OpenTestWindow(opened, Vertical(c.dir) ? c.top + n : c.top,
                    Vertical(c.dir) ? c.left : c.left + n);
-    EXPECT_EQ(moved.Snapshot(), opened.Snapshot());
+    EXPECT_EQ(moved.pc.Shot().cells, opened.pc.Shot().cells);
     EXPECT_EQ(moved.CursorPos(), opened.CursorPos());
 
     // At the limit, a further move changes nothing.
     const WindowRecord at_limit = moved.stack.CurrentWindow();
-    const std::vector<uint8_t> screen_at_limit = moved.Snapshot();
+    const vpc::ScreenShot screen_at_limit = moved.pc.Shot();
     moved.stack.MoveWindow(c.dir, 1);
     EXPECT_EQ(moved.stack.CurrentWindow(), at_limit);
-    EXPECT_EQ(moved.Snapshot(), screen_at_limit);
+    EXPECT_EQ(moved.pc.Shot().cells, screen_at_limit.cells);
     EXPECT_TRUE(moved.pc.Tones().empty());
   }
 }
 
 TEST(WindowMove, FixedWindowsAndUnknownDirectionsDoNothing) {
   WindowFixture f;
-  const std::vector<uint8_t> original = f.Snapshot();
+  const vpc::ScreenShot original = f.pc.Shot();
   f.screen.SetCursorPos(9, 9);
   f.stack.MoveWindow(kDown, 3);  // the base window
   EXPECT_EQ(f.stack.CurrentWindow(), f.stack.Slot(0));
   EXPECT_EQ(f.stack.CurrentWindow().WinCursorRow, 1);
-  EXPECT_EQ(f.Snapshot(), original);
+  EXPECT_EQ(f.pc.Shot().cells, original.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(9, 9));
 
   OpenTestWindow(f, 10, 30);
   const WindowRecord w = f.stack.CurrentWindow();
-  const std::vector<uint8_t> opened = f.Snapshot();
+  const vpc::ScreenShot opened = f.pc.Shot();
   f.screen.SetCursorPos(3, 4);
   for (uint8_t dir : {0, 3, 7, 10, 255}) f.stack.MoveWindow(dir, 2);
   EXPECT_EQ(f.stack.CurrentWindow(), w);
-  EXPECT_EQ(f.Snapshot(), opened);
+  EXPECT_EQ(f.pc.Shot().cells, opened.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(3, 4));
 }
 
@@ -269,7 +269,7 @@ TEST(WindowMove, NotEnoughHeapForTheWorkBuffer) {
     f.pc.runtime().heap().SetLimit(c.limit);
     OpenTestWindow(f, 10, 30);
     const WindowRecord before = f.stack.CurrentWindow();
-    const std::vector<uint8_t> screen = f.Snapshot();
+    const vpc::ScreenShot screen = f.pc.Shot();
     const auto cursor = f.CursorPos();
     const uint32_t heap_free = f.pc.runtime().heap().LargestFreeBlock();
     f.pc.ShootBeforeEachKey();
@@ -296,7 +296,7 @@ TEST(WindowMove, NotEnoughHeapForTheWorkBuffer) {
     unmoved.WinCursorCol = static_cast<uint8_t>(cursor.second);
     EXPECT_EQ(f.stack.CurrentWindow(), unmoved);
     EXPECT_EQ(f.stack.Slot(1), unmoved);
-    EXPECT_EQ(f.Snapshot(), screen);
+    EXPECT_EQ(f.pc.Shot().cells, screen.cells);
     EXPECT_EQ(f.CursorPos(), cursor);
   }
 }

@@ -12,10 +12,7 @@
 namespace vlu {
 namespace {
 
-using testing::AttrIn;
-using testing::CharIn;
 using testing::Profile;
-using testing::TextIn;
 using testing::WindowFixture;
 
 struct Rect {
@@ -26,13 +23,14 @@ struct Rect {
 };
 
 // Every cell outside `rect` is the same in both snapshots.
-void ExpectSameOutside(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got, int rows,
-                       int cols, Rect rect) {
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= cols; ++c) {
+void ExpectSameOutside(const vpc::ScreenShot& want, const vpc::ScreenShot& got, Rect rect) {
+  ASSERT_EQ(want.rows, got.rows);
+  ASSERT_EQ(want.columns, got.columns);
+  for (int r = 1; r <= want.rows; ++r) {
+    for (int c = 1; c <= want.columns; ++c) {
       if (rect.Contains(r, c)) continue;
-      ASSERT_EQ(CharIn(want, cols, r, c), CharIn(got, cols, r, c)) << r << "," << c;
-      ASSERT_EQ(AttrIn(want, cols, r, c), AttrIn(got, cols, r, c)) << r << "," << c;
+      ASSERT_EQ(want.CharAt(r, c), got.CharAt(r, c)) << r << "," << c;
+      ASSERT_EQ(want.AttrAt(r, c), got.AttrAt(r, c)) << r << "," << c;
     }
   }
 }
@@ -53,7 +51,7 @@ class WindowStackTest : public ::testing::Test {
 };
 
 TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
-  const std::vector<uint8_t> original = f.Snapshot();
+  const vpc::ScreenShot original = f.pc.Shot();
   const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.screen.SetCursorPos(20, 33);
 
@@ -99,12 +97,12 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   EXPECT_EQ(pc.CharAt(12, 39), 0xBE);
   EXPECT_EQ(pc.Text(8, 11, 28), std::string(28, ' '));
   EXPECT_EQ(pc.AttrAt(8, 38), 0x1E);
-  ExpectSameOutside(original, f.Snapshot(), 25, 80, {5, 10, 8, 30});
+  ExpectSameOutside(original, f.pc.Shot(), {5, 10, 8, 30});
   EXPECT_EQ(f.CursorPos(), std::make_pair(6, 11));
   EXPECT_EQ(console.text_attr, 0x1E);
 
   ws.CloseWindow();
-  EXPECT_EQ(f.Snapshot(), original);
+  EXPECT_EQ(f.pc.Shot().cells, original.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(20, 33));
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), ws.Slot(0));
@@ -115,16 +113,16 @@ TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
 }
 
 TEST_F(WindowStackTest, StackedWindowsCloseInTurnBackToTheirCursors) {
-  const std::vector<uint8_t> original = f.Snapshot();
+  const vpc::ScreenShot original = f.pc.Shot();
   ASSERT_TRUE(ws.OpenWindow(3, 5, 10, 40, 0x1E, 0x1F, 4, 0));
   console.Write("abc");  // the cursor stays after the text
-  const std::vector<uint8_t> one = f.Snapshot();
+  const vpc::ScreenShot one = f.pc.Shot();
   ASSERT_TRUE(ws.OpenWindow(6, 20, 10, 40, 0x4F, 0x4E, 2, 0));
   EXPECT_EQ(ws.Slot(1).WinCursorRow, 4);
   EXPECT_EQ(ws.Slot(1).WinCursorCol, 9);
 
   ws.CloseWindow();
-  EXPECT_EQ(f.Snapshot(), one);
+  EXPECT_EQ(f.pc.Shot().cells, one.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(4, 9));
   EXPECT_EQ(console.text_attr, 0x1E);
   EXPECT_EQ(console.WindowLeft(), 6);
@@ -132,7 +130,7 @@ TEST_F(WindowStackTest, StackedWindowsCloseInTurnBackToTheirCursors) {
   EXPECT_EQ(console.WindowRight(), 43);
   EXPECT_EQ(console.WindowBottom(), 11);
   ws.CloseWindow();
-  EXPECT_EQ(f.Snapshot(), original);
+  EXPECT_EQ(f.pc.Shot().cells, original.cells);
 }
 
 TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
@@ -142,7 +140,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   }
   ASSERT_EQ(ws.WindowCount(), 6);
   const WindowRecord sixth = ws.CurrentWindow();
-  const std::vector<uint8_t> before = f.Snapshot();
+  const vpc::ScreenShot before = f.pc.Shot();
   const auto cursor = f.CursorPos();
   const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.pc.ShootBeforeEachKey();
@@ -157,7 +155,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].Text(13, 26, 29), "Too many Windows! Press a key");
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].AttrAt(12, 24), 0xF0);
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].AttrAt(14, 56), 0xF0);
-  EXPECT_EQ(f.Snapshot(), before);
+  EXPECT_EQ(f.pc.Shot().cells, before.cells);
   EXPECT_EQ(ws.WindowCount(), 6);
   EXPECT_EQ(ws.CurrentWindow(), sixth);
   EXPECT_EQ(ws.Slot(6), sixth);
@@ -171,7 +169,7 @@ TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
   ASSERT_TRUE(ws.OpenWindow(2, 2, 4, 10, 0x1E, 0x1F, 4, 0));
   ws.CloseWindow();
   const WindowRecord base = ws.CurrentWindow();
-  const std::vector<uint8_t> before = f.Snapshot();
+  const vpc::ScreenShot before = f.pc.Shot();
   const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
   f.pc.ShootBeforeEachKey();
   pc.Type("Enter");
@@ -181,7 +179,7 @@ TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
   ExpectErrorTone(f);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].Text(13, 27, 28), "Fixed/Perm Mode! Press a key");
-  EXPECT_EQ(f.Snapshot(), before);
+  EXPECT_EQ(f.pc.Shot().cells, before.cells);
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), base);
   EXPECT_EQ(f.CursorPos(), std::make_pair(9, 9));
@@ -205,27 +203,27 @@ TEST(WindowError, BoxGeometryAndText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(static_cast<int>(c.code)));
     WindowFixture f(Profile(c.profile));
-    const int cols = f.Cols();
-    const std::vector<uint8_t> before = f.Snapshot();
+    const vpc::ScreenShot before = f.pc.Shot();
     f.pc.ShootBeforeEachKey();
     f.pc.Type("Esc");
     f.stack.WindowError(c.code);
 
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-    const std::vector<uint8_t>& shown = f.pc.ShotsBeforeKeys()[0].cells;
+    const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
+    ASSERT_EQ(shown.columns, f.Cols());
     const int text_end = c.text_col + static_cast<int>(c.text.size());
     for (int r = 12; r <= 14; ++r) {
       for (int col = c.left; col <= c.right; ++col) {
-        EXPECT_EQ(AttrIn(shown, cols, r, col), 0xF0) << r << "," << col;
+        EXPECT_EQ(shown.AttrAt(r, col), 0xF0) << r << "," << col;
         if (r != 13 || col < c.text_col || col >= text_end) {
-          EXPECT_EQ(CharIn(shown, cols, r, col), ' ') << r << "," << col;
+          EXPECT_EQ(shown.CharAt(r, col), ' ') << r << "," << col;
         }
       }
     }
-    EXPECT_EQ(TextIn(shown, cols, 13, c.text_col, static_cast<int>(c.text.size())), c.text);
-    ExpectSameOutside(before, shown, f.Rows(), cols, {12, c.left, 3, c.right - c.left + 1});
+    EXPECT_EQ(shown.Text(13, c.text_col, static_cast<int>(c.text.size())), c.text);
+    ExpectSameOutside(before, shown, {12, c.left, 3, c.right - c.left + 1});
     ExpectErrorTone(f);
-    EXPECT_EQ(f.Snapshot(), before);
+    EXPECT_EQ(f.pc.Shot().cells, before.cells);
   }
 }
 
@@ -249,7 +247,7 @@ TEST(WindowError, ShownWhenTheHeapIsFull) {
 
 TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
   pc.runtime().heap().SetLimit(400);
-  const std::vector<uint8_t> before = f.Snapshot();
+  const vpc::ScreenShot before = f.pc.Shot();
   const WindowRecord base = ws.CurrentWindow();
   f.pc.ShootBeforeEachKey();
   pc.Type("Esc");
@@ -262,7 +260,7 @@ TEST_F(WindowStackTest, NotEnoughHeapForTheSaveBuffer) {
   ExpectErrorTone(f);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_EQ(f.pc.ShotsBeforeKeys()[0].Text(13, 24, 34), "Not enough Heap space! Press a key");
-  EXPECT_EQ(f.Snapshot(), before);
+  EXPECT_EQ(f.pc.Shot().cells, before.cells);
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(ws.CurrentWindow(), base);
   EXPECT_EQ(pc.runtime().heap().LargestFreeBlock(), 400u);
@@ -296,18 +294,18 @@ TEST(WindowStyles, ConsoleTextLandsInsideTheWindowAndScrollsThere) {
     EXPECT_EQ(f.CursorPos(), std::make_pair(c.inside.top, c.inside.left));
     EXPECT_EQ(f.stack.CurrentWindow().WinCursorRow, c.inside.top);
     EXPECT_EQ(f.stack.CurrentWindow().WinCursorCol, c.inside.left);
-    const std::vector<uint8_t> opened = f.Snapshot();
+    const vpc::ScreenShot opened = f.pc.Shot();
 
     console.Write("ABCDEFGHIJKLMNO\r\n1\r\n2\r\n3\r\n4");
 
-    const std::vector<uint8_t> after = f.Snapshot();
-    ExpectSameOutside(opened, after, 25, 80, c.inside);
+    const vpc::ScreenShot after = f.pc.Shot();
+    ExpectSameOutside(opened, after, c.inside);
     for (int r = 0; r < c.inside.height; ++r) {
       std::string want = r < static_cast<int>(c.lines.size()) ? c.lines[r] : "";
       want.resize(static_cast<size_t>(c.inside.width), ' ');
-      EXPECT_EQ(TextIn(after, 80, c.inside.top + r, c.inside.left, c.inside.width), want) << r;
+      EXPECT_EQ(after.Text(c.inside.top + r, c.inside.left, c.inside.width), want) << r;
       for (int col = 0; col < c.inside.width; ++col) {
-        EXPECT_EQ(AttrIn(after, 80, c.inside.top + r, c.inside.left + col), 0x2E);
+        EXPECT_EQ(after.AttrAt(c.inside.top + r, c.inside.left + col), 0x2E);
       }
     }
   }
@@ -370,7 +368,7 @@ TEST(WindowStart, SnowSwitchFollowsTheScreen) {
 TEST(WindowStart, StartScreenWindowAndCloseAll) {
   WindowFixture f(Profile("vga50"));
   WindowStack& ws = f.stack;
-  const std::vector<uint8_t> original = f.Snapshot();
+  const vpc::ScreenShot original = f.pc.Shot();
   const uint16_t start_shape = f.screen.state().StartCursorShape;
   f.screen.SetCursorPos(7, 9);
 
@@ -380,7 +378,7 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
   EXPECT_EQ(ws.CurrentWindow().Attr, kCharsOnly);
   EXPECT_EQ(ws.CurrentWindow().Bottom, 50);
   EXPECT_FALSE(f.pc.Cursor().visible);
-  EXPECT_EQ(f.Snapshot(), original);
+  EXPECT_EQ(f.pc.Shot().cells, original.cells);
 
   ASSERT_TRUE(ws.OpenScreenWindow());
   EXPECT_EQ(ws.WindowCount(), 1);
@@ -398,7 +396,7 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
   ASSERT_TRUE(ws.OpenWindow(20, 30, 10, 30, 0x4E, 0x4F, 3, 0));
   ws.CloseAllWindows();
   EXPECT_EQ(ws.WindowCount(), 0);
-  EXPECT_EQ(f.Snapshot(), original);
+  EXPECT_EQ(f.pc.Shot().cells, original.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(7, 9));
   EXPECT_EQ(f.screen.GetCursorShape(), start_shape);
   EXPECT_TRUE(f.pc.Cursor().visible);
@@ -425,7 +423,7 @@ TEST(WindowTitle, PlacedOnTheChosenEdgeInTheFrameColours) {
     SCOPED_TRACE(c.title);
     WindowFixture f;
     ASSERT_TRUE(f.stack.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2));
-    const std::vector<uint8_t> opened = f.Snapshot();
+    const vpc::ScreenShot opened = f.pc.Shot();
     const auto cursor = f.CursorPos();
 
     f.stack.WindowTitle(c.edge, c.align, c.title);
@@ -435,7 +433,7 @@ TEST(WindowTitle, PlacedOnTheChosenEdgeInTheFrameColours) {
     EXPECT_EQ(f.pc.CharAt(c.row, c.col - 1), 0xCD);
     EXPECT_EQ(f.pc.CharAt(c.row, c.col + length), 0xCD);
     for (int col = 10; col <= 39; ++col) EXPECT_EQ(f.pc.AttrAt(c.row, col), 0x1F);
-    ExpectSameOutside(opened, f.Snapshot(), 25, 80, {c.row, c.col, 1, length});
+    ExpectSameOutside(opened, f.pc.Shot(), {c.row, c.col, 1, length});
     EXPECT_EQ(f.CursorPos(), cursor);
   }
 }
@@ -461,7 +459,7 @@ TEST(WindowBox, FrameCharactersOfSomeStyles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     WindowFixture f;
-    const std::vector<uint8_t> before = f.Snapshot();
+    const vpc::ScreenShot before = f.pc.Shot();
     DrawBox(f.screen, 4, 6, 5, 9, 0x3E, 0x3F, c.style);
     auto& pc = f.pc;
     EXPECT_EQ(pc.CharAt(4, 6), c.f.top_left);
@@ -481,7 +479,7 @@ TEST(WindowBox, FrameCharactersOfSomeStyles) {
     EXPECT_EQ(pc.Text(6, 7, 7), "       ");
     EXPECT_EQ(pc.AttrAt(5, 7), 0x3E);
     EXPECT_EQ(pc.AttrAt(7, 13), 0x3E);
-    ExpectSameOutside(before, f.Snapshot(), 25, 80, {4, 6, 5, 9});
+    ExpectSameOutside(before, f.pc.Shot(), {4, 6, 5, 9});
   }
 }
 
