@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vlu_test {
 namespace {
@@ -171,13 +172,10 @@ class InstructorDaemon : public testing::Test {
     // A daemon this test starts becomes this process's child once its
     // starter has gone, so that it can be reaped here.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    char folder[] = "/tmp/vli-daemon-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    base_ = folder;
-    runtime_ = base_ + "/run";
+    runtime_ = base_ / "run";
     socket_ = runtime_ + "/instructor.sock";
     lock_ = runtime_ + "/instructor.lock";
-    schema_ = base_ + "/app.sch";
+    schema_ = base_ / "app.sch";
     WriteSchema(kSchema);
   }
 
@@ -188,8 +186,6 @@ class InstructorDaemon : public testing::Test {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    std::filesystem::remove_all(base_);
-    if (!bin_.empty()) std::filesystem::remove_all(bin_);
   }
 
   void WriteSchema(const std::string& text) {
@@ -227,12 +223,12 @@ class InstructorDaemon : public testing::Test {
     ASSERT_EQ(start.exit, 0) << start.err;
   }
 
-  std::string base_;
+  base::testing::TempFolder base_{"vli-daemon"};
   std::string runtime_;
   std::string socket_;
   std::string lock_;
   std::string schema_;
-  std::string bin_;  // a folder of programs for another user, when made
+  std::optional<base::testing::TempFolder> bin_;  // programs for another user, when made
 };
 
 TEST_F(InstructorDaemon, StartStatusSecondStartStopAndStatusAgain) {
@@ -345,11 +341,9 @@ TEST_F(InstructorDaemon, AnotherUserIsRefused) {
   Start();
   // A copy of the program that the other user may run from wherever the
   // build lies.
-  char bin[] = "/tmp/vli-daemon-bin-XXXXXX";
-  ASSERT_NE(mkdtemp(bin), nullptr);
-  bin_ = bin;
-  ASSERT_EQ(chmod(bin, 0755), 0);
-  const std::string program = bin_ + "/VLI.EXE";
+  bin_.emplace("vli-daemon-bin");
+  ASSERT_EQ(chmod(bin_->path().c_str(), 0755), 0);
+  const std::string program = *bin_ / "VLI.EXE";
   std::filesystem::copy_file(BinPath("VLI.EXE"), program);
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
 
@@ -358,7 +352,7 @@ TEST_F(InstructorDaemon, AnotherUserIsRefused) {
     const char* refusal;
   };
   for (const Case& c : {Case{0700, "cannot be used"}, Case{0755, "belongs to another user"}}) {
-    ASSERT_EQ(chmod(base_.c_str(), c.base_mode), 0);
+    ASSERT_EQ(chmod(base_.path().c_str(), c.base_mode), 0);
     const VliRun status = RunProgram(program, {"status"}, runtime_, kNobody);
     EXPECT_EQ(status.exit, 1) << status.err;
     EXPECT_EQ(status.out, "");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vlu_test {
 namespace {
@@ -49,9 +50,7 @@ TEST(ProgramFile, VluExeHoldsItsDeliveredRecordOnce754BytesBeforeTheEnd) {
 }
 
 TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
-  char dir_template[] = "/tmp/vlu-program-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::filesystem::path dir(dir_template);
+  const base::testing::TempFolder dir("vlu-program");
   const std::filesystem::path copy = dir / "VLU.EXE";
   std::vector<uint8_t> image = ReadFile(BinPath("VLU.EXE"));
   const size_t record = image.size() - 754;
@@ -84,7 +83,6 @@ TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

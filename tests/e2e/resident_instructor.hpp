@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 
 namespace vlu_test {
@@ -67,21 +67,16 @@ inline InstructorRun RunInstructor(const std::vector<std::string>& args,
 class ResidentInstructorFixture {
  public:
   explicit ResidentInstructorFixture(std::string_view schema = kTwoPageSchema) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlu-e2e-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    runtime_ = folder_ + "/run";
-    std::ofstream(folder_ + "/TEST.SCH") << schema;
-    const InstructorRun started = RunInstructor({"start", folder_ + "/TEST.SCH"}, runtime_);
+    runtime_ = folder_ / "run";
+    std::ofstream(folder_ / "TEST.SCH") << schema;
+    const InstructorRun started = RunInstructor({"start", folder_ / "TEST.SCH"}, runtime_);
     EXPECT_EQ(started.code, 0) << started.output;
   }
-  ~ResidentInstructorFixture() {
-    RunInstructor({"stop"}, runtime_);
-    std::filesystem::remove_all(folder_);
-  }
+  ~ResidentInstructorFixture() { RunInstructor({"stop"}, runtime_); }
   ResidentInstructorFixture(const ResidentInstructorFixture&) = delete;
   ResidentInstructorFixture& operator=(const ResidentInstructorFixture&) = delete;
 
-  const std::string& folder() const { return folder_; }
+  const std::string& folder() const { return folder_.path(); }
   const std::string& runtime() const { return runtime_; }
   InstructorRun Run(const std::vector<std::string>& args) const {
     return RunInstructor(args, runtime_);
@@ -90,12 +85,12 @@ class ResidentInstructorFixture {
   PtyOptions Utility(std::vector<std::string> args = {}) const {
     PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
     options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime_);
-    options.working_directory = folder_;
+    options.working_directory = folder_.path();
     return options;
   }
 
  private:
-  std::string folder_;
+  base::testing::TempFolder folder_{"vlu-e2e"};
   std::string runtime_;
 };
 

@@ -11,6 +11,7 @@
 #include "shell/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -32,7 +33,8 @@ std::string SchemaWithRam(std::string_view ram) {
 }
 
 // A machine whose D: is a folder of the test's own, with or without a label.
-void UseRamDrive(vpc::Runtime& runtime, const vpc::testing::TempFolder& folder, std::string label) {
+void UseRamDrive(vpc::Runtime& runtime, const base::testing::TempFolder& folder,
+                 std::string label) {
   vpc::DriveSettings drives = vpc::DriveSettings::Defaults();
   drives['D'] = vpc::DriveSetting{folder.path(), std::move(label), false, false};
   runtime.dos().ConfigureDrives(drives);
@@ -235,7 +237,7 @@ TEST(ConnectInstructor, TheRamDiskIsPresentWhenItsDirectoryHoldsAnyEntry) {
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    vpc::testing::TempFolder ram;
+    base::testing::TempFolder ram{"vlu-ram"};
     UseRamDrive(pc.runtime(), ram, c.label);
     if (!c.file.empty()) vpc::testing::WriteHostFile(ram / c.file, "x");
     InstallInstructor(pc.pc(), SchemaWithRam(c.ram));

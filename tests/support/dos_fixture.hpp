@@ -1,6 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,37 +7,15 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos/dos.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vpc::testing {
-
-// A folder under /tmp of one test's own, removed with all it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/vpc-dos-XXXXXX";
-    if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 inline void WriteHostFile(const std::string& path, std::string_view content) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -183,7 +160,7 @@ class DosFixture {
     return name;
   }
 
-  TempFolder folder;
+  base::testing::TempFolder folder{"vpc-dos"};
   HeadlessPc pc;
 
  private:

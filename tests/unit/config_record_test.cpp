@@ -3,7 +3,6 @@
 #include "records/config_record.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "records/program_file_config.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vantorel::records {
 namespace {
@@ -87,10 +87,8 @@ TEST(ConfigRecord, FoundOnlyInTheLast2204BytesWithItsLengthByteAndRoomForTheReco
 }
 
 TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
-  char path[] = "/tmp/vlu-config-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const base::testing::TempFolder folder("vlu-config");
+  const std::string path = folder / "VLU.EXE";
   auto image = ImageWithRecordAt(5000, 754);
   image[image.size() - 754 + 0x5B] = 0x20;  // message-box text background
   {
@@ -108,7 +106,7 @@ TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
     out << "no record here";
   }
   EXPECT_FALSE(ReadProgramFileConfig(path));
-  std::remove(path);
+  std::remove(path.c_str());
   EXPECT_FALSE(ReadProgramFileConfig(path));
 }
 

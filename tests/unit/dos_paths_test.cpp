@@ -10,9 +10,9 @@
 namespace vpc {
 namespace {
 
+using base::testing::TempFolder;
 using testing::DosFixture;
 using testing::ReadHostFile;
-using testing::TempFolder;
 using testing::WriteHostFile;
 
 TEST(DosPaths, NamesMatchHostFilesWithoutRegardToCase) {
@@ -63,7 +63,7 @@ TEST(DosPaths, MissingFileFolderOrDriveAndNamesDosCannotSee) {
 }
 
 TEST(DosPaths, NoPathLeavesTheDriveRoot) {
-  TempFolder outer;
+  TempFolder outer{"vpc-dos"};
   WriteHostFile(outer / "OUTSIDE.TXT", "outside");
   WriteHostFile(outer / "root/INSIDE.TXT", "inside");
   WriteHostFile(outer / "root/SUB/DEEP.TXT", "deep");
@@ -108,7 +108,7 @@ TEST(DosPaths, FoldersOnTheWayMayHaveLongNamesSoTheProgramFileCanBeOpened) {
 }
 
 TEST(DosPaths, ProgramPathIsOnTheDriveThatHoldsItMostClosely) {
-  TempFolder folder;
+  TempFolder folder{"vpc-dos"};
   WriteHostFile(folder / "work/bin/VLU.EXE", "program");
   DriveSettings drives = DriveSettings::Defaults();
   drives['W'] = DriveSetting{folder / "work", "", false, false};
@@ -151,7 +151,7 @@ TEST(DosPaths, CurrentDriveIsSelectedOnlyWhereADriveExists) {
 }
 
 TEST(DosPaths, RamDriveFolderIsMadeOnFirstUseForThisUserAlone) {
-  TempFolder parent;
+  TempFolder parent{"vpc-dos"};
   DosFixture f;
   DriveSettings drives;
   drives['D'] = DriveSetting{parent / "ram", kRamDriveLabel, false, true};
@@ -165,7 +165,7 @@ TEST(DosPaths, RamDriveFolderIsMadeOnFirstUseForThisUserAlone) {
 }
 
 TEST(DosPaths, RamDriveRefusesALinkInPlaceOfItsFolder) {
-  TempFolder parent;
+  TempFolder parent{"vpc-dos"};
   std::filesystem::create_directory(parent / "elsewhere");
   std::filesystem::create_directory_symlink(parent / "elsewhere", parent / "ram");
   DosFixture f;

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "link/link_protocol.hpp"
 #include "link/socket_instructor.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vli {
 namespace {
@@ -108,10 +108,7 @@ std::string StatusOver(LinkClient& client) {
 class InstructorServerSocket : public testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/vli-server-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    socket_path_ = folder_ + "/instructor.sock";
+    socket_path_ = folder_ / "instructor.sock";
     base::Result<UniqueFd, std::string> listening = ListenAt(socket_path_);
     ASSERT_TRUE(listening) << listening.error();
     core_ = std::make_unique<InstructorCore>(Parsed(kSchema), true);
@@ -138,7 +135,6 @@ class InstructorServerSocket : public testing::Test {
   void TearDown() override {
     if (server_) server_->RequestStop();
     if (thread_.joinable()) thread_.join();
-    std::filesystem::remove_all(folder_);
   }
 
   void SetReloadText(std::string text) {
@@ -158,7 +154,7 @@ class InstructorServerSocket : public testing::Test {
         BuildCommRecord(Parsed(kSchema), true, vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
   }
 
-  std::string folder_;
+  base::testing::TempFolder folder_{"vli-server"};
   std::string socket_path_;
   std::unique_ptr<InstructorCore> core_;
   std::unique_ptr<InstructorServer> server_;
@@ -331,7 +327,7 @@ TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
   constexpr uid_t kNobody = 65534;
   // Let the file system pass the other user, so that only the server's own
   // check stands in the way.
-  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
   ASSERT_EQ(chmod(socket_path_.c_str(), 0777), 0);
   const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
 
@@ -386,9 +382,9 @@ TEST_F(InstructorServerSocket, ClientsBeyondTheLimitAreClosedUntilOneGoes) {
 
 TEST_F(InstructorServerSocket, SocketInstructorGivesUpOnAHungPeerWithinItsDeadline) {
   const base::Result<UniqueFd, std::string> hung =
-      ListenAt(folder_ + "/hung.sock");  // never accepts, never answers
+      ListenAt(folder_ / "hung.sock");  // never accepts, never answers
   ASSERT_TRUE(hung) << hung.error();
-  SocketInstructor instructor(folder_ + "/hung.sock", 100ms);
+  SocketInstructor instructor(folder_ / "hung.sock", 100ms);
   CommRecordBytes buffer{};
   buffer[0] = 0x3C;
   const auto calls = {

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "instructor/instructor_server.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vantorel::link {
 namespace {
@@ -27,16 +27,12 @@ using namespace std::chrono_literals;
 class LinkClientConnect : public testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/vli-link-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    path_ = folder_ + "/instructor.sock";
+    path_ = folder_ / "instructor.sock";
     base::Result<UniqueFd, std::string> listening =
         vli::ListenAt(path_);  // never accepts by itself
     ASSERT_TRUE(listening) << listening.error();
     listener_ = std::move(listening).value();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Connects without waiting until the listener's queue takes no more.
   void FillQueue() {
@@ -55,7 +51,7 @@ class LinkClientConnect : public testing::Test {
     FAIL() << "the queue never filled";
   }
 
-  std::string folder_;
+  base::testing::TempFolder folder_{"vli-link"};
   std::string path_;
   UniqueFd listener_;
   std::vector<UniqueFd> queued_;
@@ -102,7 +98,7 @@ TEST_F(LinkClientConnect, FullQueueThatMakesRoomLetsTheWaitingConnectionIn) {
 
 TEST_F(LinkClientConnect, MissingSocketIsNotResident) {
   const base::Result<LinkClient, LinkClient::ConnectFailure> result =
-      LinkClient::Connect(folder_ + "/none.sock", 100ms);
+      LinkClient::Connect(folder_ / "none.sock", 100ms);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, LinkClient::ConnectError::kNotResident);
 }

@@ -1,11 +1,11 @@
 #include "platform/runtime/machine_settings.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
+
+#include "support/temp_folder.hpp"
 
 namespace vpc {
 namespace {
@@ -45,14 +45,12 @@ TEST(MachineSettings, DrivesByDefaultAreTheHostFileSystemAndTheRamDrive) {
 }
 
 TEST(MachineSettings, DriveFoldersAndLabels) {
-  char name[] = "/tmp/vpc-settings-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const std::string folder = name;
+  const base::testing::TempFolder temp("vpc-settings");
+  const std::string& folder = temp.path();
   const base::Result<MachineSettings, std::string> r = Read({{"VANTOREL_DRIVE_T", folder},
                                                              {"VANTOREL_LABEL_T", "help disk"},
                                                              {"VANTOREL_DRIVE_D", folder + "/"},
                                                              {"VANTOREL_LABEL_C", "system"}});
-  rmdir(name);
   ASSERT_TRUE(r) << r.error();
   const DriveSettings& drives = r->drives;
   ASSERT_TRUE(drives['T']);

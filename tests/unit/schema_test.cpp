@@ -3,12 +3,12 @@
 #include "instructor/schema.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+
+#include "support/temp_folder.hpp"
 
 namespace vli {
 namespace {
@@ -138,24 +138,21 @@ TEST(Schema, WithoutTitleStatementIsRefused) {
 }
 
 TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
-  char folder[] = "/tmp/vli-schema-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::filesystem::path path = std::filesystem::path(folder) / "app.sch";
+  const base::testing::TempFolder folder("vli-schema");
+  const std::string path = folder / "app.sch";
   {
     std::ofstream out(path, std::ios::binary);
     out << "title 2 3\npage 4 EDIT\nfield 2 7 9\n";
   }
-  const base::Result<Schema, std::string> loaded = LoadSchemaFile(path.string());
+  const base::Result<Schema, std::string> loaded = LoadSchemaFile(path);
   ASSERT_TRUE(loaded) << loaded.error();
   ASSERT_TRUE(loaded->pages[3]);
   EXPECT_EQ(loaded->pages[3]->title, "EDIT");
   EXPECT_EQ(loaded->pages[3]->field_row[1], 7);
 
-  const base::Result<Schema, std::string> missing =
-      LoadSchemaFile((std::filesystem::path(folder) / "none").string());
+  const base::Result<Schema, std::string> missing = LoadSchemaFile(folder / "none");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().find("cannot read"), std::string::npos) << missing.error();
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

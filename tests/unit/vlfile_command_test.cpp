@@ -3,7 +3,6 @@
 #include "vlfile/vlfile_command.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "records/help_text_record.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vlfile {
 namespace {
@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 
 class VlfileCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/vlfile-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::string& bytes) const {
     ASSERT_TRUE(WriteFileWhole(Path(name), bytes));
   }
@@ -40,12 +33,12 @@ class VlfileCommand : public ::testing::Test {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  fs::path dir_;
+  base::testing::TempFolder dir_{"vlfile-test"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
