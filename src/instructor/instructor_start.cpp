@@ -66,12 +66,11 @@ void DetachFromTerminal() {
   if (chdir("/") != 0) {
     // The root is always there; nothing depends on the folder.
   }
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null >= 0) {
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
+  const UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (null) {
+    dup2(null.get(), STDIN_FILENO);
+    dup2(null.get(), STDOUT_FILENO);
+    dup2(null.get(), STDERR_FILENO);
   }
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);

@@ -66,7 +66,7 @@ DosFiles::~DosFiles() {
 void DosFiles::DropAll() {
   for (std::optional<OpenFile>& slot : handles_) {
     if (!slot) continue;
-    close(slot->fd);
+    slot->fd.Reset();
     if (!slot->temp.empty()) unlink(slot->temp.c_str());
     slot.reset();
   }
@@ -100,7 +100,7 @@ uint16_t DosFiles::Open(const ResolvedPath& path, uint8_t access, uint16_t& hand
   const int fd = open(host_path.c_str(), kFlags[access] | O_CLOEXEC);
   if (fd < 0) return OpenError(errno);
   OpenFile file;
-  file.fd = fd;
+  file.fd = base::UniqueFd(fd);
   file.access = access;
   file.drive = path.drive;
   file.dos_path = path.DosPath();
@@ -139,7 +139,7 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   }
   if (fd < 0) return dos_error::kAccessDenied;
   OpenFile file;
-  file.fd = fd;
+  file.fd = base::UniqueFd(fd);
   file.access = 2;
   file.drive = path.drive;
   file.dos_path = path.DosPath();
@@ -163,31 +163,32 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   // A stamp set after the last write stands; otherwise a written file is
   // stamped with the time of its close.
   if (file.stamp) {
-    ApplyStamp(file.fd, *file.stamp);
+    ApplyStamp(file.fd.get(), *file.stamp);
   } else if (file.written) {
-    futimens(file.fd, nullptr);
+    futimens(file.fd.get(), nullptr);
   }
   if (file.temp.empty()) {
-    close(file.fd);
+    file.fd.Reset();
     return fault;
   }
   // A failed close (only ever one a test arranged) drops the save as well:
   // the program is told, and the old file stays.
   if (fault != 0 || file.incomplete) {
-    close(file.fd);
+    file.fd.Reset();
     unlink(file.temp.c_str());
     return fault;
   }
   struct stat old {};
-  if (stat(file.target.c_str(), &old) == 0) fchmod(file.fd, old.st_mode & 07777);
+  if (stat(file.target.c_str(), &old) == 0) fchmod(file.fd.get(), old.st_mode & 07777);
   if (file.read_only_at_close) {
     struct stat now {};
-    if (fstat(file.fd, &now) == 0) {
-      fchmod(file.fd, now.st_mode & 07777 & static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH)));
+    if (fstat(file.fd.get(), &now) == 0) {
+      fchmod(file.fd.get(),
+             now.st_mode & 07777 & static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH)));
     }
   }
-  const bool synced = fsync(file.fd) == 0;
-  close(file.fd);
+  const bool synced = fsync(file.fd.get()) == 0;
+  file.fd.Reset();
   // Should the rename itself fail, the save is dropped and the program is
   // told with 5 (access denied): answering no error would claim a save that
   // did not happen.
@@ -208,7 +209,7 @@ uint16_t DosFiles::Read(uint16_t handle, std::span<uint8_t> into, uint16_t& done
   if (file->position < 0) return dos_error::kAccessDenied;
   size_t total = 0;
   while (total < into.size()) {
-    const ssize_t n = pread(file->fd, into.data() + total, into.size() - total,
+    const ssize_t n = pread(file->fd.get(), into.data() + total, into.size() - total,
                             static_cast<off_t>(file->position + static_cast<int64_t>(total)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno == EIO ? dos_error::kReadFault : dos_error::kAccessDenied;
@@ -242,7 +243,7 @@ uint16_t DosFiles::Write(uint16_t handle, std::span<const uint8_t> from, uint16_
   }
   size_t total = 0;
   while (total < wanted) {
-    const ssize_t n = pwrite(file->fd, from.data() + total, wanted - total,
+    const ssize_t n = pwrite(file->fd.get(), from.data() + total, wanted - total,
                              static_cast<off_t>(file->position + static_cast<int64_t>(total)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) break;  // full: short, no error
@@ -271,7 +272,7 @@ uint16_t DosFiles::Seek(uint16_t handle, uint8_t origin, int32_t offset, uint32_
       break;
     case 2: {
       struct stat st {};
-      if (fstat(file->fd, &st) != 0) return dos_error::kAccessDenied;
+      if (fstat(file->fd.get(), &st) != 0) return dos_error::kAccessDenied;
       base = st.st_size;
       break;
     }
@@ -291,7 +292,7 @@ uint16_t DosFiles::GetStamp(uint16_t handle, DosStamp& stamp) {
     return 0;
   }
   struct stat st {};
-  if (fstat(file->fd, &st) != 0) return dos_error::kAccessDenied;
+  if (fstat(file->fd.get(), &st) != 0) return dos_error::kAccessDenied;
   stamp = PackDosStamp(st.st_mtime);
   return 0;
 }

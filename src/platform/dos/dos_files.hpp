@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/unique_fd.hpp"
 #include "platform/dos/dos_faults.hpp"
 #include "platform/dos/dos_paths.hpp"
 #include "platform/dos/dos_time.hpp"
@@ -67,7 +68,7 @@ class DosFiles {
 
  private:
   struct OpenFile {
-    int fd = -1;
+    base::UniqueFd fd;
     uint8_t access = 0;
     int drive = 0;
     std::string dos_path;

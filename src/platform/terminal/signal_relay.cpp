@@ -90,10 +90,10 @@ void RaiseWithDefaultAction(int sig) {
 SignalRelay::SignalRelay() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-    read_fd_ = fds[0];
-    write_fd_ = fds[1];
+    read_fd_ = base::UniqueFd(fds[0]);
+    write_fd_ = base::UniqueFd(fds[1]);
   }
-  Shared().pipe_write.store(write_fd_);
+  Shared().pipe_write.store(write_fd_.get());
   for (int sig : kRelayed) Install(sig, OnRelayed, SA_RESTART);
   for (int sig : kCrashes) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
@@ -102,16 +102,15 @@ SignalRelay::~SignalRelay() {
   for (int sig : kRelayed) signal(sig, SIG_DFL);
   for (int sig : kCrashes) signal(sig, SIG_DFL);
   DisarmCrashRestore();
+  // No handler writes to the pipe any more; the two ends close after this.
   Shared().pipe_write.store(-1);
-  if (read_fd_ >= 0) close(read_fd_);
-  if (write_fd_ >= 0) close(write_fd_);
 }
 
 std::vector<int> SignalRelay::Take() {
   std::vector<int> out;
   unsigned char buffer[64];
   for (;;) {
-    const ssize_t n = read(read_fd_, buffer, sizeof buffer);
+    const ssize_t n = read(read_fd_.get(), buffer, sizeof buffer);
     if (n <= 0) break;
     out.insert(out.end(), buffer, buffer + n);
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.hpp"
+
 namespace vpc::term {
 
 // Signals reach the front-end's loop through a pipe, so they are handled
@@ -21,7 +23,7 @@ class SignalRelay {
   SignalRelay& operator=(const SignalRelay&) = delete;
 
   // The end to poll for readability.
-  int fd() const { return read_fd_; }
+  int fd() const { return read_fd_.get(); }
   // The signals that arrived since the last call, oldest first.
   std::vector<int> Take();
 
@@ -36,8 +38,8 @@ class SignalRelay {
   [[noreturn]] static void DieBy(int sig);
 
  private:
-  int read_fd_ = -1;
-  int write_fd_ = -1;
+  base::UniqueFd read_fd_;
+  base::UniqueFd write_fd_;
 };
 
 }  // namespace vpc::term
