@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
 #include "support/temp_folder.hpp"
 
@@ -49,8 +50,11 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
                   const std::string& runtime, std::optional<uid_t> as_user = std::nullopt) {
   VliRun run;
   int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  base::UniqueFd out_read(out[0]), out_write(out[1]);
   int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
+  if (pipe2(err, O_CLOEXEC) != 0) return run;
+  base::UniqueFd err_read(err[0]), err_write(err[1]);
   std::vector<std::string> words = {program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -59,8 +63,8 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
+    dup2(out_write.get(), STDOUT_FILENO);
+    dup2(err_write.get(), STDERR_FILENO);
     setenv("VANTOREL_RUNTIME_DIR", runtime.c_str(), 1);
     if (as_user && (setgroups(0, nullptr) != 0 || setgid(*as_user) != 0 || setuid(*as_user) != 0)) {
       _exit(126);
@@ -68,9 +72,10 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
     execv(argv[0], argv.data());
     _exit(127);
   }
-  close(out[1]);
-  close(err[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  out_write.Reset();
+  err_write.Reset();
+  base::UniqueFd* ends[2] = {&out_read, &err_read};
+  pollfd fds[2] = {{out_read.get(), POLLIN, 0}, {err_read.get(), POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
   const auto until = Clock::now() + 10s;
   while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < until) {
@@ -82,14 +87,13 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
       if (n > 0) {
         texts[i]->append(buffer, static_cast<size_t>(n));
       } else {
-        close(fds[i].fd);
+        ends[i]->Reset();
         fds[i].fd = -1;
       }
     }
   }
-  for (const pollfd& p : fds) {
-    if (p.fd >= 0) close(p.fd);
-  }
+  out_read.Reset();
+  err_read.Reset();
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child) {
     run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -134,14 +138,13 @@ std::vector<pid_t> HoldersOf(const std::string& path) {
   return pids;
 }
 
-int RawConnect(const std::string& path) {
+base::UniqueFd RawConnect(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
+  base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd && connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return base::UniqueFd();
   }
   return fd;
 }
@@ -364,25 +367,25 @@ TEST_F(InstructorDaemon, AnotherUserIsRefused) {
 
 TEST_F(InstructorDaemon, GarbageAndAStalledRequestDoNotDelayAnotherCaller) {
   Start();
-  const int garbage = RawConnect(socket_);
-  ASSERT_GE(garbage, 0);
+  base::UniqueFd garbage = RawConnect(socket_);
+  ASSERT_TRUE(garbage);
   const char text[] = "hello, Instructor\n";
-  ASSERT_EQ(send(garbage, text, sizeof text - 1, MSG_NOSIGNAL),
+  ASSERT_EQ(send(garbage.get(), text, sizeof text - 1, MSG_NOSIGNAL),
             static_cast<ssize_t>(sizeof text - 1));
-  EXPECT_TRUE(ClosedWithin(garbage, 2s));
-  close(garbage);
+  EXPECT_TRUE(ClosedWithin(garbage.get(), 2s));
+  garbage.Reset();
 
-  const int stalled = RawConnect(socket_);
-  ASSERT_GE(stalled, 0);
+  const base::UniqueFd stalled = RawConnect(socket_);
+  ASSERT_TRUE(stalled);
   const uint8_t half[] = {'V', 'L', 1};
-  ASSERT_EQ(send(stalled, half, sizeof half, MSG_NOSIGNAL), 3);
+  ASSERT_EQ(send(stalled.get(), half, sizeof half, MSG_NOSIGNAL), 3);
 
   const VliRun status = Vli({"status"});
   EXPECT_EQ(status.exit, 0) << status.err;
   EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
   EXPECT_LT(status.took, 1s);
-  EXPECT_FALSE(ClosedWithin(stalled, 0ms)) << "the status was answered while that request was open";
-  close(stalled);
+  EXPECT_FALSE(ClosedWithin(stalled.get(), 0ms))
+      << "the status was answered while that request was open";
 }
 
 }  // namespace

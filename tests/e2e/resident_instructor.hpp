@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
@@ -30,12 +31,13 @@ inline InstructorRun RunInstructorProgram(const std::string& program,
                                           const std::string& folder) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
+  base::UniqueFd output_read(pipe_fds[0]), output_write(pipe_fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    dup2(pipe_fds[1], STDERR_FILENO);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
+    dup2(output_write.get(), STDOUT_FILENO);
+    dup2(output_write.get(), STDERR_FILENO);
+    output_read.Reset();
+    output_write.Reset();
     setenv("VANTOREL_RUNTIME_DIR", folder.c_str(), 1);
     std::vector<std::string> argv_strings = {program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
@@ -45,12 +47,12 @@ inline InstructorRun RunInstructorProgram(const std::string& program,
     execv(argv[0], argv.data());
     _exit(127);
   }
-  close(pipe_fds[1]);
+  output_write.Reset();
   InstructorRun run;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
-  close(pipe_fds[0]);
+  while ((n = read(output_read.get(), buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
+  output_read.Reset();
   int status = 0;
   waitpid(pid, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -22,12 +22,12 @@ namespace {
 }
 
 // Above stdin/stdout/stderr, so the child's dup2 onto 0..2 cannot clobber it.
-int HighCloexecFd(int fd) {
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+base::UniqueFd HighCloexecFd(base::UniqueFd fd) {
+  const int moved = fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
   const int error = errno;
-  close(fd);
+  fd.Reset();
   if (moved < 0) Fail("fcntl(F_DUPFD_CLOEXEC)", error);
-  return moved;
+  return base::UniqueFd(moved);
 }
 
 std::string EnvValue(const std::vector<std::string>& environment, const std::string& name) {
@@ -132,42 +132,38 @@ PtyChild SpawnOnPty(const PtySpawnRequest& request) {
   size.ws_row = static_cast<unsigned short>(request.rows);
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &size) < 0) Fail("openpty");
-  child.master = HighCloexecFd(master);
-  child.slave = HighCloexecFd(slave);
-  fcntl(child.master, F_SETFL, fcntl(child.master, F_GETFL) | O_NONBLOCK);
+  child.master = HighCloexecFd(base::UniqueFd(master));
+  child.slave = HighCloexecFd(base::UniqueFd(slave));
+  fcntl(child.master.get(), F_SETFL, fcntl(child.master.get(), F_GETFL) | O_NONBLOCK);
 
   // The kernel's line discipline defaults, plus IUTF8 as a terminal in a
   // UTF-8 locale sets it (erasing a multibyte character in canonical mode).
-  if (tcgetattr(child.slave, &child.modes_at_start) < 0) Fail("tcgetattr");
+  if (tcgetattr(child.slave.get(), &child.modes_at_start) < 0) Fail("tcgetattr");
   child.modes_at_start.c_iflag |= IUTF8;
-  if (tcsetattr(child.slave, TCSANOW, &child.modes_at_start) < 0) Fail("tcsetattr");
+  if (tcsetattr(child.slave.get(), TCSANOW, &child.modes_at_start) < 0) Fail("tcsetattr");
 
+  // The child writes its exec error here; a successful exec closes its end.
   int error_pipe[2];
   if (pipe2(error_pipe, O_CLOEXEC) < 0) Fail("pipe2");
-  error_pipe[0] = HighCloexecFd(error_pipe[0]);
-  error_pipe[1] = HighCloexecFd(error_pipe[1]);
+  base::UniqueFd error_in = HighCloexecFd(base::UniqueFd(error_pipe[0]));
+  base::UniqueFd error_out = HighCloexecFd(base::UniqueFd(error_pipe[1]));
+  // On a throw from here on, the pipe's ends and the child's pty fds close with them.
   child.pid = fork();
-  if (child.pid < 0) {
-    const int error = errno;
-    for (int fd : {error_pipe[0], error_pipe[1], child.master, child.slave}) close(fd);
-    Fail("fork", error);
-  }
+  if (child.pid < 0) Fail("fork");
   if (child.pid == 0) {
-    close(error_pipe[0]);
-    ExecInChild(child.slave, error_pipe[1], path.c_str(), argv.data(), envp.data(),
+    error_in.Reset();
+    ExecInChild(child.slave.get(), error_out.get(), path.c_str(), argv.data(), envp.data(),
                 request.working_directory.c_str());
   }
-  close(error_pipe[1]);
+  error_out.Reset();
   int exec_error = 0;
   ssize_t got;
   do {
-    got = read(error_pipe[0], &exec_error, sizeof exec_error);
+    got = read(error_in.get(), &exec_error, sizeof exec_error);
   } while (got < 0 && errno == EINTR);
-  close(error_pipe[0]);
+  error_in.Reset();
   if (got > 0) {
     waitpid(child.pid, nullptr, 0);
-    close(child.master);
-    close(child.slave);
     Fail("cannot run " + request.argv[0], exec_error);
   }
   return child;

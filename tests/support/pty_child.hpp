@@ -7,14 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/unique_fd.hpp"
+
 namespace vlu_test {
 
 // A program started on a new pseudo-terminal: its own session with the pty
 // as controlling terminal, stdin/stdout/stderr on the pty, no other fds.
 struct PtyChild {
   pid_t pid = -1;
-  int master = -1;  // non-blocking, close-on-exec
-  int slave = -1;   // the parent's own slave fd (O_NOCTTY), to read the modes
+  base::UniqueFd master;  // non-blocking, close-on-exec
+  base::UniqueFd slave;   // the parent's own slave fd (O_NOCTTY), to read the modes
   termios modes_at_start{};
 };
 

@@ -58,15 +58,14 @@ PtyTerminal::PtyTerminal(PtyOptions options)
       .rows = options.rows,
   };
   child_ = SpawnOnPty(request);
-  pidfd_ = OpenPidfd(child_.pid);
-  if (pidfd_ < 0) {
+  const int pidfd = OpenPidfd(child_.pid);
+  if (pidfd < 0) {
     const int error = errno;
     kill(child_.pid, SIGKILL);
     waitpid(child_.pid, nullptr, 0);
-    close(child_.master);
-    close(child_.slave);
-    Fail("pidfd_open", error);
+    Fail("pidfd_open", error);  // the pty's fds close with child_
   }
+  pidfd_ = base::UniqueFd(pidfd);
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -75,18 +74,15 @@ PtyTerminal::~PtyTerminal() {
     kill(child_.pid, SIGKILL);
     const auto end = Clock::now() + kKillDeadline;
     while (!exit_status_ && Clock::now() < end) {
-      pollfd p{.fd = pidfd_, .events = POLLIN, .revents = 0};
+      pollfd p{.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
       const timespec wait = ToTimespec(end - Clock::now());
       if (ppoll(&p, 1, &wait, nullptr) > 0) Reap();
     }
   }
-  if (pidfd_ >= 0) close(pidfd_);
-  if (child_.master >= 0) close(child_.master);
-  if (child_.slave >= 0) close(child_.slave);
 }
 
 void PtyTerminal::Type(std::string_view bytes) {
-  if (child_.master < 0) throw std::logic_error("Type after HangUp");
+  if (!child_.master) throw std::logic_error("Type after HangUp");
   pending_input_.append(bytes);
   WritePendingInput();
   const auto end = Clock::now() + kTypeDeadline;
@@ -133,13 +129,13 @@ void PtyTerminal::Pump(milliseconds for_at_most) {
 bool PtyTerminal::PumpOnce(Clock::time_point until) {
   pollfd fds[2];
   nfds_t count = 0;
-  const bool reading = child_.master >= 0 && !output_ended_;
+  const bool reading = child_.master && !output_ended_;
   if (reading) {
     const short events = pending_input_.empty() ? POLLIN : (POLLIN | POLLOUT);
-    fds[count++] = pollfd{.fd = child_.master, .events = events, .revents = 0};
+    fds[count++] = pollfd{.fd = child_.master.get(), .events = events, .revents = 0};
   }
   const int pid_index = static_cast<int>(count);
-  if (!exit_status_) fds[count++] = pollfd{.fd = pidfd_, .events = POLLIN, .revents = 0};
+  if (!exit_status_) fds[count++] = pollfd{.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
   const timespec wait = ToTimespec(until - Clock::now());
   if (count == 0) {
     nanosleep(&wait, nullptr);  // nothing can happen; just let the time pass
@@ -164,7 +160,7 @@ bool PtyTerminal::PumpOnce(Clock::time_point until) {
 
 bool PtyTerminal::ReadOutput() {
   char buffer[kReadChunk];
-  const ssize_t got = read(child_.master, buffer, sizeof buffer);
+  const ssize_t got = read(child_.master.get(), buffer, sizeof buffer);
   if (got > 0) {
     last_output_at_ = Clock::now();
     output_.append(buffer, static_cast<size_t>(got));
@@ -197,8 +193,8 @@ void PtyTerminal::Process(std::string_view bytes) {
 }
 
 void PtyTerminal::WritePendingInput() {
-  while (!pending_input_.empty() && child_.master >= 0) {
-    const ssize_t put = write(child_.master, pending_input_.data(), pending_input_.size());
+  while (!pending_input_.empty() && child_.master) {
+    const ssize_t put = write(child_.master.get(), pending_input_.data(), pending_input_.size());
     if (put > 0) {
       pending_input_.erase(0, static_cast<size_t>(put));
     } else if (put < 0 && errno == EIO) {
@@ -222,19 +218,18 @@ void PtyTerminal::Reap() {
   if (got == 0) return;  // not ended yet
   exit_status_ = status;
   exit_usage_ = usage;
-  close(pidfd_);
-  pidfd_ = -1;
+  pidfd_.Reset();
 }
 
 // Reads what the program left in the pty before it ended.
 void PtyTerminal::Drain() {
-  while (child_.master >= 0 && !output_ended_ && ReadOutput()) {
+  while (child_.master && !output_ended_ && ReadOutput()) {
   }
   drained_after_exit_ = true;
 }
 
 bool PtyTerminal::OutputCanGrow() const {
-  return child_.master >= 0 && !output_ended_ && !(exit_status_ && drained_after_exit_);
+  return child_.master && !output_ended_ && !(exit_status_ && drained_after_exit_);
 }
 
 std::optional<int> PtyTerminal::WaitExit(milliseconds deadline) {
@@ -250,8 +245,8 @@ void PtyTerminal::Resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  if (child_.master < 0) throw std::logic_error("Resize after HangUp");
-  if (ioctl(child_.master, TIOCSWINSZ, &size) < 0) Fail("TIOCSWINSZ");
+  if (!child_.master) throw std::logic_error("Resize after HangUp");
+  if (ioctl(child_.master.get(), TIOCSWINSZ, &size) < 0) Fail("TIOCSWINSZ");
 }
 
 void PtyTerminal::Signal(int sig) {
@@ -259,15 +254,14 @@ void PtyTerminal::Signal(int sig) {
 }
 
 void PtyTerminal::HangUp() {
-  if (child_.master < 0) return;
-  close(child_.master);
-  child_.master = -1;
+  if (!child_.master) return;
+  child_.master.Reset();
   pending_input_.clear();
 }
 
 termios PtyTerminal::ModesNow() const {
   termios modes{};
-  if (tcgetattr(child_.slave, &modes) < 0) Fail("tcgetattr (the terminal was hung up?)");
+  if (tcgetattr(child_.slave.get(), &modes) < 0) Fail("tcgetattr (the terminal was hung up?)");
   return modes;
 }
 

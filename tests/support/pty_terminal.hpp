@@ -102,7 +102,7 @@ class PtyTerminal {
   bool OutputCanGrow() const;
 
   PtyChild child_;
-  int pidfd_ = -1;  // readable when the program ends
+  base::UniqueFd pidfd_;  // readable when the program ends
   bool kitty_keyboard_;
   KittyKeyboardTracker kitty_;
   std::string pending_input_;  // typed bytes and the terminal's replies, in order
