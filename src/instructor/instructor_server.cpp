@@ -12,15 +12,16 @@
 #include <cstring>
 #include <optional>
 
+#include "base/unique_fd.hpp"
 #include "link/link_protocol.hpp"
 
 namespace vli {
 
+using base::UniqueFd;
 using vantorel::link::Deadline;
 using vantorel::link::LinkClock;
 using vantorel::link::Op;
 using vantorel::link::RequestHeader;
-using vantorel::link::UniqueFd;
 
 struct InstructorServer::Client {
   UniqueFd fd;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "base/unique_fd.hpp"
 #include "instructor/instructor_core.hpp"
 #include "link/link_io.hpp"
 
@@ -29,9 +30,8 @@ class InstructorServer {
   using ReloadFn = std::function<base::Result<std::string, std::string>(InstructorCore&)>;
 
   // `listener` is a listening Unix socket.
-  InstructorServer(InstructorCore& core, vantorel::link::UniqueFd listener, ReloadFn reload,
-                   Options options);
-  InstructorServer(InstructorCore& core, vantorel::link::UniqueFd listener, ReloadFn reload)
+  InstructorServer(InstructorCore& core, base::UniqueFd listener, ReloadFn reload, Options options);
+  InstructorServer(InstructorCore& core, base::UniqueFd listener, ReloadFn reload)
       : InstructorServer(core, std::move(listener), std::move(reload), Options()) {}
   ~InstructorServer();
 
@@ -40,7 +40,7 @@ class InstructorServer {
   // Safe from a signal handler or another thread.
   void RequestStop();
   // Also stops once `fd` becomes readable (a signal descriptor, say).
-  void StopWhenReadable(vantorel::link::UniqueFd fd) { stop_source_ = std::move(fd); }
+  void StopWhenReadable(base::UniqueFd fd) { stop_source_ = std::move(fd); }
   // Closes every connection (after Run, when the program is going).
   void CloseAll();
 
@@ -53,18 +53,18 @@ class InstructorServer {
   int PollTimeoutMs() const;
 
   InstructorCore& core_;
-  vantorel::link::UniqueFd listener_;
+  base::UniqueFd listener_;
   ReloadFn reload_;
   Options options_;
-  vantorel::link::UniqueFd wake_read_;
-  vantorel::link::UniqueFd wake_write_;
-  vantorel::link::UniqueFd stop_source_;
+  base::UniqueFd wake_read_;
+  base::UniqueFd wake_write_;
+  base::UniqueFd stop_source_;
   std::vector<std::unique_ptr<Client>> clients_;
   bool stopping_ = false;
 };
 
 // A listening socket at `path` that only this user can connect to, or why
 // there is none.
-base::Result<vantorel::link::UniqueFd, std::string> ListenAt(const std::string& path);
+base::Result<base::UniqueFd, std::string> ListenAt(const std::string& path);
 
 }  // namespace vli

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/program_path.hpp"
+#include "base/unique_fd.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
@@ -25,7 +26,7 @@
 namespace vli {
 namespace {
 
-using vantorel::link::UniqueFd;
+using base::UniqueFd;
 
 std::string PagesText(const Schema& schema) {
   const int n = schema.PageCount();

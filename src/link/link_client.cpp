@@ -24,7 +24,7 @@ base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
   // Blocking for the connect alone: a non-blocking Unix socket whose
   // listener's queue is full fails at once and cannot be waited on, whereas a
   // blocking one waits for room, bounded by its send timeout.
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) {
     return base::Fail(
         ConnectFailure{ConnectError::kRefused, std::string("no socket: ") + std::strerror(errno)});

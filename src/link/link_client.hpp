@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "base/unique_fd.hpp"
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
@@ -43,8 +44,8 @@ class LinkClient {
   bool connected() const { return static_cast<bool>(fd_); }
 
  private:
-  explicit LinkClient(UniqueFd fd) : fd_(std::move(fd)) {}
-  UniqueFd fd_;
+  explicit LinkClient(base::UniqueFd fd) : fd_(std::move(fd)) {}
+  base::UniqueFd fd_;
 };
 
 }  // namespace vantorel::link

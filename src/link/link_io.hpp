@@ -7,11 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "base/unique_fd.hpp"
-
 namespace vantorel::link {
-
-using base::UniqueFd;
 
 using LinkClock = std::chrono::steady_clock;
 using Deadline = LinkClock::time_point;

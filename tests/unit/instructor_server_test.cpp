@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_fd.hpp"
 #include "link/link_client.hpp"
 #include "link/link_memory.hpp"
 #include "link/link_protocol.hpp"
@@ -32,11 +33,11 @@ namespace vli {
 namespace {
 
 using namespace std::chrono_literals;
+using base::UniqueFd;
 using vantorel::link::LinkClient;
 using vantorel::link::LinkClock;
 using vantorel::link::Op;
 using vantorel::link::SocketInstructor;
-using vantorel::link::UniqueFd;
 using vantorel::records::CommRecordBytes;
 
 constexpr uint16_t kId = InstructorCore::kId;

@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 #include "instructor/instructor_server.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
 namespace {
 
+using base::UniqueFd;
 using namespace std::chrono_literals;
 
 class LinkClientConnect : public testing::Test {
