@@ -15,6 +15,7 @@
 #include <ostream>
 #include <utility>
 
+#include "base/printable.hpp"
 #include "base/program_path.hpp"
 #include "base/unique_fd.hpp"
 #include "instructor/instructor_core.hpp"
@@ -96,11 +97,12 @@ void CloseInheritedExcept(int a, int b) {
       [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
         const base::Result<Schema, std::string> loaded = LoadSchemaFile(schema_path);
         if (!loaded) {
-          return base::Fail(schema_path + " " + loaded.error() +
+          return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
                             "; the Instructor keeps its pages");
         }
         c.Reload(*loaded);
-        return "Instructor reloaded: " + PagesText(*loaded) + " from " + schema_path;
+        return "Instructor reloaded: " + PagesText(*loaded) + " from " +
+               base::Printable(schema_path);
       });
   server.StopWhenReadable(StopSignals());
   server.Run();
@@ -118,14 +120,15 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
                     std::ostream& out, std::ostream& err) {
   char real[PATH_MAX];
   if (realpath(schema_path.c_str(), real) == nullptr) {
-    err << "VLI.EXE: cannot read the schema '" << schema_path << "': " << std::strerror(errno)
-        << "\n";
+    err << "VLI.EXE: cannot read the schema '" << base::Printable(schema_path)
+        << "': " << std::strerror(errno) << "\n";
     return 1;
   }
   const std::string absolute_schema = real;
   const base::Result<Schema, std::string> loaded = LoadSchemaFile(absolute_schema);
   if (!loaded) {
-    err << "VLI.EXE: " << schema_path << " " << loaded.error() << "; nothing was made resident\n";
+    err << "VLI.EXE: " << base::Printable(schema_path) << " " << loaded.error()
+        << "; nothing was made resident\n";
     return 1;
   }
   if (const base::Result<void, std::string> usable =
@@ -172,7 +175,8 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
   }
   int status = 0;
   waitpid(child, &status, 0);
-  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded) << " from " << absolute_schema
+  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded) << " from "
+      << base::Printable(absolute_schema)
       << (stale ? " (the socket of an ended Instructor was cleared)" : "") << "\n";
   return 0;
 }

@@ -1,10 +1,15 @@
 #include "instructor/schema.hpp"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <vector>
+
+#include "base/bounded_file.hpp"
+#include "base/printable.hpp"
+#include "base/utf8_decode.hpp"
 
 namespace vli {
 namespace {
@@ -21,6 +26,23 @@ constexpr int kMaxScreenColumns = 80;
 // The last column where the title still fits.
 constexpr int kLastTitleColumn = kMaxScreenColumns - static_cast<int>(kPageTitleCapacity) + 1;
 
+// A schema is a few dozen short lines; these bounds keep whatever else a
+// path may name (a device without end, a huge file, one endless line) from
+// taking the Instructor's memory and time, and its messages short.
+constexpr size_t kMaxSchemaBytes = 1024 * 1024;
+constexpr size_t kMaxLineBytes = 1000;
+// The most characters of a word that a message quotes.
+constexpr size_t kMaxQuotedCharacters = 40;
+
+// A word of the schema as a message shows it: quoted, cut, and with
+// anything that could steer the terminal written out.
+std::string Quote(std::string_view word) {
+  std::string quoted = "'";
+  quoted += base::PrintableExcerpt(word, kMaxQuotedCharacters);
+  quoted += '\'';
+  return quoted;
+}
+
 // Title and prefix characters are those the utility reads a title from the
 // screen as.
 bool IsTitleChar(char c) {
@@ -33,13 +55,18 @@ std::string Lower(std::string_view word) {
   return out;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Words are split on spaces and tabs, the only blanks a line may hold.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     const size_t start = i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
@@ -55,6 +82,32 @@ std::optional<int> Number(std::string_view word) {
 // A statement's check: nothing, or the rule it breaks in words for the user.
 using Check = base::Result<void, std::string>;
 
+// A line's text must be fit to show and to store: UTF-8 without control
+// characters (but the tabs between words), since its directories and
+// titles go into the record that the utility uses and `status` prints.
+// Checked on the whole line, comment included, before any word is read.
+Check LineText(std::string_view line) {
+  if (line.size() > kMaxLineBytes) {
+    return base::Fail("the line has " + std::to_string(line.size()) + " bytes; at most " +
+                      std::to_string(kMaxLineBytes) + " are allowed");
+  }
+  size_t character = 1;
+  while (!line.empty()) {
+    const base::Utf8Decoded decoded = base::DecodeUtf8(line);
+    const bool valid = decoded.status == base::Utf8Decoded::Status::kCharacter;
+    const size_t length = valid ? decoded.length : 1;
+    if (!valid || (base::IsControlCharacter(decoded.ch) && decoded.ch != '\t')) {
+      return base::Fail("character " + std::to_string(character) + " (" +
+                        base::Printable(line.substr(0, length)) + ") is " +
+                        (valid ? "a control character" : "not UTF-8") +
+                        "; a schema line holds UTF-8 text and no control characters but tabs");
+    }
+    line.remove_prefix(length);
+    ++character;
+  }
+  return {};
+}
+
 // Reads the schema line by line; the first broken rule is kept as the error.
 class SchemaReader {
  public:
@@ -65,11 +118,16 @@ class SchemaReader {
       size_t end = text.find('\n', pos);
       if (end == std::string_view::npos) end = text.size();
       std::string_view line = text.substr(pos, end - pos);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a CR LF line end
       ++line_number;
-      if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-        line = line.substr(0, hash);
+      Check checked = LineText(line);
+      if (checked) {
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+          line = line.substr(0, hash);
+        }
+        checked = Statement(Words(line));
       }
-      if (const Check checked = Statement(Words(line)); !checked) {
+      if (!checked) {
         return base::Fail("line " + std::to_string(line_number) + ": " + checked.error());
       }
       if (end == text.size()) break;
@@ -90,20 +148,20 @@ class SchemaReader {
     if (keyword == "title") return Title(args);
     if (keyword == "page") return Page(args);
     if (keyword == "field") return Field(args);
-    return base::Fail("unknown statement '" + std::string(words[0]) +
-                      "' (expected prefix, disk, ram, title, page or field)");
+    return base::Fail("unknown statement " + Quote(words[0]) +
+                      " (expected prefix, disk, ram, title, page or field)");
   }
 
   static Check TitleText(std::string_view text, size_t min, const char* what) {
     if (text.size() < min || text.size() > kPageTitleCapacity) {
-      return base::Fail(std::string(what) + " '" + std::string(text) + "' must have " +
+      return base::Fail(std::string(what) + " " + Quote(text) + " must have " +
                         std::to_string(min) + " to " + std::to_string(kPageTitleCapacity) +
                         " characters");
     }
     for (char c : text) {
       if (!IsTitleChar(c)) {
-        return base::Fail(std::string(what) + " '" + std::string(text) +
-                          "' may hold only the characters A-Z, 0-9, - and _");
+        return base::Fail(std::string(what) + " " + Quote(text) +
+                          " may hold only the characters A-Z, 0-9, - and _");
       }
     }
     return {};
@@ -128,8 +186,8 @@ class SchemaReader {
     }
     const std::string_view dir = args.empty() ? std::string_view() : args[0];
     if (dir.size() > kDirectoryCapacity) {
-      return base::Fail(std::string("the ") + keyword + " directory '" + std::string(dir) +
-                        "' has " + std::to_string(dir.size()) + " characters; at most " +
+      return base::Fail(std::string("the ") + keyword + " directory " + Quote(dir) + " has " +
+                        std::to_string(dir.size()) + " characters; at most " +
                         std::to_string(kDirectoryCapacity) + " are allowed");
     }
     out = std::string(dir);
@@ -185,6 +243,12 @@ class SchemaReader {
     if (!row || *row < 0 || *row > 255 || !column || *column < 0 || *column > 255) {
       return base::Fail("the field's row and column bytes must be numbers from 0 to 255");
     }
+    // The record marks a field that is not there by both bytes zero.
+    if (*row == 0 && *column == 0) {
+      return base::Fail("field " + std::to_string(*number) +
+                        " at row byte 0 and column byte 0 would be no field: 0 0 is how the "
+                        "record marks an absent one");
+    }
     const size_t j = static_cast<size_t>(*number - 1);
     if (current_->field_given[j]) {
       return base::Fail("field " + std::to_string(*number) + " of page " + current_->title +
@@ -217,11 +281,31 @@ base::Result<Schema, std::string> ParseSchema(std::string_view text) {
 }
 
 base::Result<Schema, std::string> LoadSchemaFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return base::Fail("cannot read the schema file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSchema(text.str());
+  const base::Result<std::string, base::FileReadFailure> text =
+      base::ReadRegularFile(path, kMaxSchemaBytes);
+  if (text) return ParseSchema(*text);
+  using Reason = base::FileReadFailure::Reason;
+  const base::FileReadFailure& failure = text.error();
+  switch (failure.reason) {
+    case Reason::kNotOpened:
+    case Reason::kReadError:
+      return base::Fail(std::string("cannot read the schema file: ") +
+                        std::strerror(failure.error_number));
+    case Reason::kFolder:
+      return base::Fail(std::string("is a folder, not a schema file"));
+    case Reason::kNotRegularFile: {
+      const char* kind = failure.file_type == S_IFIFO                                   ? "a FIFO"
+                         : failure.file_type == S_IFCHR || failure.file_type == S_IFBLK ? "a device"
+                         : failure.file_type == S_IFSOCK                                ? "a socket"
+                                                                                        : "no file";
+      return base::Fail(std::string("is ") + kind +
+                        ", not a regular file; a schema is a text file");
+    }
+    case Reason::kTooLarge:
+      break;
+  }
+  return base::Fail("is larger than a schema file may be (" + std::to_string(kMaxSchemaBytes) +
+                    " bytes, 1 MiB)");
 }
 
 }  // namespace vli

@@ -33,11 +33,16 @@ struct Schema {
   int PageCount() const;
 };
 
-// Reads a schema's text: one statement a line, '#' to the end of the line is
-// a comment, keywords in any case. The first line that breaks a rule refuses
-// the whole schema, with the words shown to the user: "line N: what is wrong".
+// Reads a schema's text: one statement a line of at most 1,000 bytes, in
+// UTF-8 without control characters (words are split on spaces and tabs, a
+// line may end in CR LF), '#' to the end of the line is a comment, keywords
+// in any case. The first line that breaks a rule refuses the whole schema,
+// with the words shown to the user: "line N: what is wrong"; a word it
+// quotes is cut to 40 characters, its control bytes written as \xHH.
 base::Result<Schema, std::string> ParseSchema(std::string_view text);
-// The same for a file; an unreadable file is refused with the reason.
+// The same for a file: a regular file of at most 1 MiB, read without ever
+// waiting for a writer; anything else (a folder, a FIFO, a device, a larger
+// file, one that cannot be opened) is refused with the reason.
 base::Result<Schema, std::string> LoadSchemaFile(const std::string& path);
 
 }  // namespace vli

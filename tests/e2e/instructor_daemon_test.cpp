@@ -41,13 +41,16 @@ struct VliRun {
   std::string out;
   std::string err;
   Clock::duration took{};
+  bool timed_out = false;  // still running at the deadline, and killed
 };
 
 // Runs `program` with `args` and VANTOREL_RUNTIME_DIR set to `runtime`,
 // optionally as another user, and collects what it printed. A daemon it
-// leaves behind lets go of the output as soon as it detaches.
+// leaves behind lets go of the output as soon as it detaches. A program
+// still running at `deadline` is killed.
 VliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& runtime, std::optional<uid_t> as_user = std::nullopt) {
+                  const std::string& runtime, std::optional<uid_t> as_user = std::nullopt,
+                  Clock::duration deadline = 10s) {
   VliRun run;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return run;
@@ -77,7 +80,7 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
   base::UniqueFd* ends[2] = {&out_read, &err_read};
   pollfd fds[2] = {{out_read.get(), POLLIN, 0}, {err_read.get(), POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
-  const auto until = Clock::now() + 10s;
+  const auto until = start + deadline;
   while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < until) {
     if (poll(fds, 2, 100) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
@@ -95,10 +98,19 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
   out_read.Reset();
   err_read.Reset();
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_t ended = 0;
+  while (child > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < until) {
+    poll(nullptr, 0, 5);
   }
   run.took = Clock::now() - start;
+  if (child > 0 && ended == 0) {
+    run.timed_out = true;
+    kill(child, SIGKILL);
+    ended = waitpid(child, &status, 0);
+  }
+  if (ended == child) {
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   return run;
 }
 
@@ -203,6 +215,10 @@ class InstructorDaemon : public testing::Test {
   VliRun Vli(const std::vector<std::string>& args) {
     return RunProgram(BinPath("VLI.EXE"), args, runtime_);
   }
+  // The same, killed if it has not ended within `deadline`.
+  VliRun VliWithin(const std::vector<std::string>& args, Clock::duration deadline) {
+    return RunProgram(BinPath("VLI.EXE"), args, runtime_, std::nullopt, deadline);
+  }
 
   // Bounded wait for every daemon of this folder to be gone.
   bool WaitUntilNoDaemon() {
@@ -286,6 +302,89 @@ TEST_F(InstructorDaemon, BadSchemaLineIsRefusedWithItsNumberAndNothingIsResident
   const VliRun status = Vli({"status"});
   EXPECT_EQ(status.exit, 1);
   EXPECT_TRUE(Contains(status.err, "not resident")) << status.err;
+}
+
+bool HasControlBytesBesidesLineEnds(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\n') || byte == 0x7f;
+  });
+}
+
+// Whatever a path names besides a small schema text, `start` refuses at
+// once in a line that fits the terminal, and leaves nothing resident.
+TEST_F(InstructorDaemon, StartRefusesWhatIsNoSchemaFileAtOnceAndBriefly) {
+  const std::string fifo = base_ / "fifo.sch";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = base_ / "folder.sch";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string large = base_ / "large.sch";
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << "title 1 76\n";
+    const std::string comment = "# " + std::string(97, 'c') + "\n";
+    for (int i = 0; i < 2 * 1024 * 1024 / 100 + 1; ++i) out << comment;
+  }
+  const std::string long_line = base_ / "long.sch";
+  std::ofstream(long_line, std::ios::binary) << "title 1 76\n" << std::string(100000, 'X') << "\n";
+  const std::string escape = base_ / "escape.sch";
+  std::ofstream(escape, std::ios::binary) << "title 1 76\nram \x1b]0;owned\x07\n";
+
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Case table[] = {
+      {"FIFO without a writer", fifo, "is a FIFO, not a regular file"},
+      {"endless device", "/dev/zero", "is a device, not a regular file"},
+      {"file of 2 MiB", large, "is larger than a schema file may be"},
+      {"line of 100 KB", long_line, "line 2: the line has 100000 bytes; at most 1000"},
+      {"folder", folder, "is a folder, not a schema file"},
+      {"escape sequence in a directory", escape, "line 2: character 5 (\\x1B) is a control"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    const VliRun start = VliWithin({"start", c.path}, 1s);
+    EXPECT_FALSE(start.timed_out) << "still running after a second";
+    EXPECT_EQ(start.exit, 1);
+    EXPECT_EQ(start.out, "");
+    EXPECT_LT(start.err.size(), 200u) << start.err.substr(0, 300);
+    EXPECT_EQ(Lines(start.err), 1) << start.err.substr(0, 300);
+    EXPECT_TRUE(Contains(start.err, c.reason)) << start.err.substr(0, 300);
+    EXPECT_TRUE(Contains(start.err, "nothing was made resident")) << start.err.substr(0, 300);
+    EXPECT_FALSE(HasControlBytesBesidesLineEnds(start.err)) << start.err.substr(0, 300);
+    if (!HoldersOf(lock_).empty()) {
+      ADD_FAILURE() << "an Instructor was made resident";
+      Vli({"stop"});
+      WaitUntilNoDaemon();
+    }
+  }
+}
+
+// A reload reads the schema inside the daemon's one loop: a schema that
+// became a FIFO must neither hold that loop up nor end the daemon.
+TEST_F(InstructorDaemon, ReloadOfASchemaThatBecameAFifoIsRefusedAndTheDaemonServesOn) {
+  Start();
+  ASSERT_EQ(unlink(schema_.c_str()), 0);
+  ASSERT_EQ(mkfifo(schema_.c_str(), 0600), 0);
+
+  const VliRun reload = VliWithin({"reload"}, 1s);
+  EXPECT_FALSE(reload.timed_out) << "the reload was not answered within a second";
+  EXPECT_EQ(reload.exit, 1) << reload.err;
+  EXPECT_EQ(Lines(reload.err), 1) << reload.err;
+  EXPECT_TRUE(Contains(reload.err, "is a FIFO, not a regular file")) << reload.err;
+  EXPECT_TRUE(Contains(reload.err, "keeps its pages")) << reload.err;
+
+  const VliRun status = VliWithin({"status"}, 1s);
+  EXPECT_FALSE(status.timed_out);
+  EXPECT_EQ(status.exit, 0) << status.err;
+  EXPECT_TRUE(Contains(status.out, "page 2 MAIN: field 1 at 5,20")) << status.out;
+
+  const pid_t daemon = Daemon();
+  ASSERT_GT(daemon, 0);
+  ASSERT_EQ(kill(daemon, SIGTERM), 0);
+  EXPECT_TRUE(WaitUntilNoDaemon()) << "SIGTERM did not end the daemon";
 }
 
 TEST_F(InstructorDaemon, SocketOfAKilledDaemonIsClearedByTheNextStart) {

@@ -3,7 +3,11 @@
 #include "instructor/schema.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -127,8 +131,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadSchema{"TitleColumnPastTheScreen", "title 1 78\n", 1, "title column"},
         BadSchema{"LineCountedThroughCrlfAndComments",
                   "# pages\r\ntitle 1 76\r\n\r\npage 1 MAIN # first\r\nfield 1 x 3\r\n", 5,
-                  "0 to 255"}),
+                  "0 to 255"},
+        BadSchema{"FieldAtRowAndColumnZero", "title 1 76\npage 1 MAIN\nfield 3 0 0\n", 3,
+                  "field 3 at row byte 0 and column byte 0 would be no field"},
+        BadSchema{"LineOf1001Bytes", "title 1 76\n# " + std::string(999, 'c') + "\n", 2,
+                  "the line has 1001 bytes; at most 1000"},
+        BadSchema{"NulInDisk", "title 1 76\ndisk C:\\D" + std::string(1, '\0') + "X\n", 2,
+                  "character 10 (\\x00) is a control character"},
+        BadSchema{"EscapeSequenceInRam", "title 1 76\nram \x1b]0;owned\x07\n", 2,
+                  "(\\x1B) is a control character"},
+        BadSchema{"DelInDisk", "disk C:\\\x7f\ntitle 1 76\n", 1, "(\\x7F) is a control character"},
+        BadSchema{"C1ControlInDisk",
+                  "disk C:\\\xc2\x9b"
+                  "2J\ntitle 1 76\n",
+                  1, "(\\xC2\\x9B) is a control character"},
+        BadSchema{"LoneC1ByteInRam", "ram D:\\\x9b\ntitle 1 76\n", 1, "(\\x9B) is not UTF-8"},
+        BadSchema{"ControlInAComment", "title 1 76 # \x1b[2J\n", 1, "is a control character"},
+        BadSchema{"VerticalTabBetweenWords", "title\v1 76\n", 1, "is a control character"},
+        BadSchema{"CarriageReturnInsideALine", "disk C:\\\rD:\\\ntitle 1 76\n", 1,
+                  "is a control character"}),
     [](const testing::TestParamInfo<BadSchema>& info) { return std::string(info.param.name); });
+
+TEST(Schema, LinesOf1000BytesUtf8DirectoriesAndFieldsWithOneZeroByteAreAccepted) {
+  const std::string comment = "# " + std::string(998, 'c');
+  const base::Result<Schema, std::string> result =
+      ParseSchema(comment + "\n" + comment + "\r\n" +
+                  "title 1 76\ndisk C:\\\xc3\x9c\\\npage 1 MAIN\n"
+                  "field 1 0 7\nfield 2 7 0\nfield 3 128 0\n");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->disk, "C:\\\xc3\x9c\\");
+  ASSERT_TRUE(result->pages[0]);
+  const SchemaPage& page = *result->pages[0];
+  EXPECT_EQ(page.field_row[0], 0);
+  EXPECT_EQ(page.field_column[0], 7);
+  EXPECT_EQ(page.field_row[1], 7);
+  EXPECT_EQ(page.field_column[1], 0);
+  EXPECT_EQ(page.field_row[2], 128);  // row 0 with the Instructor's flag
+  EXPECT_EQ(page.field_column[2], 0);
+}
+
+// A refusal quotes a word of the schema: however long the word, the message
+// stays short enough to read.
+TEST(Schema, RefusalQuotesAtMost40CharactersOfAWord) {
+  const std::string long_word(900, 'X');
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const Case table[] = {
+      {"unknown statement", long_word + "\ntitle 1 76\n", 1},
+      {"page title", "title 1 76\npage 1 " + long_word + "\n", 2},
+      {"prefix", "prefix " + long_word + "\ntitle 1 76\n", 1},
+      {"disk directory", "title 1 76\ndisk " + long_word + "\n", 2},
+      {"line of 100 KB", "title 1 76\n" + std::string(100 * 1000, 'X') + "\n", 2},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    const base::Result<Schema, std::string> result = ParseSchema(c.text);
+    ASSERT_FALSE(result);
+    const std::string& message = result.error();
+    EXPECT_EQ(message.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+        << message.substr(0, 200);
+    EXPECT_LT(message.size(), 200u) << message.substr(0, 200);
+    EXPECT_EQ(message.find(std::string(41, 'X')), std::string::npos) << message.substr(0, 200);
+  }
+}
+
+TEST(Schema, RefusalCutsAWordOfManyByteCharactersBetweenCharacters) {
+  std::string word;
+  for (int i = 0; i < 300; ++i) word += "\xc3\xa9";  // é
+  const base::Result<Schema, std::string> result = ParseSchema("title 1 76\n" + word + "\n");
+  ASSERT_FALSE(result);
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "\xc3\xa9";
+  EXPECT_NE(result.error().find("'" + forty + "...'"), std::string::npos) << result.error();
+}
+
+TEST(Schema, RefusalOfAControlCharacterShowsItEscaped) {
+  const base::Result<Schema, std::string> result =
+      ParseSchema("title 1 76\nram \x1b]0;owned\x07\n");
+  ASSERT_FALSE(result);
+  for (const char c : result.error()) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        << "raw control byte " << static_cast<int>(c) << " in: " << result.error();
+  }
+  EXPECT_NE(result.error().find("\\x1B"), std::string::npos) << result.error();
+}
 
 TEST(Schema, WithoutTitleStatementIsRefused) {
   const base::Result<Schema, std::string> result =
@@ -153,6 +242,53 @@ TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
   const base::Result<Schema, std::string> missing = LoadSchemaFile(folder / "none");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().find("cannot read"), std::string::npos) << missing.error();
+}
+
+// One MiB of lines: a title statement, then comments up to `size` bytes.
+std::string SchemaOfSize(size_t size) {
+  std::string text = "title 1 76\n";
+  const std::string comment = "# " + std::string(97, 'c') + "\n";
+  while (text.size() + comment.size() < size) text += comment;
+  text += "#" + std::string(size - text.size() - 1, 'c');
+  return text;
+}
+
+TEST(Schema, LoadSchemaFileTakesOneMebibyteAndRefusesAFolderOrALargerFile) {
+  const base::testing::TempFolder folder("vli-schema");
+  constexpr size_t kMebibyte = 1024 * 1024;
+  const std::string whole = folder / "whole.sch";
+  std::ofstream(whole, std::ios::binary) << SchemaOfSize(kMebibyte);
+  const base::Result<Schema, std::string> loaded = LoadSchemaFile(whole);
+  EXPECT_TRUE(loaded) << loaded.error();
+
+  const std::string larger = folder / "larger.sch";
+  std::ofstream(larger, std::ios::binary) << SchemaOfSize(2 * kMebibyte);
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"folder", folder.path(), "is a folder, not a schema file"},
+                        Case{"two MiB", larger, "is larger than a schema file may be"}}) {
+    SCOPED_TRACE(c.name);
+    const base::Result<Schema, std::string> refused = LoadSchemaFile(c.path);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find(c.reason), std::string::npos) << refused.error();
+  }
+}
+
+TEST(Schema, LoadSchemaFileGivesTheReasonAFileCannotBeRead) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000 all the same";
+  const base::testing::TempFolder folder("vli-schema");
+  const std::string path = folder / "locked.sch";
+  std::ofstream(path, std::ios::binary) << "title 1 76\n";
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  const base::Result<Schema, std::string> refused = LoadSchemaFile(path);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(
+      refused.error().find(std::string("cannot read the schema file: ") + std::strerror(EACCES)),
+      std::string::npos)
+      << refused.error();
 }
 
 }  // namespace
