@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/printable.hpp"
 #include "link/link_memory.hpp"
 #include "platform/pc/memory_map.hpp"
 
@@ -33,11 +34,13 @@ void FillFromSchema(CommRecord& record, const Schema& schema) {
   }
 }
 
+// A text of the record as `status` shows it, with any byte that could
+// steer the terminal written out.
 std::string Quoted(std::string_view text) {
   // Built by appending: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy
   // (a false -Wrestrict in its string code).
   std::string quoted = "\"";
-  quoted += text;
+  quoted += base::Printable(text);
   quoted += '"';
   return quoted;
 }
@@ -109,7 +112,7 @@ std::string InstructorCore::StatusText() const {
   for (int slot = 1; slot <= kPageSlots; ++slot) {
     const vantorel::records::PageEntry& entry = record_.Page(slot);
     if (entry.PageTitle.Empty()) continue;
-    text += "  page " + std::to_string(slot) + " " + entry.PageTitle.Str() + ":";
+    text += "  page " + std::to_string(slot) + " " + base::Printable(entry.PageTitle.View()) + ":";
     std::string fields;
     for (int j = 0; j < kFieldsPerPage; ++j) {
       const size_t k = static_cast<size_t>(j);

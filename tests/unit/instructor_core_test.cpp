@@ -229,6 +229,29 @@ TEST(InstructorCore, StatusTextShowsStatePlacesFlagsAndEveryPage) {
   EXPECT_EQ(text.find("page 1 "), std::string::npos) << text;
 }
 
+// `status` prints the record's texts on the caller's terminal: whatever
+// reached the record, no byte of it may steer that terminal.
+TEST(InstructorCore, StatusTextShowsControlBytesOfTheRecordEscaped) {
+  Schema schema = TwoPages();
+  schema.prefix = "A\x1b";
+  schema.disk = "\x1b]0;owned\x07";
+  schema.ram =
+      "D:\x9b"
+      "2J";
+  schema.pages[1]->title = "M\x7f";
+  const std::string text = InstructorCore(schema, true).StatusText();
+  for (const char c : text) {
+    EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f ||
+                 static_cast<unsigned char>(c) == 0x9b)
+        << "raw byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in:\n"
+        << text;
+  }
+  for (const char* shown : {"prefix \"A\\x1B\", disk \"\\x1B]0;owned\\x07\", ram \"D:\\x9B2J\"\n",
+                            "page 2 M\\x7F: field 1 at 5,20"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in:\n" << text;
+  }
+}
+
 // The Instructor on the virtual PC's interrupt 2Fh.
 class InstructorMultiplex : public testing::Test {
  protected:
