@@ -87,6 +87,35 @@ TEST_F(VlfileCommand, FaultInASourceNamesItsLineAndKeepsTheOldFile) {
   EXPECT_EQ(err_.str(), "vlfile: cannot read " + Path("missing.page") + "\n");
 }
 
+// What a message quotes from a source or a file's name reaches the terminal
+// with its control bytes written out, so that none can steer it.
+TEST_F(VlfileCommand, MessagesShowControlBytesOfSourcesAndNamesEscaped) {
+  Write("evil.page", "\x1b]0;owned\x07 1\n" + PageText());
+  Write("evil.help", "text-colour \x1b[5m blue\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  const Case table[] = {
+      {"statement of a page source",
+       {"screen", Path("evil.page"), Path("E.SCR")},
+       Path("evil.page") + ":1: unknown statement \"\\x1B]0;owned\\x07\""},
+      {"colour of a help source",
+       {"help", Path("evil.help"), Path("E.H01")},
+       Path("evil.help") + ":1: "},
+      {"name of a file", {"print", Path("x\x1b[2J.SCR")}, "cannot read " + Path("x\\x1B[2J.SCR")},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), 1);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+  }
+}
+
 TEST_F(VlfileCommand, PrintedFilesMakeTheSameBytesAgain) {
   Write("q.page", PageText());
   Write("q.help", kHelpText);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <span>
 
+#include "base/printable.hpp"
 #include "records/help_text_record.hpp"
 #include "records/page_screen_file.hpp"
 #include "vlfile/help_source.hpp"
@@ -54,13 +55,13 @@ bool SignatureAt(const std::string& file, size_t at) {
 int MakeScreen(const std::string& source, const std::string& target, std::ostream& err) {
   const auto text = ReadWholeFile(source);
   if (!text) {
-    err << "vlfile: cannot read " << source << "\n";
+    err << "vlfile: cannot read " << base::Printable(source) << "\n";
     return 1;
   }
   const PageScreen screen = ParsePageSource(*text, source);
   const auto file = records::PageScreenFileBytes(screen.cells, screen.video_mode);
   if (!WriteFileWhole(target, AsString(file))) {
-    err << "vlfile: cannot write " << target << "\n";
+    err << "vlfile: cannot write " << base::Printable(target) << "\n";
     return 1;
   }
   return 0;
@@ -69,12 +70,12 @@ int MakeScreen(const std::string& source, const std::string& target, std::ostrea
 int MakeHelp(const std::string& source, const std::string& target, std::ostream& err) {
   const auto text = ReadWholeFile(source);
   if (!text) {
-    err << "vlfile: cannot read " << source << "\n";
+    err << "vlfile: cannot read " << base::Printable(source) << "\n";
     return 1;
   }
   const auto record = ParseHelpSource(*text, source);
   if (!WriteFileWhole(target, AsString(records::HelpTextRecordBytes(record)))) {
-    err << "vlfile: cannot write " << target << "\n";
+    err << "vlfile: cannot write " << base::Printable(target) << "\n";
     return 1;
   }
   return 0;
@@ -87,16 +88,17 @@ int PrintScreen(const std::string& path, const std::string& file, size_t rows, s
     case records::PageScreenCheck::kSound:
       break;
     case records::PageScreenCheck::kTooShort:
-      err << "vlfile: " << path << ": shorter than a page screen of " << cols << " x " << rows
-          << " (" << records::PageImageLength(rows, cols) + records::kFileTrailerLength
-          << " bytes)\n";
+      err << "vlfile: " << base::Printable(path) << ": shorter than a page screen of " << cols
+          << " x " << rows << " ("
+          << records::PageImageLength(rows, cols) + records::kFileTrailerLength << " bytes)\n";
       return 1;
     case records::PageScreenCheck::kBadSignature:
-      err << "vlfile: " << path << ": no signature after a page screen of " << cols << " x " << rows
-          << "\n";
+      err << "vlfile: " << base::Printable(path) << ": no signature after a page screen of " << cols
+          << " x " << rows << "\n";
       return 1;
     case records::PageScreenCheck::kBadCheckSum:
-      err << "vlfile: " << path << ": the check sum does not match the screen image\n";
+      err << "vlfile: " << base::Printable(path)
+          << ": the check sum does not match the screen image\n";
       return 1;
   }
   PageScreen screen;
@@ -111,14 +113,15 @@ int PrintScreen(const std::string& path, const std::string& file, size_t rows, s
 int PrintHelp(const std::string& path, const std::string& file, std::ostream& out,
               std::ostream& err) {
   if (file.size() < records::kHelpTextRecordLength) {
-    err << "vlfile: " << path << ": shorter than a help text record ("
+    err << "vlfile: " << base::Printable(path) << ": shorter than a help text record ("
         << records::kHelpTextRecordLength << " bytes)\n";
     return 1;
   }
   const auto bytes = Bytes(file).first<records::kHelpTextRecordLength>();
   const auto record = records::HelpTextRecordFromBytes(bytes);
   if (!records::IsSoundHelpTextRecord(record)) {
-    err << "vlfile: " << path << ": the signature or the check sum of the help text is wrong\n";
+    err << "vlfile: " << base::Printable(path)
+        << ": the signature or the check sum of the help text is wrong\n";
     return 1;
   }
   const std::string text = PrintHelpSource(record);
@@ -134,7 +137,7 @@ int PrintHelp(const std::string& path, const std::string& file, std::ostream& ou
   if (again != original) {
     size_t at = 0;
     while (at < again.size() && again[at] == original[at]) ++at;
-    err << "vlfile: " << path
+    err << "vlfile: " << base::Printable(path)
         << ": note: made again from this text, the file would differ from byte " << at << " on\n";
   }
   return 0;
@@ -173,7 +176,7 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
   const auto file = ReadWholeFile(path);
   if (!file) {
-    err << "vlfile: cannot read " << path << "\n";
+    err << "vlfile: cannot read " << base::Printable(path) << "\n";
     return 1;
   }
   FileKind kind = KindByName(path);
@@ -184,8 +187,8 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     } else if (SignatureAt(*file, records::kHelpTextRecordLength - 4)) {
       kind = FileKind::kHelp;
     } else {
-      err << "vlfile: " << path << ": neither a page screen of " << cols << " x " << rows
-          << " nor a help text file\n";
+      err << "vlfile: " << base::Printable(path) << ": neither a page screen of " << cols << " x "
+          << rows << " nor a help text file\n";
       return 1;
     }
   }
@@ -240,7 +243,8 @@ int RunVlfile(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (args.size() == 3 && args[0] == "help") return MakeHelp(args[1], args[2], err);
     if (!args.empty() && args[0] == "print") return Print(args, out, err);
   } catch (const SourceError& e) {
-    err << "vlfile: " << e.what() << "\n";
+    // The message quotes words of the source, which may hold anything.
+    err << "vlfile: " << base::Printable(e.what()) << "\n";
     return 1;
   }
   err << kUsage;
