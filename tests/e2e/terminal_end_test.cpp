@@ -4,6 +4,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "e2e_paths.hpp"
 #include "probe/probe_pattern.hpp"
 
@@ -57,6 +61,59 @@ TEST(TerminalEnd, NormalEndSignalsAndCrashGiveTheTerminalBack) {
     }
     ExpectTerminalGivenBack(t);
   }
+}
+
+// Every signal whose default action ends the process (all but SIGKILL,
+// which cannot be caught), sent from outside while the program waits for a
+// key: the terminal is given back first and the program still dies of that
+// signal, core-dumping ones included.
+std::vector<int> SignalsThatEndByDefault() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                              SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+std::string SignalName(const testing::TestParamInfo<int>& info) {
+  if (info.param >= SIGRTMIN) return "RTMIN_plus_" + std::to_string(info.param - SIGRTMIN);
+  const char* abbreviation = sigabbrev_np(info.param);
+  return abbreviation != nullptr ? abbreviation : std::to_string(info.param);
+}
+
+class TerminalEndBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalEndBySignal, GivesTheTerminalBackAndDiesOfThatSignal) {
+  const int sig = GetParam();
+  PtyOptions options = ProgramOptions("terminal_probe", {"screen"});
+  options.kitty_keyboard = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
+  ASSERT_TRUE(t.KittyKeyboardPushed());
+  ASSERT_FALSE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  t.Signal(sig);
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+  ExpectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsByDefault, TerminalEndBySignal,
+                         testing::ValuesIn(SignalsThatEndByDefault()), SignalName);
+
+TEST(TerminalEnd, SignalsTheProgramWasStartedWithIgnoredStayIgnored) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c",
+                  "trap '' USR1 ALRM PIPE QUIT; exec " + BinPath("terminal_probe") + " screen"};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
+  for (int sig : {SIGUSR1, SIGALRM, SIGPIPE, SIGQUIT}) t.Signal(sig);
+  t.Type("\x1b");
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  ExpectTerminalGivenBack(t);
 }
 
 TEST(TerminalEnd, CtrlCIsAKeyAndNotABreak) {

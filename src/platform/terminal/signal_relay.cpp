@@ -16,6 +16,40 @@ namespace {
 constexpr std::array<int, 6> kRelayed = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// Every other signal whose default action ends the process would end it
+// with the terminal still raw, so each is caught too, in one of two ways.
+//
+// Requests from outside to end (the user signals, the timers, I/O ready,
+// power failure, the coprocessor stack fault and the real-time signals,
+// all sent by another process or a timer the program never sets) come
+// through the loop like SIGTERM: nothing is wrong with the program, so it
+// ends in good order between two steps.
+constexpr std::array<int, 8> kRelayedEnds = {SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM,
+                                             SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+// These cannot wait for the loop and are handled as crashes, in the handler:
+// SIGQUIT is the user's way out of a program that may be stuck and no longer
+// reach its loop; SIGXCPU comes to a program busy past its processor limit,
+// shortly before the kernel kills it outright; SIGTRAP and SIGSYS are raised
+// by the instruction that traps; SIGXFSZ and SIGPIPE by the write that went
+// past the file size limit or into a pipe nobody reads, and the default
+// action ends the program at that write, not some steps later. (The link's
+// socket sends with MSG_NOSIGNAL, so a vanished peer is an error it reports
+// and never a SIGPIPE.)
+constexpr std::array<int, 6> kCrashEnds = {SIGQUIT, SIGXCPU, SIGTRAP, SIGSYS, SIGXFSZ, SIGPIPE};
+
+// A signal the program was started with ignored would never end it, so it
+// is left ignored: whoever started the program asked for that.
+bool StartedIgnored(int sig) {
+  struct sigaction current {};
+  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+template <typename Each>
+void ForEachRelayedEnd(Each each) {
+  for (int sig : kRelayedEnds) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
+
 // A signal handler receives no context, so the little it needs lives here,
 // process-wide, set up before the handlers are installed. There is one
 // terminal per process, hence one relay.
@@ -75,6 +109,16 @@ void Install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// Gives `sig` its default action back where the relay had caught it, and
+// leaves one the program was started with ignored as it is.
+void ResetIfHandled(int sig) {
+  struct sigaction current {};
+  if (sigaction(sig, nullptr, &current) == 0 &&
+      (current.sa_handler == OnRelayed || current.sa_handler == OnCrash)) {
+    signal(sig, SIG_DFL);
+  }
+}
+
 // Lets `sig` take its default course now, even if it is blocked.
 void RaiseWithDefaultAction(int sig) {
   signal(sig, SIG_DFL);
@@ -96,11 +140,19 @@ SignalRelay::SignalRelay() {
   Shared().pipe_write.store(write_fd_.get());
   for (int sig : kRelayed) Install(sig, OnRelayed, SA_RESTART);
   for (int sig : kCrashes) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  ForEachRelayedEnd([](int sig) {
+    if (!StartedIgnored(sig)) Install(sig, OnRelayed, SA_RESTART);
+  });
+  for (int sig : kCrashEnds) {
+    if (!StartedIgnored(sig)) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  }
 }
 
 SignalRelay::~SignalRelay() {
   for (int sig : kRelayed) signal(sig, SIG_DFL);
   for (int sig : kCrashes) signal(sig, SIG_DFL);
+  ForEachRelayedEnd(ResetIfHandled);
+  for (int sig : kCrashEnds) ResetIfHandled(sig);
   DisarmCrashRestore();
   // No handler writes to the pipe any more; the two ends close after this.
   Shared().pipe_write.store(-1);

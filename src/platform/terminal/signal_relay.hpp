@@ -12,9 +12,13 @@ namespace vpc::term {
 // Signals reach the front-end's loop through a pipe, so they are handled
 // between two steps of the program and never in the middle of a frame:
 // SIGINT, SIGTERM and SIGHUP (end), SIGWINCH (resize), SIGTSTP (suspend)
-// and SIGCONT (resumed). A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
-// cannot wait for the loop: its handler writes the bytes that put the
-// terminal back, restores the modes and lets the signal take its course.
+// and SIGCONT (resumed), and the other requests to end from outside (the
+// user signals, the timers, the real-time signals and the like). A crash
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and SIGQUIT, SIGTRAP, SIGSYS,
+// SIGXCPU, SIGXFSZ, SIGPIPE) cannot wait for the loop: its handler writes
+// the bytes that put the terminal back, restores the modes and lets the
+// signal take its course. So every signal that ends the process by default
+// gives the terminal back first and still ends it with its own status.
 class SignalRelay {
  public:
   SignalRelay();
