@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -118,6 +119,16 @@ void CloseInheritedExcept(int a, int b) {
 
 int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
                     std::ostream& out, std::ostream& err) {
+  // The lock the Instructor reports is the one its own program file carries.
+  // Without that record it does not start: the delivered values in its place
+  // would report a locked system as unlocked.
+  const std::optional<vantorel::records::ConfigRecord> config =
+      vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
+  if (!config) {
+    err << "VLI.EXE: the configuration record of its program file " << base::OwnProgramPath()
+        << " is missing or damaged; nothing was made resident\n";
+    return 1;
+  }
   char real[PATH_MAX];
   if (realpath(schema_path.c_str(), real) == nullptr) {
     err << "VLI.EXE: cannot read the schema '" << base::Printable(schema_path)
@@ -149,11 +160,7 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     err << "VLI.EXE: " << listener.error() << "\n";
     return 1;
   }
-  // The lock the Instructor reports is the one its own program file carries.
-  const vantorel::records::ConfigRecord config =
-      vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())
-          .value_or(vantorel::records::DeliveredConfigRecord());
-  InstructorCore core(*loaded, config.TraineeLock == 0);
+  InstructorCore core(*loaded, config->TraineeLock == 0);
 
   out.flush();
   err.flush();

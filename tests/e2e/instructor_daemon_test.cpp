@@ -20,12 +20,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
+#include "records/config_record.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
@@ -385,6 +388,78 @@ TEST_F(InstructorDaemon, ReloadOfASchemaThatBecameAFifoIsRefusedAndTheDaemonServ
   ASSERT_GT(daemon, 0);
   ASSERT_EQ(kill(daemon, SIGTERM), 0);
   EXPECT_TRUE(WaitUntilNoDaemon()) << "SIGTERM did not end the daemon";
+}
+
+// A copy of VLI.EXE in `folder` whose bytes `edit` changed; the stamped
+// configuration record starts at `record` in them.
+std::string CopyOfVli(const std::string& folder,
+                      const std::function<void(std::vector<char>& image, size_t record)>& edit) {
+  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t record = image.size() - vantorel::records::kStampedRecordFromEnd;
+  edit(image, record);
+  const std::string copy = folder + "/VLI.EXE";
+  std::ofstream(copy, std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  return copy;
+}
+
+struct ProgramFileCase {
+  const char* name;
+  std::function<void(std::vector<char>& image, size_t record)> edit;
+  bool starts;
+  const char* status_says;  // what `status` answers afterwards
+};
+
+// The lock the Instructor reports comes from its program file's record; a
+// file whose record cannot be found must not start it as an unlocked one.
+TEST_F(InstructorDaemon, AProgramFileWithoutItsRecordIsRefusedAndALockedOneStartsLocked) {
+  const std::vector<ProgramFileCase> cases = {
+      {"record's marker overwritten",
+       [](std::vector<char>& image, size_t record) {
+         std::fill_n(image.begin() + static_cast<ptrdiff_t>(record), 6, '\0');
+       },
+       false, "not resident"},
+      {"tail cut inside the record",
+       [](std::vector<char>& image, size_t record) { image.resize(record + 100); }, false,
+       "not resident"},
+      {"tail with the record cut off",
+       [](std::vector<char>& image, size_t record) { image.resize(record); }, false,
+       "not resident"},
+      {"trainee lock set",
+       [](std::vector<char>& image, size_t record) {
+         image[record + offsetof(vantorel::records::ConfigRecord, TraineeLock)] = 1;
+       },
+       true, "locked for trainee use"},
+  };
+  for (const ProgramFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const base::testing::TempFolder bin("vli-daemon-bin");
+    const std::string program = CopyOfVli(bin.path(), c.edit);
+    const VliRun start = RunProgram(program, {"start", schema_}, runtime_);
+    const VliRun status = Vli({"status"});
+    if (c.starts) {
+      EXPECT_EQ(start.exit, 0) << start.err;
+      EXPECT_EQ(status.exit, 0) << status.err;
+      EXPECT_TRUE(Contains(status.out, c.status_says)) << status.out;
+      EXPECT_EQ(Vli({"stop"}).exit, 0);
+      EXPECT_TRUE(WaitUntilNoDaemon());
+      continue;
+    }
+    EXPECT_EQ(start.exit, 1);
+    EXPECT_EQ(start.out, "");
+    EXPECT_EQ(Lines(start.err), 1) << start.err;
+    EXPECT_TRUE(Contains(start.err, "VLI.EXE: the configuration record of its program file " +
+                                        program + " is missing or damaged"))
+        << start.err;
+    EXPECT_TRUE(HoldersOf(lock_).empty());
+    EXPECT_FALSE(std::filesystem::exists(socket_));
+    EXPECT_EQ(status.exit, 1);
+    EXPECT_TRUE(Contains(status.err, c.status_says)) << status.err;
+    if (!HoldersOf(lock_).empty()) Vli({"stop"});
+    WaitUntilNoDaemon();
+  }
 }
 
 TEST_F(InstructorDaemon, SocketOfAKilledDaemonIsClearedByTheNextStart) {
