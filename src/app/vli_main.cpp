@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "base/standard_streams.hpp"
 #include "instructor/instructor_commands.hpp"
 #include "link/runtime_folder.hpp"
 
 int main(int argc, char** argv) {
+  // The daemon's lock and socket must never be opened as a standard stream:
+  // it points those at /dev/null when it detaches.
+  base::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string folder =
       vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); });

@@ -69,11 +69,13 @@ void DetachFromTerminal() {
   if (chdir("/") != 0) {
     // The root is always there; nothing depends on the folder.
   }
-  const UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
+  UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
   if (null) {
     dup2(null.get(), STDIN_FILENO);
     dup2(null.get(), STDOUT_FILENO);
     dup2(null.get(), STDERR_FILENO);
+    // Opened where a standard stream was closed, it now is that stream.
+    if (null.get() <= STDERR_FILENO) static_cast<void>(null.Release());
   }
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -459,6 +460,78 @@ TEST_F(InstructorDaemon, AProgramFileWithoutItsRecordIsRefusedAndALockedOneStart
     EXPECT_TRUE(Contains(status.err, c.status_says)) << status.err;
     if (!HoldersOf(lock_).empty()) Vli({"stop"});
     WaitUntilNoDaemon();
+  }
+}
+
+// Runs VLI.EXE with `args` and the standard streams `closed` closed, as a
+// starter that closed them would; its exit code.
+int RunWithStreamsClosed(const std::vector<std::string>& args, const std::string& runtime,
+                         const std::vector<int>& closed) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<std::string> words = {BinPath("VLI.EXE")};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::string setting = "VANTOREL_RUNTIME_DIR=" + runtime;
+  char* envp[] = {setting.data(), nullptr};
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string LinkTarget(const std::string& path) {
+  char target[4096];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// The processes this one is the parent of: as the subreaper of its tests, a
+// daemon its starter left behind among them.
+std::vector<pid_t> OwnChildren() {
+  std::vector<pid_t> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid; children >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+// Started with standard streams closed, the daemon still holds its lock and
+// its socket, and its standard streams are /dev/null: a file it opens must
+// not take a standard stream's number, to be clobbered when the daemon
+// points the streams at /dev/null.
+TEST_F(InstructorDaemon, StartedWithStandardStreamsClosedItKeepsItsLockSocketAndStreams) {
+  const std::vector<std::vector<int>> closings = {{0}, {1}, {2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : closings) {
+    SCOPED_TRACE(testing::PrintToString(closed));
+    ASSERT_EQ(RunWithStreamsClosed({"start", schema_}, runtime_, closed), 0);
+    // Answered: the daemon has set up its streams and serves.
+    const VliRun status = Vli({"status"});
+    EXPECT_EQ(status.exit, 0) << status.err;
+    EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
+    const std::vector<pid_t> daemons = OwnChildren();
+    ASSERT_EQ(daemons.size(), 1u);
+    const pid_t daemon = daemons[0];
+    EXPECT_EQ(HoldersOf(lock_), std::vector<pid_t>{daemon}) << "the daemon holds its lock";
+    for (int fd = 0; fd <= 2; ++fd) {
+      EXPECT_EQ(LinkTarget("/proc/" + std::to_string(daemon) + "/fd/" + std::to_string(fd)),
+                "/dev/null")
+          << "fd " << fd;
+    }
+    const VliRun again = Vli({"start", schema_});
+    EXPECT_TRUE(Contains(again.err, "already resident")) << again.err;
+    EXPECT_EQ(Vli({"stop"}).exit, 0);
+    // Daemons that lost their lock or socket cannot be stopped by command.
+    for (pid_t pid : OwnChildren()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
   }
 }
 
