@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "base/unique_fd.hpp"
 #include "link/link_protocol.hpp"
@@ -30,8 +31,17 @@ struct InstructorServer::Client {
   std::vector<uint8_t> bytes;
   size_t wanted = sizeof(RequestHeader);
   bool have_header = false;
-  std::optional<Deadline> deadline;  // set by a request's first byte
-  bool done = false;                 // to be closed
+  // Set at the accept, so that a connection that says nothing cannot hold a
+  // slot, and again by each later request's first byte. An answered request
+  // clears it: the utility keeps its one connection for a whole run and may
+  // be idle for minutes between two keys, and a close there would fail its
+  // next call.
+  std::optional<Deadline> deadline;
+  bool spoken = false;    // has had an answer
+  Deadline idle_since{};  // when its last answer went, or its accept
+  bool done = false;      // to be closed
+
+  bool Idle() const { return bytes.empty(); }
 };
 
 InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, ReloadFn reload,
@@ -73,7 +83,9 @@ void InstructorServer::Run() {
   constexpr size_t kFixedFds = 3;
   while (!stopping_) {
     std::vector<pollfd> fds;
-    fds.push_back({listener_.get(), POLLIN, 0});
+    // With every slot held by a request under way, a newcomer waits in the
+    // listener's queue until one ends (by its deadline at the latest).
+    fds.push_back({HasRoom() ? listener_.get() : -1, POLLIN, 0});
     fds.push_back({wake_read_.get(), POLLIN, 0});
     fds.push_back({stop_source_.get(), POLLIN, 0});  // a negative descriptor is skipped
     for (const auto& client : clients_) fds.push_back({client->fd.get(), POLLIN, 0});
@@ -96,17 +108,53 @@ void InstructorServer::Run() {
   }
 }
 
+std::optional<size_t> InstructorServer::GivingWay() const {
+  // A connection that has never asked anything gives way before one that
+  // has, however new: a utility's session is among the latter. Between
+  // equals, the one idle the longest goes. A request under way is never cut.
+  std::optional<size_t> chosen;
+  for (size_t i = 0; i < clients_.size(); ++i) {
+    const Client& client = *clients_[i];
+    if (!client.Idle()) continue;
+    if (!chosen) {
+      chosen = i;
+      continue;
+    }
+    const Client& best = *clients_[*chosen];
+    if (std::pair(client.spoken, client.idle_since) < std::pair(best.spoken, best.idle_since)) {
+      chosen = i;
+    }
+  }
+  return chosen;
+}
+
+bool InstructorServer::HasRoom() const {
+  return clients_.size() < options_.max_clients || GivingWay().has_value();
+}
+
 void InstructorServer::Accept() {
+  // The connections taken in this call are the last `taken` of the list.
+  // When one of them would be the next to give way, the rest wait for the
+  // next turn, so that each has been read once before it can be pushed out.
+  size_t taken = 0;
   for (;;) {
+    std::optional<size_t> giving_way;
+    if (clients_.size() >= options_.max_clients) {
+      giving_way = GivingWay();
+      if (!giving_way || *giving_way >= clients_.size() - taken) return;
+    }
     UniqueFd fd(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!fd) return;
     // Only this user's own processes may talk to the Instructor.
     const std::optional<uid_t> peer = vantorel::link::PeerUser(fd.get());
     if (!peer || *peer != geteuid()) continue;
-    if (clients_.size() >= options_.max_clients) continue;
+    if (giving_way) clients_.erase(clients_.begin() + static_cast<ptrdiff_t>(*giving_way));
     auto client = std::make_unique<Client>();
     client->fd = std::move(fd);
+    client->idle_since = LinkClock::now();
+    client->deadline = vantorel::link::DeadlineIn(options_.request_deadline);
     clients_.push_back(std::move(client));
+    ++taken;
   }
 }
 
@@ -142,6 +190,8 @@ bool InstructorServer::ReadFrom(Client& client) {
     client.wanted = sizeof(RequestHeader);
     client.have_header = false;
     client.deadline.reset();
+    client.spoken = true;
+    client.idle_since = LinkClock::now();
     if (stopping_ || ++handled == kRequestsPerTurn) return true;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ namespace vli {
 // processes of its own user only, reads requests of a bounded size, each of
 // which must arrive whole within the request deadline, and answers them from
 // the core. A malformed or late request closes that one connection; every
-// other caller goes on as before.
+// other caller goes on as before. A new connection must send its first
+// request within the deadline too; one that has been answered may then stay
+// idle for as long as it likes, until the slots are full and a newcomer
+// needs its place.
 class InstructorServer {
  public:
   struct Options {
@@ -47,6 +51,11 @@ class InstructorServer {
  private:
   struct Client;
   void Accept();
+  // The idle client that gives way to a newcomer when the slots are full,
+  // if any.
+  std::optional<size_t> GivingWay() const;
+  // Whether a newcomer can be taken now.
+  bool HasRoom() const;
   // False when the client is to be closed.
   bool ReadFrom(Client& client);
   bool Handle(Client& client);

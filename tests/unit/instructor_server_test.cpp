@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,6 +44,7 @@ using vantorel::records::CommRecordBytes;
 constexpr uint16_t kId = InstructorCore::kId;
 constexpr auto kRequestDeadline = 250ms;
 constexpr auto kClientDeadline = 300ms;
+constexpr size_t kMaxClients = 4;
 // Long enough for anything that is not waiting for a deadline to happen.
 constexpr auto kBound = 2s;
 
@@ -115,7 +117,7 @@ class InstructorServerSocket : public testing::Test {
     core_ = std::make_unique<InstructorCore>(Parsed(kSchema), true);
     InstructorServer::Options options;
     options.request_deadline = kRequestDeadline;
-    options.max_clients = 4;
+    options.max_clients = kMaxClients;
     server_ = std::make_unique<InstructorServer>(
         *core_, std::move(listening).value(),
         [this](InstructorCore& core) -> base::Result<std::string, std::string> {
@@ -363,22 +365,114 @@ TEST_F(InstructorServerSocket, PeerOfAnotherUserIsClosedWithoutAnAnswer) {
   EXPECT_EQ(own.InstallCheck(vantorel::multiplex::kInstructorIdentity), kId);
 }
 
-TEST_F(InstructorServerSocket, ClientsBeyondTheLimitAreClosedUntilOneGoes) {
-  std::vector<LinkClient> clients;
-  for (int i = 0; i < 4; ++i) {
-    clients.push_back(Connected());
-    ASSERT_NE(StatusOver(clients.back()).find("page 2 MAIN"), std::string::npos) << i;
+// A raw connection that has asked once and had its answer, and so is idle
+// the way a utility between two keys is.
+UniqueFd AnsweredOnce(const std::string& path) {
+  UniqueFd fd = RawConnect(path);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
+  if (!fd || !SendRaw(fd.get(), request)) return UniqueFd();
+  std::array<uint8_t, sizeof(vantorel::link::ResponseHeader)> answer{};
+  if (!vantorel::link::ReceiveExactly(fd.get(), answer, vantorel::link::DeadlineIn(kBound))) {
+    return UniqueFd();
   }
-  LinkClient fifth = Connected();
-  EXPECT_EQ(StatusOver(fifth), "(no answer)");
-  clients.pop_back();
-  // The server sees the close at its next wake-up; a new client is let in then.
-  bool admitted = false;
-  for (const auto until = LinkClock::now() + kBound; !admitted && LinkClock::now() < until;) {
-    LinkClient again = Connected();
-    admitted = StatusOver(again) != "(no answer)";
+  return fd;
+}
+
+TEST_F(InstructorServerSocket, ConnectionThatSaysNothingIsClosedAtTheDeadlineFromItsAccept) {
+  UniqueFd silent = RawConnect(socket_path_);
+  ASSERT_TRUE(silent);
+  const auto connected = LinkClock::now();
+  EXPECT_EQ(Name(WaitOutcome(silent.get(), kBound)), std::string("closed"));
+  const auto closed_after = LinkClock::now() - connected;
+  EXPECT_GE(closed_after, kRequestDeadline - 10ms);
+  EXPECT_LT(closed_after, kRequestDeadline + 1s);
+}
+
+TEST_F(InstructorServerSocket, ConnectionIdleAfterAnAnswerStaysOpenPastTheDeadline) {
+  // The utility keeps one connection for its whole run and may wait minutes
+  // between two keys; a close between its calls would fail the next one.
+  UniqueFd idle = AnsweredOnce(socket_path_);
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(Name(WaitOutcome(idle.get(), 3 * kRequestDeadline)), std::string("still open"));
+  ASSERT_TRUE(SendRaw(idle.get(), RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8)));
+  EXPECT_EQ(Name(WaitOutcome(idle.get(), kBound)), std::string("answered"));
+}
+
+TEST_F(InstructorServerSocket, SilentConnectionsInEverySlotGiveWayToANewCaller) {
+  std::vector<UniqueFd> silent;
+  for (size_t i = 0; i < kMaxClients; ++i) {
+    silent.push_back(RawConnect(socket_path_));
+    ASSERT_TRUE(silent.back()) << i;
   }
-  EXPECT_TRUE(admitted);
+  const auto start = LinkClock::now();
+  LinkClient caller = Connected();
+  EXPECT_NE(StatusOver(caller).find("page 2 MAIN"), std::string::npos);
+  EXPECT_LT(LinkClock::now() - start, kRequestDeadline) << "the caller waited for a deadline";
+  // The oldest of the silent ones made the room.
+  EXPECT_EQ(Name(WaitOutcome(silent.front().get(), 0ms)), std::string("closed"));
+  for (size_t i = 1; i < silent.size(); ++i) {
+    EXPECT_EQ(Name(WaitOutcome(silent[i].get(), 0ms)), std::string("still open")) << i;
+  }
+}
+
+TEST_F(InstructorServerSocket, WhenTheSlotsAreFullTheLongestIdleCallerGivesWay) {
+  std::vector<UniqueFd> idle;
+  for (size_t i = 0; i < kMaxClients; ++i) {
+    idle.push_back(AnsweredOnce(socket_path_));
+    ASSERT_TRUE(idle.back()) << i;
+  }
+  // The first one asks again, so the second has now been idle the longest.
+  ASSERT_TRUE(SendRaw(idle[0].get(), RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8)));
+  ASSERT_EQ(Name(WaitOutcome(idle[0].get(), kBound)), std::string("answered"));
+  std::array<uint8_t, 64> rest{};
+  ASSERT_GT(recv(idle[0].get(), rest.data(), rest.size(), MSG_DONTWAIT), 0);
+
+  LinkClient caller = Connected();
+  EXPECT_NE(StatusOver(caller).find("page 2 MAIN"), std::string::npos);
+  EXPECT_EQ(Name(WaitOutcome(idle[1].get(), 0ms)), std::string("closed"));
+  for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
+    EXPECT_EQ(Name(WaitOutcome(idle[i].get(), 0ms)), std::string("still open")) << i;
+  }
+}
+
+TEST_F(InstructorServerSocket, ANeverSpokenConnectionGivesWayBeforeAnIdleCaller) {
+  // The caller that has spoken is the one a utility's session looks like;
+  // a connection that never asked anything has the lesser claim, however new.
+  UniqueFd spoken = AnsweredOnce(socket_path_);
+  ASSERT_TRUE(spoken);
+  std::vector<UniqueFd> silent;
+  for (size_t i = 1; i < kMaxClients; ++i) {
+    silent.push_back(RawConnect(socket_path_));
+    ASSERT_TRUE(silent.back()) << i;
+  }
+  LinkClient caller = Connected();
+  EXPECT_NE(StatusOver(caller).find("page 2 MAIN"), std::string::npos);
+  EXPECT_EQ(Name(WaitOutcome(spoken.get(), 0ms)), std::string("still open"));
+  EXPECT_EQ(Name(WaitOutcome(silent.front().get(), 0ms)), std::string("closed"));
+}
+
+TEST_F(InstructorServerSocket, RequestsInEverySlotKeepANewCallerWaitingUntilOneEnds) {
+  // A request under way is never cut short for a newcomer; the newcomer
+  // waits in the listener's queue until a slot is free, here when the
+  // stalled requests reach their deadline.
+  std::vector<UniqueFd> stalled;
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kStatus), 0);
+  for (size_t i = 0; i < kMaxClients; ++i) {
+    stalled.push_back(RawConnect(socket_path_));
+    ASSERT_TRUE(stalled.back()) << i;
+    ASSERT_TRUE(SendRaw(stalled.back().get(), {request[0]})) << i;
+  }
+  const auto start = LinkClock::now();
+  base::Result<LinkClient, LinkClient::ConnectFailure> caller =
+      LinkClient::Connect(socket_path_, kBound);
+  ASSERT_TRUE(caller) << caller.error().message;
+  const auto response = caller->Call(Op::kStatus, 0, {}, kBound);
+  ASSERT_TRUE(response) << "the caller was turned away";
+  const auto waited = LinkClock::now() - start;
+  EXPECT_GE(waited, kRequestDeadline - 50ms);
+  EXPECT_LT(waited, kRequestDeadline + 1s);
+  for (const UniqueFd& fd : stalled)
+    EXPECT_EQ(Name(WaitOutcome(fd.get(), 0ms)), std::string("closed"));
 }
 
 TEST_F(InstructorServerSocket, SocketInstructorGivesUpOnAHungPeerWithinItsDeadline) {
