@@ -635,5 +635,42 @@ TEST_F(InstructorDaemon, GarbageAndAStalledRequestDoNotDelayAnotherCaller) {
       << "the status was answered while that request was open";
 }
 
+// How many sockets `pid` has open.
+int SocketsOf(pid_t pid) {
+  int count = 0;
+  const std::string fd_folder = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* fds = opendir(fd_folder.c_str());
+  if (fds == nullptr) return 0;
+  while (dirent* fd = readdir(fds)) {
+    char target[256];
+    const std::string link = fd_folder + "/" + fd->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind("socket:", 0) == 0) ++count;
+  }
+  closedir(fds);
+  return count;
+}
+
+TEST_F(InstructorDaemon, ConnectionsThatSayNothingInEverySlotDoNotLockTheOwnerOut) {
+  constexpr int kSlots = 32;
+  Start();
+  const pid_t daemon = Daemon();
+  ASSERT_GT(daemon, 0);
+  std::vector<base::UniqueFd> silent;
+  for (int i = 0; i < kSlots; ++i) {
+    silent.push_back(RawConnect(socket_));
+    ASSERT_TRUE(silent.back()) << i;
+  }
+  // The attack is in place once the daemon holds them all beside its listener.
+  const auto until = Clock::now() + 2s;
+  while (SocketsOf(daemon) < kSlots + 1 && Clock::now() < until) poll(nullptr, 0, 5);
+  ASSERT_GE(SocketsOf(daemon), kSlots + 1) << "the daemon did not take every connection";
+
+  const VliRun status = Vli({"status"});
+  EXPECT_EQ(status.exit, 0) << status.err;
+  EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
+  EXPECT_LT(status.took, 500ms);
+}
+
 }  // namespace
 }  // namespace vlu_test
