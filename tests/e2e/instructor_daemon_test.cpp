@@ -672,5 +672,20 @@ TEST_F(InstructorDaemon, ConnectionsThatSayNothingInEverySlotDoNotLockTheOwnerOu
   EXPECT_LT(status.took, 500ms);
 }
 
+TEST_F(InstructorDaemon, RuntimeFolderGivenAsALinkWithATrailingSlashIsRefused) {
+  const std::string real = base_ / "real";
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(real.c_str(), runtime_.c_str()), 0);
+  lock_ = real + "/instructor.lock";  // where a daemon would hold its lock
+  runtime_ += "/";
+  const VliRun start = Vli({"start", schema_});
+  EXPECT_EQ(start.exit, 1);
+  EXPECT_EQ(start.out, "");
+  EXPECT_EQ(Lines(start.err), 1) << start.err;
+  EXPECT_TRUE(Contains(start.err, "is not a folder")) << start.err;
+  EXPECT_TRUE(HoldersOf(lock_).empty());
+  EXPECT_FALSE(std::filesystem::exists(real + "/instructor.sock"));
+}
+
 }  // namespace
 }  // namespace vlu_test
