@@ -22,6 +22,7 @@
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
+#include "link/ended_socket.hpp"
 #include "link/runtime_folder.hpp"
 #include "records/program_file_config.hpp"
 
@@ -156,7 +157,13 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
     return 1;
   }
   const std::string socket_path = vantorel::link::SocketPath(runtime_folder);
-  const bool stale = unlink(socket_path.c_str()) == 0;
+  const base::Result<vantorel::link::SocketPathState, std::string> cleared =
+      vantorel::link::ClearEndedSocket(socket_path);
+  if (!cleared) {
+    err << "VLI.EXE: " << cleared.error() << "\n";
+    return 1;
+  }
+  const bool stale = *cleared == vantorel::link::SocketPathState::kEndedSocketCleared;
   base::Result<UniqueFd, std::string> listener = ListenAt(socket_path);
   if (!listener) {
     err << "VLI.EXE: " << listener.error() << "\n";

@@ -687,5 +687,23 @@ TEST_F(InstructorDaemon, RuntimeFolderGivenAsALinkWithATrailingSlashIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(real + "/instructor.sock"));
 }
 
+TEST_F(InstructorDaemon, AFileAtTheSocketPathIsLeftAsItIsAndStartRefuses) {
+  ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+  const std::string kept = "the author's notes, not a socket\n";
+  {
+    std::ofstream out(socket_, std::ios::binary);
+    out << kept;
+  }
+  const VliRun start = Vli({"start", schema_});
+  EXPECT_EQ(start.exit, 1);
+  EXPECT_EQ(start.out, "");
+  EXPECT_EQ(Lines(start.err), 1) << start.err;
+  EXPECT_TRUE(Contains(start.err, "is not a socket; it was left as it is")) << start.err;
+  EXPECT_TRUE(HoldersOf(lock_).empty()) << "nothing was made resident";
+  std::ifstream in(socket_, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, kept);
+}
+
 }  // namespace
 }  // namespace vlu_test

@@ -1,0 +1,142 @@
+// What a starting Instructor may clear at its socket's path: only the socket
+// an ended Instructor left; everything else is kept and the start refused.
+#include "link/ended_socket.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "base/unique_fd.hpp"
+#include "support/temp_folder.hpp"
+
+namespace vantorel::link {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// A socket bound at `path`; with `listening`, it is still there to answer.
+base::UniqueFd BoundSocket(const std::string& path, bool listening) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      (listening && listen(fd.get(), 4) != 0)) {
+    return base::UniqueFd();
+  }
+  return fd;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct PathCase {
+  const char* name;
+  // Puts the thing at the socket's path; answers what must stay open meanwhile.
+  std::function<base::UniqueFd(const base::testing::TempFolder&, const std::string&)> make;
+  const char* refusal;  // nullptr: accepted
+};
+
+TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
+  const PathCase cases[] = {
+      {"a regular file",
+       [](const base::testing::TempFolder&, const std::string& at) {
+         std::ofstream(at, std::ios::binary) << "notes";
+         return base::UniqueFd();
+       },
+       "is not a socket; it was left as it is"},
+      {"a folder",
+       [](const base::testing::TempFolder&, const std::string& at) {
+         mkdir(at.c_str(), 0700);
+         return base::UniqueFd();
+       },
+       "is not a socket; it was left as it is"},
+      {"a named pipe",
+       [](const base::testing::TempFolder&, const std::string& at) {
+         mkfifo(at.c_str(), 0600);
+         return base::UniqueFd();
+       },
+       "is not a socket; it was left as it is"},
+      // The link would be followed by a connect, and its target is not ours to clear.
+      {"a link to an ended socket",
+       [](const base::testing::TempFolder& folder, const std::string& at) {
+         const std::string target = folder / "elsewhere.sock";
+         const base::UniqueFd ended = BoundSocket(target, false);
+         symlink(target.c_str(), at.c_str());
+         return base::UniqueFd();
+       },
+       "is not a socket; it was left as it is"},
+      {"a socket somebody answers on",
+       [](const base::testing::TempFolder&, const std::string& at) {
+         return BoundSocket(at, true);
+       },
+       "though no Instructor holds the lock; it was left as it is"},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const base::testing::TempFolder folder("vli-socket-path");
+    const std::string at = folder / "instructor.sock";
+    const base::UniqueFd held = c.make(folder, at);
+    struct stat before {};
+    ASSERT_EQ(lstat(at.c_str(), &before), 0);
+    const std::string bytes = S_ISREG(before.st_mode) ? Contents(at) : "";
+
+    const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
+    ASSERT_FALSE(cleared);
+    EXPECT_NE(cleared.error().find(c.refusal), std::string::npos) << cleared.error();
+    EXPECT_NE(cleared.error().find(at), std::string::npos) << cleared.error();
+    struct stat after {};
+    ASSERT_EQ(lstat(at.c_str(), &after), 0) << "it was removed";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (S_ISREG(before.st_mode)) {
+      EXPECT_EQ(Contents(at), bytes);
+    }
+    if (S_ISLNK(before.st_mode)) {
+      EXPECT_EQ(lstat((folder / "elsewhere.sock").c_str(), &after), 0) << "its target went";
+    }
+  }
+}
+
+TEST(ClearEndedSocket, AnEndedInstructorsSocketIsClearedAndAFreePathIsFree) {
+  const base::testing::TempFolder folder("vli-socket-path");
+  const std::string at = folder / "instructor.sock";
+  const base::Result<SocketPathState, std::string> free = ClearEndedSocket(at);
+  ASSERT_TRUE(free) << free.error();
+  EXPECT_EQ(*free, SocketPathState::kFree);
+
+  ASSERT_TRUE(BoundSocket(at, true));  // listened on, then closed with nobody left
+  const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
+  ASSERT_TRUE(cleared) << cleared.error();
+  EXPECT_EQ(*cleared, SocketPathState::kEndedSocketCleared);
+  struct stat st {};
+  EXPECT_NE(lstat(at.c_str(), &st), 0) << "the ended socket is still there";
+}
+
+TEST(ClearEndedSocket, AnotherUsersEndedSocketIsLeftAsItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a socket to another user";
+  const base::testing::TempFolder folder("vli-socket-path");
+  const std::string at = folder / "instructor.sock";
+  ASSERT_TRUE(BoundSocket(at, false));
+  ASSERT_EQ(lchown(at.c_str(), kNobody, kNobody), 0);
+  const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
+  ASSERT_FALSE(cleared);
+  EXPECT_NE(cleared.error().find("belongs to another user; it was left as it is"),
+            std::string::npos)
+      << cleared.error();
+  struct stat st {};
+  EXPECT_EQ(lstat(at.c_str(), &st), 0);
+}
+
+}  // namespace
+}  // namespace vantorel::link
