@@ -92,11 +92,17 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     const std::string bytes = S_ISREG(before.st_mode) ? Contents(at) : "";
 
     const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
-    ASSERT_FALSE(cleared);
-    EXPECT_NE(cleared.error().find(c.refusal), std::string::npos) << cleared.error();
-    EXPECT_NE(cleared.error().find(at), std::string::npos) << cleared.error();
+    if (cleared) {
+      ADD_FAILURE() << "taken for an ended socket";
+    } else {
+      EXPECT_NE(cleared.error().find(c.refusal), std::string::npos) << cleared.error();
+      EXPECT_NE(cleared.error().find(at), std::string::npos) << cleared.error();
+    }
     struct stat after {};
-    ASSERT_EQ(lstat(at.c_str(), &after), 0) << "it was removed";
+    if (lstat(at.c_str(), &after) != 0) {
+      ADD_FAILURE() << "it was removed";
+      continue;
+    }
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (S_ISREG(before.st_mode)) {

@@ -63,8 +63,9 @@ TEST_F(RuntimeFolderCheck, EachSpellingIsAcceptedOrRefusedForWhatItNames) {
     const base::Result<void, std::string> checked = CheckRuntimeFolder(At(c.spelling), c.create);
     if (c.refusal == nullptr) {
       EXPECT_TRUE(checked) << checked.error();
+    } else if (checked) {
+      ADD_FAILURE() << "accepted";
     } else {
-      ASSERT_FALSE(checked);
       EXPECT_NE(checked.error().find(c.refusal), std::string::npos) << checked.error();
     }
   }
