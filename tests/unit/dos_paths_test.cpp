@@ -164,6 +164,54 @@ TEST(DosPaths, RamDriveFolderIsMadeOnFirstUseForThisUserAlone) {
   EXPECT_TRUE(ReadHostFile(parent / "ram/COPY.H07"));
 }
 
+// A RAM drive's folder lies where every user may make folders, so one that
+// others can write into (where they could plant or swap entries) is not taken.
+TEST(DosPaths, RamDriveRefusesAFolderOthersCanWrite) {
+  const struct {
+    mode_t mode;
+    bool taken;
+  } cases[] = {
+      {0777, false}, {0770, false}, {0702, false}, {0720, false}, {0755, true}, {0700, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << c.mode);
+    TempFolder parent{"vpc-dos"};
+    std::filesystem::create_directory(parent / "ram");
+    ASSERT_EQ(chmod((parent / "ram").c_str(), c.mode), 0);
+    DosFixture f;
+    DriveSettings drives;
+    drives['D'] = DriveSetting{parent / "ram", kRamDriveLabel, false, true};
+    f.dos().ConfigureDrives(drives);
+    const Registers made = f.Create("D:\\COPY.H07");
+    if (c.taken) {
+      ASSERT_FALSE(made.carry());
+      f.Close(made.ax);
+      EXPECT_TRUE(ReadHostFile(parent / "ram/COPY.H07"));
+    } else {
+      EXPECT_TRUE(made.carry());
+      EXPECT_EQ(made.ax, 3);
+      EXPECT_TRUE(std::filesystem::is_empty(parent / "ram"));
+    }
+    EXPECT_EQ(testing::HostMode(parent / "ram"), c.mode);  // never changed behind the user's back
+  }
+}
+
+TEST(DosPaths, RamDriveFolderWeMakeIsPrivateWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << mask);
+    TempFolder parent{"vpc-dos"};
+    DosFixture f;
+    DriveSettings drives;
+    drives['D'] = DriveSetting{parent / "ram", kRamDriveLabel, false, true};
+    f.dos().ConfigureDrives(drives);
+    const mode_t before = umask(mask);
+    const bool ready = f.dos().drives().Ready(3);
+    umask(before);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(testing::HostMode(parent / "ram"), 0700u);
+  }
+}
+
 TEST(DosPaths, RamDriveRefusesALinkInPlaceOfItsFolder) {
   TempFolder parent{"vpc-dos"};
   std::filesystem::create_directory(parent / "elsewhere");

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_drives.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,14 +26,25 @@ std::string HostWorkingDirectory() {
 
 // The RAM drive's folder is in a directory every user can write to, so it is
 // taken only when it is a real directory (not a link to somewhere else) that
-// belongs to this user.
-bool PrepareRamFolder(const std::string& folder) {
+// belongs to this user and that no one else can write into: another user who
+// could add, remove or rename its entries could plant a link or swap a file
+// between two of the program's calls. Others may read it, as the runtime
+// folder's stricter rule (nothing at all for others) would not allow: what
+// the drive holds are copies of files on the disk drive, where others may
+// read them as well, and a user may well have shared the folder on purpose.
+// A folder made here is 0700 whatever the umask. The checks are made on the
+// folder that was opened, so the folder held is the folder checked.
+base::UniqueFd PrepareRamFolder(const std::string& folder) {
+  const bool made = mkdir(folder.c_str(), 0700) == 0;
+  base::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return {};
+  if (made && fchmod(fd.get(), 0700) != 0) return {};
   struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0) {
-    if (mkdir(folder.c_str(), 0700) != 0) return false;
-    if (lstat(folder.c_str(), &st) != 0) return false;
+  if (fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return {};
   }
-  return S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && st.st_uid == geteuid();
+  return fd;
 }
 
 }  // namespace
@@ -116,7 +128,8 @@ bool DriveTable::Ready(int drive) {
   if (!Exists(drive)) return false;
   Drive& d = *drives_[static_cast<size_t>(drive)];
   if (!d.setting.made_on_first_use || d.ready) return true;
-  d.ready = PrepareRamFolder(d.setting.root);
+  d.root_fd = PrepareRamFolder(d.setting.root);
+  d.ready = static_cast<bool>(d.root_fd);
   return d.ready;
 }
 

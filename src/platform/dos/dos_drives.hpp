@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.hpp"
+
 namespace vpc {
 
 // How one DOS drive maps onto the host.
@@ -42,8 +44,8 @@ class DriveTable {
   // A drive that has a setting (0 = A).
   bool Exists(int drive) const;
   // A drive that can be used now: a RAM drive's folder is made here the
-  // first time, and refused unless it is a directory of this user's own and
-  // not a symbolic link.
+  // first time (mode 0700), and refused unless it is a directory of this
+  // user's own, not a symbolic link, and not writable by group or others.
   bool Ready(int drive);
   const std::string& Root(int drive) const { return drives_[drive]->setting.root; }
   const std::string& Label(int drive) const { return drives_[drive]->setting.label; }
@@ -66,6 +68,7 @@ class DriveTable {
     DriveSetting setting;
     std::vector<std::string> current;
     bool ready = false;
+    base::UniqueFd root_fd;  // a RAM drive's folder, held from the check on
   };
   std::array<std::optional<Drive>, 26> drives_;
   int current_drive_ = 2;
