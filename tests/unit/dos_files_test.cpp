@@ -1,10 +1,16 @@
 #include "platform/dos/dos_files.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos/dos_time.hpp"
 #include "support/dos_fixture.hpp"
@@ -202,6 +208,75 @@ TEST(DosFiles, SaveReplacesTheFileAtCloseKeepingItsPermissions) {
   f.Close(fresh);
   EXPECT_EQ(HostMode(f.folder / "FRESH.DAT"), 0666u & ~CurrentUmask());
   EXPECT_EQ(ReadHostFile(f.folder / "FRESH.DAT"), "");
+}
+
+// The mode of the save's temporary file (the one host name in `folder` that
+// starts with a dot) as another process sees it, or null when there is none.
+std::optional<mode_t> TempFileModeSeenByAnotherProcess(const std::string& folder) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    uint32_t mode = 0xFFFFFFFF;
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || name.front() != '.') continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          mode = st.st_mode & 07777;
+        }
+      }
+      closedir(dir);
+    }
+    const bool sent = write(pipe_fds[1], &mode, sizeof mode) == sizeof mode;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipe_fds[1]);
+  uint32_t mode = 0xFFFFFFFF;
+  const bool got = child > 0 && read(pipe_fds[0], &mode, sizeof mode) == sizeof mode;
+  close(pipe_fds[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  if (!got || mode == 0xFFFFFFFF) return std::nullopt;
+  return static_cast<mode_t>(mode);
+}
+
+// While a save is written, its temporary file grants no one more than the
+// file it replaces does (a new file: nothing to group and others until the
+// close gives it its mode), whatever the umask.
+TEST(DosFiles, SaveInProgressIsNoMoreReadableThanTheFileItReplaces) {
+  const struct {
+    const char* name;
+    std::optional<mode_t> old_mode;  // null: a new file
+    mode_t umask;
+    mode_t final_mode;
+  } cases[] = {
+      {"PRIVATE.DAT", 0600, 022, 0600},   {"PRIVATE.DAT", 0600, 0, 0600},
+      {"SHARED.DAT", 0640, 0, 0640},      {"NEW.DAT", std::nullopt, 022, 0644},
+      {"NEW.DAT", std::nullopt, 0, 0666}, {"NEW.DAT", std::nullopt, 027, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " umask " << std::oct << c.umask);
+    DosFixture f;
+    const std::string target = f.folder / c.name;
+    if (c.old_mode) {
+      WriteHostFile(target, "old secret");
+      ASSERT_EQ(chmod(target.c_str(), *c.old_mode), 0);
+    }
+    const mode_t before = umask(c.umask);
+    const Registers made = f.Create(std::string("T:\\") + c.name);
+    ASSERT_FALSE(made.carry());
+    f.Write(made.ax, "new secret");
+    const std::optional<mode_t> temp_mode = TempFileModeSeenByAnotherProcess(f.folder.path());
+    EXPECT_FALSE(f.Close(made.ax).carry());
+    umask(before);
+    ASSERT_TRUE(temp_mode);
+    EXPECT_EQ(*temp_mode & 077 & ~c.old_mode.value_or(0), 0u) << std::oct << *temp_mode;
+    EXPECT_EQ(HostMode(target), c.final_mode);
+    EXPECT_EQ(ReadHostFile(target), "new secret");
+  }
 }
 
 TEST(DosFiles, SaveCutShortByAFullDriveLeavesTheOldFile) {

@@ -49,6 +49,25 @@ std::string NameOf(const std::string& host_path) {
   return host_path.substr(host_path.rfind('/') + 1);
 }
 
+// The process's umask, read without changing it: /proc/self/status has it
+// from Linux 4.7 on. Without it, umask() must set one to learn the old one;
+// this DOS runs on one thread, so nothing can make a file in that moment.
+mode_t ProcessUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = umask(077);
+  umask(mask);
+  return mask;
+}
+
 void ApplyStamp(int fd, DosStamp stamp) {
   timespec times[2];
   times[0].tv_sec = UnpackDosStamp(stamp);
@@ -116,7 +135,12 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   // An existing file keeps its host spelling; a new one is named in
   // capitals, as DOS writes every name it is given into its directory.
   std::string target = path.HostPath(path.last);
+  // The temporary file is never readable by more users than the file it
+  // replaces: it starts with that file's permission bits, or with the
+  // owner's alone for a new file, whose mode is set at the close.
+  mode_t temp_mode = S_IRUSR | S_IWUSR;
   if (const std::optional<VisibleEntry> entry = FindVisible(path.host_dir, path.last)) {
+    temp_mode = entry->st.st_mode & 0777;
     target = path.HostPath(entry->host_name);
     if (S_ISDIR(entry->st.st_mode) || HostReadOnly(target, entry->st)) {
       return dos_error::kAccessDenied;
@@ -132,7 +156,7 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
     std::snprintf(suffix, sizeof suffix, ".~%x-%x", static_cast<unsigned>(getpid()),
                   static_cast<unsigned>(++temp_serial_));
     temp = FolderOf(target) + "/." + NameOf(target) + suffix;
-    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, temp_mode);
     if (fd < 0 && errno != EEXIST) {
       return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : OpenError(errno);
     }
@@ -179,7 +203,9 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
     return fault;
   }
   struct stat old {};
-  if (stat(file.target.c_str(), &old) == 0) fchmod(file.fd.get(), old.st_mode & 07777);
+  const mode_t mode =
+      stat(file.target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~ProcessUmask();
+  fchmod(file.fd.get(), mode);
   if (file.read_only_at_close) {
     struct stat now {};
     if (fstat(file.fd.get(), &now) == 0) {

@@ -20,12 +20,14 @@ namespace vpc {
 // beside the target (its name starts with a dot, so DOS never sees it), and
 // Close renames it over the target only when every write on the handle was
 // whole; the file it replaces keeps its permission bits, a new one gets
-// 0666 less the umask. Until then any other open of the target sees the old
-// contents. When a write on the handle failed or was short (a full disk),
-// Close removes the temporary file and the old file stays as it was. Close
-// still answers no error then, as DOS does, which knows no failed close: a
-// program learns of the full disk from the short write, and what it finds
-// afterwards is the old file rather than a cut one.
+// 0666 less the umask. While it is written, the temporary file is made with
+// the replaced file's permission bits (less the umask), or for a new file
+// with the owner's alone, so no one can read a save who could not read the
+// file. Until the close any other open of the target sees the old contents. When a write on the
+// handle failed or was short (a full disk), Close removes the temporary file and the old file stays
+// as it was. Close still answers no error then, as DOS does, which knows no failed close: a program
+// learns of the full disk from the short write, and what it finds afterwards is the old file rather
+// than a cut one.
 class DosFiles {
  public:
   // DOS gives a program 20 handles; 0-4 are its standard devices (console,
