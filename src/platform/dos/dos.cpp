@@ -147,7 +147,7 @@ void Dos::FreeSpace(Registers& regs) {
   constexpr uint64_t kMaxClusters = 65534;
   const int drive = regs.dl() == 0 ? drives_.current_drive() : regs.dl() - 1;
   struct statvfs vfs {};
-  if (!drives_.Ready(drive) || statvfs(drives_.Root(drive).c_str(), &vfs) != 0) {
+  if (!drives_.Ready(drive) || fstatvfs(drives_.RootFolder(drive).fd, &vfs) != 0) {
     regs.ax = 0xFFFF;  // invalid drive
     return;
   }

@@ -127,10 +127,19 @@ bool DriveTable::Exists(int drive) const {
 bool DriveTable::Ready(int drive) {
   if (!Exists(drive)) return false;
   Drive& d = *drives_[static_cast<size_t>(drive)];
-  if (!d.setting.made_on_first_use || d.ready) return true;
-  d.root_fd = PrepareRamFolder(d.setting.root);
-  d.ready = static_cast<bool>(d.root_fd);
-  return d.ready;
+  if (d.root_fd) return true;
+  // A drive's root is where its setting says, links in that path followed:
+  // the setting is the user's own. Only the RAM drive's folder, which lies
+  // where anyone may make things, is checked.
+  d.root_fd = d.setting.made_on_first_use
+                  ? PrepareRamFolder(d.setting.root)
+                  : base::UniqueFd(open(d.setting.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!d.root_fd) return false;
+  struct stat root {};
+  struct stat host_root {};
+  d.whole_host = fstat(d.root_fd.get(), &root) == 0 && stat("/", &host_root) == 0 &&
+                 root.st_dev == host_root.st_dev && root.st_ino == host_root.st_ino;
+  return true;
 }
 
 void DriveTable::SetCurrentDrive(int drive) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/unique_fd.hpp"
+#include "platform/dos/dos_beneath.hpp"
 
 namespace vpc {
 
@@ -43,11 +44,18 @@ class DriveTable {
 
   // A drive that has a setting (0 = A).
   bool Exists(int drive) const;
-  // A drive that can be used now: a RAM drive's folder is made here the
-  // first time (mode 0700), and refused unless it is a directory of this
-  // user's own, not a symbolic link, and not writable by group or others.
+  // A drive that can be used now: its root folder is opened and held from
+  // here on. A RAM drive's folder is made here the first time (mode 0700),
+  // and refused unless it is a directory of this user's own, not a symbolic
+  // link, and not writable by group or others. A root that cannot be opened
+  // is asked for again at the next call.
   bool Ready(int drive);
   const std::string& Root(int drive) const { return drives_[drive]->setting.root; }
+  // The root folder held open; only for a drive that is Ready.
+  DriveRoot RootFolder(int drive) const {
+    const Drive& d = *drives_[drive];
+    return DriveRoot{d.root_fd.get(), d.whole_host};
+  }
   const std::string& Label(int drive) const { return drives_[drive]->setting.label; }
   // The current directory as the host names of its folders below the root.
   const std::vector<std::string>& CurrentDir(int drive) const { return drives_[drive]->current; }
@@ -67,8 +75,8 @@ class DriveTable {
   struct Drive {
     DriveSetting setting;
     std::vector<std::string> current;
-    bool ready = false;
-    base::UniqueFd root_fd;  // a RAM drive's folder, held from the check on
+    base::UniqueFd root_fd;   // once Ready: the root folder, held from its check on
+    bool whole_host = false;  // the root is the host's root
   };
   std::array<std::optional<Drive>, 26> drives_;
   int current_drive_ = 2;

@@ -22,12 +22,12 @@ inline constexpr uint8_t kArchive = 0x20;
 // A host file is read-only to DOS when this user may not write it. For the
 // superuser, who may write anything, that is a file without the owner's
 // write permission.
-bool HostReadOnly(const std::string& host_path, const struct stat& st);
+bool HostReadOnly(const ResolvedPath& folder, const VisibleEntry& entry);
 
 // The attribute byte of a host entry: 10h for a folder; for a file 20h
 // (archive: the host keeps no such bit, and a file DOS has written carries
 // it) and 01h when it is read-only. Nothing on the host is hidden or system.
-uint8_t DosAttributes(const std::string& host_path, const struct stat& st);
+uint8_t DosAttributes(const ResolvedPath& folder, const VisibleEntry& entry);
 
 // Function 43h. Only the read-only bit can be changed: setting it takes
 // away every write permission, clearing it gives the owner's back. Hidden,
@@ -36,7 +36,8 @@ uint8_t DosAttributes(const std::string& host_path, const struct stat& st);
 uint16_t GetAttributes(const ResolvedPath& path, uint16_t& attributes);
 uint16_t SetAttributes(const ResolvedPath& path, uint16_t attributes);
 
-// Function 41h: a file (not a folder, not a read-only file: 5), without wildcards.
+// Function 41h: a file (not a folder, not a read-only file: 5), without
+// wildcards. A link is removed itself, never what it names.
 uint16_t DeleteFile(const ResolvedPath& path, DosFaults& faults);
 
 }  // namespace vpc

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 
 #include "platform/dos/dos_entries.hpp"
@@ -19,6 +18,8 @@ namespace {
 uint16_t OpenError(int err) {
   switch (err) {
     case ENOENT:
+    case ELOOP:  // a link that leads out of the drive, or took the entry's place
+    case EXDEV:
       return dos_error::kFileNotFound;
     case ENOTDIR:
       return dos_error::kPathNotFound;
@@ -28,25 +29,6 @@ uint16_t OpenError(int err) {
     default:
       return dos_error::kAccessDenied;
   }
-}
-
-// The file a save replaces: a symbolic link is followed to the file it
-// names, as the host follows it when it writes the file in place.
-std::string SaveTarget(const std::string& host_path) {
-  struct stat st {};
-  if (lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
-  char real[PATH_MAX];
-  if (realpath(host_path.c_str(), real) == nullptr) return host_path;
-  return real;
-}
-
-std::string FolderOf(const std::string& host_path) {
-  const size_t slash = host_path.rfind('/');
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& host_path) {
-  return host_path.substr(host_path.rfind('/') + 1);
 }
 
 // The process's umask, read without changing it: /proc/self/status has it
@@ -86,7 +68,7 @@ void DosFiles::DropAll() {
   for (std::optional<OpenFile>& slot : handles_) {
     if (!slot) continue;
     slot->fd.Reset();
-    if (!slot->temp.empty()) unlink(slot->temp.c_str());
+    if (!slot->temp.empty()) unlinkat(slot->folder.get(), slot->temp.c_str(), 0);
     slot.reset();
   }
 }
@@ -108,18 +90,17 @@ uint16_t DosFiles::Open(const ResolvedPath& path, uint8_t access, uint16_t& hand
   if (access > 2) return dos_error::kInvalidAccessCode;
   if (path.last.empty()) return dos_error::kPathNotFound;
   if (const uint16_t fault = faults_.Take(DosOperation::kOpen, path.DosPath())) return fault;
-  const std::optional<VisibleEntry> entry = FindVisible(path.host_dir, path.last);
+  const std::optional<VisibleEntry> entry = FindVisible(path, path.last);
   if (!entry) return dos_error::kFileNotFound;
-  const std::string host_path = path.HostPath(entry->host_name);
   if (S_ISDIR(entry->st.st_mode)) return dos_error::kAccessDenied;
-  if (access != 0 && HostReadOnly(host_path, entry->st)) return dos_error::kAccessDenied;
+  if (access != 0 && HostReadOnly(path, *entry)) return dos_error::kAccessDenied;
   const std::optional<uint16_t> free = FreeHandle();
   if (!free) return dos_error::kTooManyOpenFiles;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  const int fd = open(host_path.c_str(), kFlags[access] | O_CLOEXEC);
-  if (fd < 0) return OpenError(errno);
+  base::Result<base::UniqueFd, int> fd = OpenEntry(path, entry->host_name, kFlags[access]);
+  if (!fd) return OpenError(fd.error());
   OpenFile file;
-  file.fd = base::UniqueFd(fd);
+  file.fd = std::move(*fd);
   file.access = access;
   file.drive = path.drive;
   file.dos_path = path.DosPath();
@@ -134,29 +115,33 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   if (attributes & (dos_attr::kLabel | dos_attr::kDirectory)) return dos_error::kAccessDenied;
   // An existing file keeps its host spelling; a new one is named in
   // capitals, as DOS writes every name it is given into its directory.
-  std::string target = path.HostPath(path.last);
+  std::string target = path.last;
   // The temporary file is never readable by more users than the file it
   // replaces: it starts with that file's permission bits, or with the
   // owner's alone for a new file, whose mode is set at the close.
   mode_t temp_mode = S_IRUSR | S_IWUSR;
-  if (const std::optional<VisibleEntry> entry = FindVisible(path.host_dir, path.last)) {
+  std::optional<mode_t> replaced_mode;
+  if (const std::optional<VisibleEntry> entry = FindVisible(path, path.last)) {
+    if (S_ISDIR(entry->st.st_mode) || HostReadOnly(path, *entry)) return dos_error::kAccessDenied;
+    target = entry->host_name;
+    replaced_mode = entry->st.st_mode & 07777;
     temp_mode = entry->st.st_mode & 0777;
-    target = path.HostPath(entry->host_name);
-    if (S_ISDIR(entry->st.st_mode) || HostReadOnly(target, entry->st)) {
-      return dos_error::kAccessDenied;
-    }
-    target = SaveTarget(target);
   }
   const std::optional<uint16_t> free = FreeHandle();
   if (!free) return dos_error::kTooManyOpenFiles;
+  // The save is made in the folder that holds the entry, through its
+  // descriptor, and replaces the entry itself.
+  base::UniqueFd folder(fcntl(path.dir.get(), F_DUPFD_CLOEXEC, 0));
+  if (!folder) return OpenError(errno);
   int fd = -1;
   std::string temp;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".~%x-%x", static_cast<unsigned>(getpid()),
                   static_cast<unsigned>(++temp_serial_));
-    temp = FolderOf(target) + "/." + NameOf(target) + suffix;
-    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, temp_mode);
+    temp = "." + target + suffix;
+    fd = openat(folder.get(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                temp_mode);
     if (fd < 0 && errno != EEXIST) {
       return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : OpenError(errno);
     }
@@ -167,8 +152,10 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   file.access = 2;
   file.drive = path.drive;
   file.dos_path = path.DosPath();
+  file.folder = std::move(folder);
   file.target = target;
   file.temp = temp;
+  file.replaced_mode = replaced_mode;
   file.read_only_at_close = (attributes & dos_attr::kReadOnly) != 0;
   handles_[*free] = std::move(file);
   handle = *free;
@@ -199,12 +186,18 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   // the program is told, and the old file stays.
   if (fault != 0 || file.incomplete) {
     file.fd.Reset();
-    unlink(file.temp.c_str());
+    unlinkat(file.folder.get(), file.temp.c_str(), 0);
     return fault;
   }
+  // The file there now keeps its bits. Where the entry is a link, the file
+  // it named when the save began gives them; a link out of the drive named
+  // nothing DOS could see, so the save is a new file.
+  mode_t mode = file.replaced_mode.value_or(0666 & ~ProcessUmask());
   struct stat old {};
-  const mode_t mode =
-      stat(file.target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~ProcessUmask();
+  if (fstatat(file.folder.get(), file.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(old.st_mode)) {
+    mode = old.st_mode & 07777;
+  }
   fchmod(file.fd.get(), mode);
   if (file.read_only_at_close) {
     struct stat now {};
@@ -218,8 +211,9 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   // Should the rename itself fail, the save is dropped and the program is
   // told with 5 (access denied): answering no error would claim a save that
   // did not happen.
-  if (!synced || rename(file.temp.c_str(), file.target.c_str()) != 0) {
-    unlink(file.temp.c_str());
+  if (!synced ||
+      renameat(file.folder.get(), file.temp.c_str(), file.folder.get(), file.target.c_str()) != 0) {
+    unlinkat(file.folder.get(), file.temp.c_str(), 0);
     return dos_error::kAccessDenied;
   }
   return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,18 +18,26 @@ namespace vpc {
 // The program's file handles and what is done through them. Every call
 // answers 0 or a DOS error code.
 //
-// A file made by Create is a save: it is written into a temporary file
-// beside the target (its name starts with a dot, so DOS never sees it), and
-// Close renames it over the target only when every write on the handle was
-// whole; the file it replaces keeps its permission bits, a new one gets
-// 0666 less the umask. While it is written, the temporary file is made with
-// the replaced file's permission bits (less the umask), or for a new file
-// with the owner's alone, so no one can read a save who could not read the
-// file. Until the close any other open of the target sees the old contents. When a write on the
-// handle failed or was short (a full disk), Close removes the temporary file and the old file stays
-// as it was. Close still answers no error then, as DOS does, which knows no failed close: a program
-// learns of the full disk from the short write, and what it finds afterwards is the old file rather
-// than a cut one.
+// A file made by Create is a save: it is written into a temporary file in
+// the folder that holds the target's entry (its name starts with a dot, so
+// DOS never sees it), and Close renames it over that entry only when every
+// write on the handle was whole; the file it replaces keeps its permission
+// bits, a new one gets 0666 less the umask. While it is written, the
+// temporary file is made with the replaced file's permission bits (less the
+// umask), or for a new file with the owner's alone, so no one can read a
+// save who could not read the file. Until the close any other open of the
+// target sees the old contents. When a write on the handle failed or was
+// short (a full disk), Close removes the temporary file and the old file
+// stays as it was. Close still answers no error then, as DOS does, which
+// knows no failed close: a program learns of the full disk from the short
+// write, and what it finds afterwards is the old file rather than a cut one.
+//
+// A save replaces the directory entry and never writes through a symbolic
+// link: saved under the name of a link, it puts a regular file in the
+// link's place (with the permission bits of the file the link named) and
+// leaves that file as it was. A link that leads out of the drive is no file
+// to DOS at all (see ResolvePath), so a save under its name makes a new
+// file in its place; either way nothing outside the drive is written.
 class DosFiles {
  public:
   // DOS gives a program 20 handles; 0-4 are its standard devices (console,
@@ -75,8 +85,10 @@ class DosFiles {
     int drive = 0;
     std::string dos_path;
     int64_t position = 0;
-    std::string target;  // a save: the host file it replaces at close
-    std::string temp;    // a save: the host file written meanwhile
+    base::UniqueFd folder;                // a save: the folder that holds the entry it replaces
+    std::string target;                   // a save: the host name of that entry
+    std::string temp;                     // a save: the host name of the file written meanwhile
+    std::optional<mode_t> replaced_mode;  // a save: the bits of the file it replaces
     bool read_only_at_close = false;
     bool written = false;
     bool incomplete = false;        // a write failed or was short

@@ -1,8 +1,11 @@
 #include "platform/dos/dos_paths.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "platform/dos/dos_errors.hpp"
@@ -21,10 +24,23 @@ bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-std::vector<std::string> HostNames(const std::string& host_dir) {
+// The host names below the root, as a path relative to it.
+std::string RelativePath(const std::vector<std::string>& folders, const std::string& name = "") {
+  std::string path;
+  for (const std::string& folder : folders) path += folder + "/";
+  path += name;
+  return path;
+}
+
+std::vector<std::string> HostNames(const ResolvedPath& folder) {
   std::vector<std::string> names;
-  DIR* dir = opendir(host_dir.c_str());
-  if (dir == nullptr) return names;
+  const int fd = openat(folder.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return names;
+  }
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
@@ -34,18 +50,46 @@ std::vector<std::string> HostNames(const std::string& host_dir) {
   return names;
 }
 
-// A folder on the way: any host folder with the name, capitals preferred.
-std::optional<std::string> FindFolder(const std::string& host_dir, std::string_view name) {
-  std::optional<std::string> found;
-  for (const std::string& host_name : HostNames(host_dir)) {
-    if (!SameDosName(host_name, name)) continue;
-    struct stat st {};
-    const std::string path = JoinHostPath(host_dir, {host_name});
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (host_name == DosUpper(host_name)) return host_name;
-    if (!found) found = host_name;
+// What the entry `host_name` names, a link followed only inside the drive.
+// False for a broken link and for one that leads out of the drive.
+bool StatEntry(const ResolvedPath& folder, const std::string& host_name, VisibleEntry& entry) {
+  if (fstatat(folder.dir.get(), host_name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
   }
-  return found;
+  entry.link = S_ISLNK(entry.st.st_mode);
+  if (!entry.link) return true;
+  const base::Result<base::UniqueFd, int> target = OpenEntry(folder, host_name, O_PATH);
+  return target && fstat(target->get(), &entry.st) == 0;
+}
+
+// Opens the folder `folders` below the root into `out`.
+bool OpenFolder(ResolvedPath& out) {
+  base::Result<base::UniqueFd, int> dir =
+      OpenBeneath(out.root, RelativePath(out.folders), O_PATH | O_DIRECTORY);
+  if (!dir) return false;
+  out.dir = std::move(*dir);
+  return true;
+}
+
+// A folder on the way: any host folder with the name, capitals preferred.
+bool EnterFolder(ResolvedPath& out, std::string_view name) {
+  std::optional<std::string> found;
+  base::UniqueFd found_dir;
+  for (const std::string& host_name : HostNames(out)) {
+    if (!SameDosName(host_name, name)) continue;
+    base::Result<base::UniqueFd, int> dir = OpenEntry(out, host_name, O_PATH | O_DIRECTORY);
+    if (!dir) continue;
+    const bool capitals = host_name == DosUpper(host_name);
+    if (!found || capitals) {
+      found = host_name;
+      found_dir = std::move(*dir);
+    }
+    if (capitals) break;
+  }
+  if (!found) return false;
+  out.folders.push_back(*found);
+  out.dir = std::move(found_dir);
+  return true;
 }
 
 }  // namespace
@@ -57,30 +101,55 @@ std::string ResolvedPath::DosPath() const {
   return path + last;
 }
 
-std::string ResolvedPath::HostPath(const std::string& host_name) const {
-  return JoinHostPath(host_dir, {host_name});
+base::Result<base::UniqueFd, int> OpenEntry(const ResolvedPath& folder,
+                                            const std::string& host_name, int flags) {
+  struct stat st {};
+  if (fstatat(folder.dir.get(), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return base::Fail(errno);
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    // Should a link take its place now, it is not followed (ELOOP).
+    const int fd = openat(folder.dir.get(), host_name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return base::Fail(errno);
+    return base::UniqueFd(fd);
+  }
+  // The link's target is read from its own folder: resolved from the root,
+  // with the names that lead to it, so that its ".." may climb as far as
+  // the root and no further.
+  return OpenBeneath(folder.root, RelativePath(folder.folders, host_name), flags);
+}
+
+uint16_t OpenDriveFolder(DriveTable& drives, int drive, std::vector<std::string> folders,
+                         ResolvedPath& out) {
+  out = ResolvedPath{};
+  out.drive = drive;
+  if (!drives.Ready(drive)) return dos_error::kPathNotFound;
+  out.root = drives.RootFolder(drive);
+  out.folders = std::move(folders);
+  out.host_dir = JoinHostPath(drives.Root(drive), out.folders);
+  return OpenFolder(out) ? 0 : dos_error::kPathNotFound;
 }
 
 uint16_t ResolvePath(DriveTable& drives, std::string_view dos_path, ResolvedPath& out) {
   if (dos_path.size() > kMaxPathLength) return dos_error::kPathNotFound;
   out = ResolvedPath{};
-  out.drive = drives.current_drive();
+  int drive = drives.current_drive();
   if (dos_path.size() >= 2 && dos_path[1] == ':') {
     const char letter = DosUpper(dos_path[0]);
     if (letter < 'A' || letter > 'Z') return dos_error::kPathNotFound;
-    out.drive = letter - 'A';
+    drive = letter - 'A';
     dos_path.remove_prefix(2);
   }
   // A drive that is not there is a path that is not there: open, create and
   // search all answer 3 for it, as DOS does; 15 (invalid drive) is for the
   // calls that take a drive number.
-  if (!drives.Ready(out.drive)) return dos_error::kPathNotFound;
+  std::vector<std::string> start;
   if (!dos_path.empty() && IsSeparator(dos_path.front())) {
     dos_path.remove_prefix(1);
-  } else {
-    out.folders = drives.CurrentDir(out.drive);
+  } else if (drives.Exists(drive)) {
+    start = drives.CurrentDir(drive);
   }
-  out.host_dir = JoinHostPath(drives.Root(out.drive), out.folders);
+  if (const uint16_t error = OpenDriveFolder(drives, drive, std::move(start), out)) return error;
 
   std::vector<std::string_view> parts;
   size_t at = 0;
@@ -91,27 +160,29 @@ uint16_t ResolvePath(DriveTable& drives, std::string_view dos_path, ResolvedPath
     if (end == dos_path.size()) break;
     at = end + 1;
   }
+  const auto go_up = [&out] {
+    if (out.folders.empty()) return true;
+    out.folders.pop_back();
+    return OpenFolder(out);
+  };
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string_view part = parts[i];
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!out.folders.empty()) out.folders.pop_back();
+      if (!go_up()) return dos_error::kPathNotFound;
     } else {
       if (HasWildcard(part)) return dos_error::kPathNotFound;
-      const std::optional<std::string> folder = FindFolder(out.host_dir, part);
-      if (!folder) return dos_error::kPathNotFound;
-      out.folders.push_back(*folder);
+      if (!EnterFolder(out, part)) return dos_error::kPathNotFound;
     }
-    out.host_dir = JoinHostPath(drives.Root(out.drive), out.folders);
   }
   std::string_view last = parts.back();
   if (last == "." || last == "..") {
     // The path names a folder itself ("DATA\.."): resolved to its parent
     // with an empty last component.
-    if (last == ".." && !out.folders.empty()) out.folders.pop_back();
-    out.host_dir = JoinHostPath(drives.Root(out.drive), out.folders);
+    if (last == ".." && !go_up()) return dos_error::kPathNotFound;
     last = {};
   }
+  out.host_dir = JoinHostPath(drives.Root(out.drive), out.folders);
   // "NAME." is NAME without an extension, as DOS reads it ("A.B." has two
   // dots and stays no name).
   if (last.size() > 1 && last.back() == '.' && last.find('.') == last.size() - 1) {
@@ -121,15 +192,14 @@ uint16_t ResolvePath(DriveTable& drives, std::string_view dos_path, ResolvedPath
   return 0;
 }
 
-std::vector<VisibleEntry> ListVisible(const std::string& host_dir) {
+std::vector<VisibleEntry> ListVisible(const ResolvedPath& folder) {
   std::map<std::string, VisibleEntry> by_name;
-  for (const std::string& host_name : HostNames(host_dir)) {
+  for (const std::string& host_name : HostNames(folder)) {
     if (!IsDosName(host_name)) continue;
     VisibleEntry entry;
     entry.dos_name = DosUpper(host_name);
     entry.host_name = host_name;
-    const std::string path = JoinHostPath(host_dir, {host_name});
-    if (stat(path.c_str(), &entry.st) != 0) continue;  // a broken link
+    if (!StatEntry(folder, host_name, entry)) continue;  // a broken link, or one out of the drive
     if (!S_ISREG(entry.st.st_mode) && !S_ISDIR(entry.st.st_mode)) continue;
     auto it = by_name.find(entry.dos_name);
     if (it == by_name.end()) {
@@ -144,9 +214,9 @@ std::vector<VisibleEntry> ListVisible(const std::string& host_dir) {
   return entries;
 }
 
-std::optional<VisibleEntry> FindVisible(const std::string& host_dir, std::string_view dos_name) {
+std::optional<VisibleEntry> FindVisible(const ResolvedPath& folder, std::string_view dos_name) {
   if (!IsDosName(dos_name)) return std::nullopt;
-  for (VisibleEntry& entry : ListVisible(host_dir)) {
+  for (VisibleEntry& entry : ListVisible(folder)) {
     if (entry.dos_name == DosUpper(dos_name)) return std::move(entry);
   }
   return std::nullopt;

@@ -35,35 +35,39 @@ uint32_t At(uint32_t dta, uint32_t offset) {
   return (dta + offset) & (Memory::kSize - 1);
 }
 
-Found FolderEntry(const std::string& name, const std::string& host_path) {
+// "." or "..", with the stamp of the folder open at `folder_fd` (none for -1).
+Found FolderEntry(const std::string& name, int folder_fd) {
   struct stat st {};
-  stat(host_path.c_str(), &st);
+  if (folder_fd >= 0) fstat(folder_fd, &st);
   return Found{name, *FcbNameOf(name), dos_attr::kDirectory, PackDosStamp(st.st_mtime), 0};
 }
 
 // Everything the search can find in the folder, before the pattern.
-std::vector<Found> Candidates(DriveTable& drives, int drive, const std::string& host_dir,
-                              bool at_root, uint8_t mask) {
+std::vector<Found> Candidates(DriveTable& drives, const ResolvedPath& folder, uint8_t mask) {
   std::vector<Found> found;
-  if (at_root && (mask & dos_attr::kLabel) && drives.Exists(drive) &&
+  const int drive = folder.drive;
+  if (folder.at_root() && (mask & dos_attr::kLabel) && drives.Exists(drive) &&
       !drives.Label(drive).empty()) {
     const std::string& label = drives.Label(drive);
     found.push_back(
         Found{LabelSearchName(label), LabelFcbName(label), dos_attr::kLabel, PackDosStamp(0), 0});
   }
   if (mask == dos_attr::kLabel) return found;
-  if (!at_root) {
-    found.push_back(FolderEntry(".", host_dir));
-    found.push_back(FolderEntry("..", host_dir + "/.."));
+  if (!folder.at_root()) {
+    found.push_back(FolderEntry(".", folder.dir.get()));
+    // ".." is the folder the path came from (which a linked folder's host
+    // parent need not be), opened beneath the root as well.
+    ResolvedPath parent;
+    const std::vector<std::string> above(folder.folders.begin(), folder.folders.end() - 1);
+    const bool parent_open = OpenDriveFolder(drives, drive, above, parent) == 0;
+    found.push_back(FolderEntry("..", parent_open ? parent.dir.get() : -1));
   }
-  for (const VisibleEntry& entry : ListVisible(host_dir)) {
-    const std::string host_path = JoinHostPath(host_dir, {entry.host_name});
-    const bool folder = S_ISDIR(entry.st.st_mode);
+  for (const VisibleEntry& entry : ListVisible(folder)) {
+    const bool is_folder = S_ISDIR(entry.st.st_mode);
     const uint32_t size =
-        folder ? 0 : static_cast<uint32_t>(std::min<off_t>(entry.st.st_size, 0xFFFFFFFF));
-    found.push_back(Found{entry.dos_name, *FcbNameOf(entry.dos_name),
-                          DosAttributes(host_path, entry.st), PackDosStamp(entry.st.st_mtime),
-                          size});
+        is_folder ? 0 : static_cast<uint32_t>(std::min<off_t>(entry.st.st_size, 0xFFFFFFFF));
+    found.push_back(Found{entry.dos_name, *FcbNameOf(entry.dos_name), DosAttributes(folder, entry),
+                          PackDosStamp(entry.st.st_mtime), size});
   }
   return found;
 }
@@ -82,7 +86,7 @@ uint16_t DosSearch::FolderId(const ResolvedPath& path) {
       return static_cast<uint16_t>(i + 1);
     }
   }
-  folders_.push_back(Folder{path.drive, path.host_dir, path.at_root()});
+  folders_.push_back(Folder{path.drive, path.host_dir, path.folders});
   return static_cast<uint16_t>(folders_.size());
 }
 
@@ -112,9 +116,13 @@ uint16_t DosSearch::Next(DriveTable& drives, Memory& memory, uint32_t dta) {
   const uint8_t mask = memory.Read8(At(dta, kMaskAt));
   const uint16_t count = memory.Read16(At(dta, kCountAt));
 
+  // The folder is opened again at every step, beneath its drive's root.
+  ResolvedPath opened;
+  if (OpenDriveFolder(drives, folder.drive, folder.folders, opened) != 0) {
+    return dos_error::kNoMoreFiles;
+  }
   uint16_t seen = 0;
-  for (const Found& found :
-       Candidates(drives, folder.drive, folder.host_dir, folder.at_root, mask)) {
+  for (const Found& found : Candidates(drives, opened, mask)) {
     if (!MaskAdmits(mask, found.attributes) || !FcbMatches(pattern, found.fcb)) continue;
     if (seen++ < count) continue;
     memory.Write16(At(dta, kCountAt), static_cast<uint16_t>(count + 1));

@@ -43,8 +43,8 @@ class DosSearch {
  private:
   struct Folder {
     int drive;
-    std::string host_dir;
-    bool at_root;
+    std::string host_dir;              // which folder it is
+    std::vector<std::string> folders;  // its host names below the drive's root
   };
   uint16_t FolderId(const ResolvedPath& path);
 
