@@ -99,13 +99,14 @@ std::vector<std::string> ChildEnvironment(
       {"COLORTERM", "truecolor"},
       {"LANG", "C.UTF-8"},
   };
-  for (const auto& [name, value] : set) {
-    auto it =
-        std::find_if(vars.begin(), vars.end(), [&](const auto& v) { return v.first == name; });
+  // Not a structured binding: clang 14 cannot capture one in a lambda.
+  for (const auto& variable : set) {
+    auto it = std::find_if(vars.begin(), vars.end(),
+                           [&](const auto& v) { return v.first == variable.first; });
     if (it != vars.end()) {
-      it->second = value;
+      it->second = variable.second;
     } else {
-      vars.emplace_back(name, value);
+      vars.push_back(variable);
     }
   }
   std::vector<std::string> environment;
