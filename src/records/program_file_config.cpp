@@ -10,16 +10,20 @@ std::optional<ConfigRecord> ReadProgramFileConfig(const std::string& host_path) 
   if (!file) return std::nullopt;
   const std::streamoff size = file.tellg();
   if (size < 0) return std::nullopt;
+  // Only the end of the file is searched, so only the end is read.
   const std::streamoff tail = std::min<std::streamoff>(size, kConfigSearchSpan);
   std::vector<uint8_t> bytes(static_cast<size_t>(tail));
   file.seekg(size - tail);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), tail)) return std::nullopt;
+  return ProgramFileConfigIn(bytes);
+}
 
+std::optional<ConfigRecord> ProgramFileConfigIn(std::span<const uint8_t> file_bytes) {
   const auto marker = ConfigRecordBytes(DeliveredConfigRecord());
-  const auto at = FindConfigRecordIn(bytes, std::span<const uint8_t, 6>(marker.data(), 6));
+  const auto at = FindConfigRecordIn(file_bytes, std::span<const uint8_t, 6>(marker.data(), 6));
   if (!at) return std::nullopt;
   return ConfigRecordFromBytes(
-      std::span<const uint8_t, kConfigRecordLength>(bytes.data() + *at, kConfigRecordLength));
+      std::span<const uint8_t, kConfigRecordLength>(file_bytes.data() + *at, kConfigRecordLength));
 }
 
 }  // namespace vantorel::records

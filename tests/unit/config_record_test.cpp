@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,21 @@ TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
   EXPECT_FALSE(ReadProgramFileConfig(path));
   std::remove(path.c_str());
   EXPECT_FALSE(ReadProgramFileConfig(path));
+}
+
+TEST(ConfigRecord, ProgramFileBytesGiveTheSameRecordWholeOrByTheirEnd) {
+  auto image = ImageWithRecordAt(5000, 754);
+  image[image.size() - 754 + 0x55] = 12;  // prompt row
+  const std::span<const uint8_t> whole(image);
+  const auto from_whole = ProgramFileConfigIn(whole);
+  const auto from_end = ProgramFileConfigIn(whole.last(kConfigSearchSpan));
+  ASSERT_TRUE(from_whole);
+  ASSERT_TRUE(from_end);
+  EXPECT_EQ(from_whole->PromptRow, 12);
+  EXPECT_EQ(ConfigRecordBytes(*from_whole), ConfigRecordBytes(*from_end));
+  // Shorter than a record: no record, and nothing read past the bytes.
+  EXPECT_FALSE(ProgramFileConfigIn(whole.last(kConfigRecordLength - 1)));
+  EXPECT_FALSE(ProgramFileConfigIn({}));
 }
 
 }  // namespace
