@@ -1,10 +1,12 @@
 // The Instructor's schema reader on any text: every text is a schema or a
-// refusal with a reason, a schema it accepts keeps the rules of the schema
-// file, and the record the Instructor serves can be made from it.
+// refusal with a reason safe to show on a terminal, a schema it accepts
+// keeps the rules of the schema file, and the record the Instructor serves
+// can be made from it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/printable.hpp"
 #include "fuzz_check.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/schema.hpp"
@@ -29,11 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto schema = vli::ParseSchema(text);
   if (!schema) {
     Require(!schema.error().empty(), "a refused schema says why");
+    Require(base::Printable(schema.error()) == schema.error(),
+            "a refusal holds nothing that could steer the terminal");
     return 0;
   }
   Require(IsTitleText(schema->prefix), "the prefix is 0 to 4 title characters");
   Require(schema->disk.size() <= kDirectoryCapacity, "the disk directory fits its record text");
   Require(schema->ram.size() <= kDirectoryCapacity, "the ram directory fits its record text");
+  Require(
+      base::Printable(schema->disk) == schema->disk && base::Printable(schema->ram) == schema->ram,
+      "the directories hold no control characters");
   Require(schema->title_row >= 1 && schema->title_row <= 50, "the title row is on a screen");
   Require(schema->title_column >= 1 && schema->title_column <= 77, "the page title fits its row");
   for (const auto& page : schema->pages) {
