@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/unique_fd.hpp"
+#include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
 namespace vli {
@@ -259,19 +260,16 @@ bool InstructorServer::Handle(Client& client) {
 }
 
 base::Result<UniqueFd, std::string> ListenAt(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    return base::Fail("the socket path '" + path + "' is too long");
-  }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const base::Result<sockaddr_un, std::string> address = vantorel::link::SocketAddress(path);
+  if (!address) return base::Fail(address.error());
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) {
     return base::Fail(std::string("no socket: ") + std::strerror(errno));
   }
   // The socket is made with no access for anyone else, whatever the umask.
   const mode_t old_mask = umask(0177);
-  const int bound = bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bound =
+      bind(fd.get(), reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un));
   const int bind_error = errno;
   umask(old_mask);
   if (bound != 0) {

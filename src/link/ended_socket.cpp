@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/unique_fd.hpp"
+#include "link/link_io.hpp"
 
 namespace vantorel::link {
 namespace {
@@ -16,15 +17,12 @@ namespace {
 // Whether nobody listens on the socket at `path`: a connect is refused. A
 // non-blocking connect never waits, whatever the listener does.
 base::Result<bool, std::string> NobodyAnswers(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    return base::Fail("the socket path '" + path + "' is too long");
-  }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const base::Result<sockaddr_un, std::string> address = SocketAddress(path);
+  if (!address) return base::Fail(address.error());
   const base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return base::Fail(std::string("no socket: ") + std::strerror(errno));
-  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) ==
+      0) {
     return false;
   }
   // EAGAIN: a listener whose queue is full, which is somebody all the same.

@@ -14,13 +14,8 @@ namespace vantorel::link {
 
 base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
     const std::string& socket_path, std::chrono::milliseconds deadline) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socket_path.size() >= sizeof address.sun_path) {
-    return base::Fail(ConnectFailure{ConnectError::kRefused,
-                                     "the socket path '" + socket_path + "' is too long"});
-  }
-  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  const base::Result<sockaddr_un, std::string> address = SocketAddress(socket_path);
+  if (!address) return base::Fail(ConnectFailure{ConnectError::kRefused, address.error()});
   // Blocking for the connect alone: a non-blocking Unix socket whose
   // listener's queue is full fails at once and cannot be waited on, whereas a
   // blocking one waits for room, bounded by its send timeout.
@@ -41,7 +36,8 @@ base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
     const timeval timeout{static_cast<time_t>(left.count() / 1000000),
                           static_cast<suseconds_t>(left.count() % 1000000)};
     setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    rc =
+        connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un));
     if (rc == 0 || errno != EINTR) break;
   }
   const int connect_error = errno;

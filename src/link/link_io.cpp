@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace vantorel::link {
 namespace {
@@ -75,6 +76,16 @@ std::optional<uid_t> PeerUser(int fd) {
     return std::nullopt;
   }
   return cred.uid;
+}
+
+base::Result<sockaddr_un, std::string> SocketAddress(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    return base::Fail("the socket path '" + path + "' is too long");
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
 }
 
 }  // namespace vantorel::link

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+
+#include "base/result.hpp"
 
 namespace vantorel::link {
 
@@ -23,6 +27,9 @@ inline Deadline DeadlineIn(std::chrono::milliseconds within) {
 [[nodiscard]] bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline);
 
 bool SetNonBlocking(int fd);
+// The address of the Unix socket at `path`; refused when the path does not
+// fit the address structure (the kernel would cut it and reach another file).
+[[nodiscard]] base::Result<sockaddr_un, std::string> SocketAddress(const std::string& path);
 // The user of the process at the other end of a connected Unix socket.
 [[nodiscard]] std::optional<uid_t> PeerUser(int fd);
 
