@@ -12,7 +12,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
 #include "records/program_file_config.hpp"
-#include "shell/utility.hpp"
+#include "shell/startup/utility.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.hpp"
-#include "shell/utility.hpp"
+#include "shell/startup/utility.hpp"
 
 namespace vlu::testing {
 

@@ -1,12 +1,11 @@
-// The start-up link to the resident Instructor and the page check.
-#include "shell/utility.hpp"
+// The start-up link to the resident Instructor.
+#include "shell/startup/utility.hpp"
 
 namespace vlu {
 namespace {
 
 constexpr std::string_view kInstructorMissing = "Error, Vantorel Instructor must be in memory.";
 constexpr std::string_view kSchemaError = "Error during schema communication.";
-constexpr std::string_view kNoPages = "No schema pages identified.";
 
 }  // namespace
 
@@ -44,14 +43,6 @@ void Utility::ConnectInstructor() {
   // The utility's copy starts with the viewer's flags clear; nothing is sent.
   record.SignalAcknowledged = 0;
   record.ViewerMark = 0;
-}
-
-bool Utility::NoPagesIdentified() {
-  for (int slot = 1; slot <= vantorel::records::kPageSlots; ++slot) {
-    if (!instructor_.CommRecord.Page(slot).PageTitle.Empty()) return false;
-  }
-  messages_.ReportError(kNoPages);
-  return true;
 }
 
 }  // namespace vlu

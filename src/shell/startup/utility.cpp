@@ -1,7 +1,8 @@
-#include "shell/utility.hpp"
+#include "shell/startup/utility.hpp"
 
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "shell/page_check.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -78,7 +79,7 @@ void Utility::Main(const std::vector<std::string>& params) {
   // MODIFY needs neither pages nor the window stack, and ends the program itself.
   if (config_.TraineeLock == 0 && run_.CommandWord == "MODIFY") RunCommand(run_.CommandWord);
 
-  if (NoPagesIdentified()) Terminate(0);
+  if (NoPagesIdentified(services_)) Terminate(0);
 
   // The window stack starts, and a frameless window over the whole screen
   // keeps the DOS screen for the end of the program.

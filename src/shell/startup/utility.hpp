@@ -47,8 +47,6 @@ class Utility {
   // one record exchange; ends the program when either fails. Then the lock,
   // the directories and the RAM disk's presence come from the record.
   void ConnectInstructor();
-  // True, after its box has been shown, when no page slot has a title.
-  bool NoPagesIdentified();
   [[noreturn]] void Terminate(uint8_t pause_seconds) { end_.Terminate(pause_seconds); }
 
   Services& services() { return services_; }
