@@ -19,6 +19,10 @@ void KeyboardServices::Beep() {
   console.NoSound();
 }
 
+bool KeyboardServices::KeyWaiting() {
+  return runtime_.console().KeyPressed();
+}
+
 void KeyboardServices::FlushKeyboard() {
   vpc::Console& console = runtime_.console();
   while (console.KeyPressed()) console.ReadKey();

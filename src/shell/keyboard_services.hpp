@@ -24,6 +24,8 @@ class KeyboardServices {
 
   // 880 Hz for 110 ms.
   void Beep();
+  // True when a key is waiting; the key stays for whoever reads it.
+  [[nodiscard]] bool KeyWaiting();
   // Reads and discards keys for as long as one is waiting.
   void FlushKeyboard();
   // Flushes, takes one key, flushes again.
