@@ -15,7 +15,9 @@
 #include "shell/startup/utility.hpp"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> params(argv + 1, argv + argc);
+  // The arguments as the shell split them; the utility joins them into the
+  // command tail that DOS would hand it, and counts its parameters there.
+  const std::vector<std::string> args(argv + 1, argv + argc);
   // The program's initialised configuration is the record its own file holds.
   const vantorel::records::ConfigRecord config =
       vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())
@@ -29,6 +31,6 @@ int main(int argc, char** argv) {
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;
     vlu::Utility utility(runtime, std::move(commands), config);
-    utility.Main(params);
+    utility.Main(args);
   });
 }

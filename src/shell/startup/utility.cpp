@@ -3,7 +3,9 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "shell/page_check.hpp"
+#include "shell/startup/command_line.hpp"
 #include "shell/text_services.hpp"
+#include "title/title_screen.hpp"
 
 namespace vlu {
 namespace {
@@ -11,6 +13,10 @@ namespace {
 constexpr uint8_t kMinimumRows = 25;
 constexpr uint8_t kMinimumColumns = 80;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
+constexpr std::string_view kUnrecognisedBefore = "Unrecognized VLU command `";
+constexpr std::string_view kUnrecognisedAfter = "'.";
+// Long enough to read the refusal before the DOS screen comes back.
+constexpr uint8_t kUnrecognisedPauseSeconds = 3;
 constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
 // What the run-time says when the heap cannot give a block the program asks for.
 constexpr std::string_view kHeapOverflow = "Runtime error 203: heap overflow.";
@@ -21,6 +27,11 @@ void SetDosBreakChecking(vpc::Pc& pc, bool on) {
   regs.ax = 0x3301;
   regs.set_dl(on ? 1 : 0);
   pc.Int(0x21, regs);
+}
+
+// The words whose commands run after the title screen.
+bool IsInteractiveWord(std::string_view word) {
+  return word == kUtilitiesMenuWord || word == "PAGE" || word == "EDIT";
 }
 
 }  // namespace
@@ -49,7 +60,10 @@ void Utility::StartModules() {
   screen_.ScreenInit();
 }
 
-void Utility::Main(const std::vector<std::string>& params) {
+void Utility::Main(const std::vector<std::string>& args) {
+  // What DOS would hand the program: `VLU.EXE "PAGE X"` is two parameters
+  // and `VLU.EXE ""` none, as the same line typed at the DOS prompt.
+  const std::vector<std::string> params = TailParameters(CommandTail(args));
   StartModules();
 
   run_.StartRow = screen_.CursorRow();
@@ -92,11 +106,25 @@ void Utility::Main(const std::vector<std::string>& params) {
   // RAM runs without the title screen, locked or not.
   if (run_.CommandWord == "RAM") RunCommand(run_.CommandWord);
 
+  // The interactive commands, and the refusal of an unknown word, open
+  // with the title screen.
+  TitleScreen(services_);
   screen_.SetCursorVisibility(kVisibleCursor);
   // A system locked for trainee use runs every command but RAM as PAGE.
   if (config_.TraineeLock != 0) run_.CommandWord = "PAGE";
 
-  RunCommand(run_.CommandWord);
+  if (IsInteractiveWord(run_.CommandWord)) RunCommand(run_.CommandWord);
+  RefuseUnrecognisedWord();
+}
+
+void Utility::RefuseUnrecognisedWord() {
+  std::string message(kUnrecognisedBefore);
+  message += run_.CommandWord;
+  message += kUnrecognisedAfter;
+  // Characters only: the message takes the title screen's colours.
+  screen_.WriteTextAtPos(kCharsOnly, message);
+  keys_.Beep();
+  Terminate(kUnrecognisedPauseSeconds);
 }
 
 void Utility::RunCommand(const std::string& word) {

@@ -36,9 +36,11 @@ class Utility {
       vpc::Runtime& runtime, CommandTable commands = {},
       const vantorel::records::ConfigRecord& config = vantorel::records::DeliveredConfigRecord());
 
-  // The program: `params` are the command-line parameters. Never returns
-  // normally: it ends through Terminate or a command's own end.
-  [[noreturn]] void Main(const std::vector<std::string>& params);
+  // The program: `args` are its arguments as the host's shell gave them;
+  // they reach the program as DOS hands them over, one command tail split
+  // at blanks and tabs (see CommandTail). Never returns normally: it ends
+  // through Terminate or a command's own end.
+  [[noreturn]] void Main(const std::vector<std::string>& args);
 
   // True, after the refusal has been shown, when the screen is smaller than
   // 80 columns by 25 rows.
@@ -58,6 +60,9 @@ class Utility {
   // Runs the command of `word` when the table has one; every command that
   // returns, and a word without a command, ends the program.
   [[noreturn]] void RunCommand(const std::string& word);
+  // A word that names no command: the message where the title screen left
+  // the write position, a beep, and the end after a pause to read it.
+  [[noreturn]] void RefuseUnrecognisedWord();
 
   vpc::Runtime& runtime_;
   CommandTable commands_;

@@ -1,0 +1,55 @@
+// The command line as DOS hands it to the program: one command tail of at
+// most 126 characters, split at blanks and tabs.
+#include "shell/startup/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vlu {
+namespace {
+
+TEST(CommandLine, ArgumentsBecomeOneTailAndTheTailSplitsAtBlanksAndTabs) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string tail;
+    std::vector<std::string> params;
+  };
+  const std::string a123(123, 'A');
+  const std::vector<Case> cases = {
+      {"no argument", {}, "", {}},
+      {"an empty argument", {""}, " ", {}},
+      {"two empty arguments", {"", ""}, "  ", {}},
+      {"one word", {"PAGE"}, " PAGE", {"PAGE"}},
+      {"two arguments", {"PAGE", "X"}, " PAGE X", {"PAGE", "X"}},
+      {"one argument with a blank", {"PAGE X"}, " PAGE X", {"PAGE", "X"}},
+      {"tabs and runs of blanks", {"\tpage \t", "  edit"}, " \tpage \t   edit", {"page", "edit"}},
+      {"blank arguments around a word", {" ", "EDIT", ""}, "   EDIT ", {"EDIT"}},
+      {"quotes are characters", {"\"PAGE\""}, " \"PAGE\"", {"\"PAGE\""}},
+      {"126 characters reach the program",
+       {std::string(125, 'w')},
+       " " + std::string(125, 'w'),
+       {std::string(125, 'w')}},
+      {"a longer word is cut",
+       {std::string(130, 'w')},
+       " " + std::string(125, 'w'),
+       {std::string(125, 'w')}},
+      {"a word past the 126th character is lost",
+       {"PAGE", std::string(120, ' '), "X"},
+       " PAGE " + std::string(120, ' '),
+       {"PAGE"}},
+      {"a word cut through arrives shortened", {a123, "XY"}, " " + a123 + " X", {a123, "X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tail = CommandTail(c.args);
+    EXPECT_EQ(tail, c.tail);
+    EXPECT_LE(tail.size(), kCommandTailCapacity);
+    EXPECT_EQ(TailParameters(tail), c.params);
+  }
+}
+
+}  // namespace
+}  // namespace vlu
