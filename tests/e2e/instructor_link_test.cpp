@@ -17,7 +17,8 @@ constexpr const char* kMissing = "Error, Vantorel Instructor must be in memory."
 TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
   const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE"}));
-  const std::optional<int> status = t.WaitExit(std::chrono::seconds(5));
+  // PAGE opens with the title screen, 80 ticks (4.4 s).
+  const std::optional<int> status = t.WaitExit(std::chrono::seconds(15));
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_EQ(t.Output().find(kMissing), std::string::npos);

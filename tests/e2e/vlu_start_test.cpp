@@ -58,7 +58,10 @@ TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
   const ResidentInstructorFixture instructor;
   for (const char* word : {"page", "NOSUCHWORD"}) {
     PtyTerminal t(instructor.Utility({word}));
-    EXPECT_EQ(ExitCode(t), 0) << word;
+    // The title screen (4.4 s), and for the unknown word its message (3.1 s).
+    const std::optional<int> status = t.WaitExit(std::chrono::seconds(20));
+    ASSERT_TRUE(status && WIFEXITED(*status)) << word;
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << word;
     EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart())) << word;
   }
 }
