@@ -15,6 +15,7 @@ bench: build
 	./$(BUILD)/bin/vpc_bench
 	./$(BUILD)/bin/instructor_bench
 	./$(BUILD)/bin/terminal_bench
+	./$(BUILD)/bin/title_frames_bench
 
 build: deps
 	cmake -S . -B $(BUILD)
