@@ -18,15 +18,19 @@ using std::chrono::milliseconds;
 constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
-// A box of the title animation (0-based): its top-left corner of the
-// double-lined top and the product name on the row below.
+// A box of the title animation (0-based): the top-left corner of its
+// double-lined top, and the product name in the cells after its left side
+// on the row below.
 bool ShowsATitleBox(const PtyTerminal& t) {
+  const std::u32string name = U"Vantorel";
   for (int row = 2; row <= 18; ++row) {
     for (int col = 2; col <= 66; ++col) {
-      if (ShownChar(t.CellAt(row, col)) == U'\u2552' &&
-          t.RowText(row + 1).compare(static_cast<size_t>(col + 1), 8, "Vantorel") == 0) {
-        return true;
+      if (ShownChar(t.CellAt(row, col)) != U'\u2552') continue;
+      bool named = true;
+      for (size_t k = 0; k < name.size() && named; ++k) {
+        named = ShownChar(t.CellAt(row + 1, col + 1 + static_cast<int>(k))) == name[k];
       }
+      if (named) return true;
     }
   }
   return false;
