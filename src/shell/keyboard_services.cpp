@@ -56,6 +56,10 @@ void KeyboardServices::ClearKeyBuffer() {
   }
 }
 
+vpc::Console& KeyboardServices::console() {
+  return runtime_.console();
+}
+
 uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
   ClearKeyBuffer();
   vpc::Console& console = runtime_.console();

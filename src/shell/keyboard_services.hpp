@@ -4,6 +4,7 @@
 #include <cstdint>
 
 namespace vpc {
+class Console;
 class Runtime;
 }
 
@@ -40,6 +41,10 @@ class KeyboardServices {
   // other keys write BEL to the console. No flush between keys: an
   // extended key rings once for its 0 and then its scan code is tried.
   uint8_t ReadKeyFromSet(const KeySet& allowed);
+
+  // The run-time console these services read keys from and ring on, for
+  // the parts that read keys of their own or write to it (the pick menus).
+  vpc::Console& console();
 
  private:
   vpc::Runtime& runtime_;

@@ -1,0 +1,198 @@
+#include "screen/menu/pick_menus.hpp"
+
+#include "platform/runtime/console.hpp"
+#include "screen/frame_styles.hpp"
+#include "screen/screen.hpp"
+#include "screen/window_stack.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/services.hpp"
+#include "shell/text_services.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kSpace = ' ';
+constexpr uint8_t kMoveKey = '*';
+constexpr uint8_t kUpScan = 0x48;
+constexpr uint8_t kDownScan = 0x50;
+constexpr uint8_t kLeftScan = 0x4B;
+constexpr uint8_t kRightScan = 0x4D;
+// The title's alignment, as the menus have always passed it: anything that
+// is not left or right centres.
+constexpr uint8_t kTitleAlign = 11;
+
+// The first item whose hot key is `key`, or 0. The mark of an item without
+// a hot key is not a hot key: typing that character chooses nothing.
+int ItemWithHotKey(const MenuRecord& menu, uint8_t key) {
+  if (key == kNoHotKey) return 0;
+  const std::string_view keys = menu.HotKeys.View();
+  const size_t at = keys.find(static_cast<char>(key));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+}  // namespace
+
+uint8_t ChoiceOf(const MenuRecord& menu, uint8_t key) {
+  uint8_t choice = 0;
+  for (const char c : menu.HotKeys.View()) {
+    const auto hot_key = static_cast<uint8_t>(c);
+    if (hot_key != kNoHotKey) ++choice;
+    if (hot_key == key) break;
+  }
+  return choice;
+}
+
+PickMenus::PickMenus(Screen& screen, WindowStack& windows, vpc::Console& console,
+                     KeyboardUnit& keyboard_unit)
+    : screen_(screen), windows_(windows), console_(console), mover_(windows, console, keyboard_unit) {}
+
+PickMenus::PickMenus(Services& services)
+    : PickMenus(services.screen, services.windows, services.keys.console(),
+                services.keyboard_unit) {}
+
+MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
+  const uint8_t write_row = screen_.WritePosRow();
+  const uint8_t write_col = screen_.WritePosCol();
+  const AttrWord normal = ColorAttr(menu.TextFore, menu.TextBack);
+  const AttrWord highlight = ColorAttr(menu.TextBack, menu.TextFore);
+  const uint16_t cursor_shape = screen_.GetCursorShape();
+  screen_.SetCursorVisibility(kHiddenCursor);
+
+  MenuAnswer answer;
+  answer.Key = kEsc;
+  if (menu.IsOpen || ShowMenu(menu, normal)) {
+    const EndKey end = RunKeys(menu, normal, highlight);
+    answer.Extended = end.extended;
+    answer.Key = end.key;
+    if (menu.CloseOnExit) {
+      windows_.CloseWindow();
+      menu.IsOpen = false;
+    }
+  }
+
+  screen_.SetCursorShape(cursor_shape);
+  answer.Choice = ChoiceOf(menu, answer.Key);
+  screen_.SetWritePos(write_row, write_col);
+  return answer;
+}
+
+bool PickMenus::ShowMenu(MenuRecord& menu, AttrWord normal) {
+  const int items = menu.ItemsInUse();
+  if (!windows_.OpenWindow(menu.Top, menu.Left, static_cast<uint8_t>(items + 2),
+                           static_cast<uint8_t>(menu.Width + 2), normal,
+                           ColorAttr(menu.FrameFore, menu.FrameBack), kDoubleTopSingleSideFrame,
+                           kMenuTag)) {
+    return false;
+  }
+  windows_.WindowTitle(WindowStack::kTopEdge, kTitleAlign, menu.Title.View());
+  windows_.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, menu.Footer.View());
+  // The window's inside top-left, where the open put the cursor.
+  const uint8_t row = screen_.CursorRow();
+  const uint8_t col = screen_.CursorCol();
+  for (int i = 1; i <= items; ++i) {
+    screen_.WriteText(static_cast<uint8_t>(row + i - 1), col, kCharsOnly, menu.Item(i).View());
+  }
+  menu.IsOpen = true;
+  return true;
+}
+
+void PickMenus::Paint(const MenuRecord& menu, int item, AttrWord attr) {
+  if (item < 1 || item > menu.ItemsInUse() || menu.Width < 1) return;
+  screen_.PaintRegion(static_cast<uint8_t>(menu.Top + item), static_cast<uint8_t>(menu.Left + 1), 1,
+                      static_cast<uint8_t>(menu.Width), attr);
+}
+
+void PickMenus::Step(MenuRecord& menu, int direction, AttrWord normal, AttrWord highlight) {
+  const int items = menu.ItemsInUse();
+  if (items == 0) return;
+  Paint(menu, menu.Selected, normal);
+  int selected = menu.Selected;
+  for (int tries = 0; tries < items; ++tries) {
+    if (direction > 0) {
+      selected = selected >= items ? 1 : selected + 1;
+    } else {
+      selected = selected <= 1 ? items : selected - 1;
+    }
+    if (menu.Choosable(selected)) break;
+  }
+  menu.Selected = static_cast<int16_t>(selected);
+  Paint(menu, menu.Selected, highlight);
+}
+
+void PickMenus::Bell() {
+  console_.Write("\a");
+}
+
+PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord highlight) {
+  const int items = menu.ItemsInUse();
+  // A selection left outside the items (the menu was refilled with fewer)
+  // starts again at the first.
+  if (menu.Selected < 1 || menu.Selected > items) menu.Selected = 1;
+  if (!menu.Choosable(menu.Selected)) {
+    Step(menu, +1, normal, highlight);
+  } else {
+    Paint(menu, menu.Selected, highlight);
+  }
+
+  for (;;) {
+    uint8_t key = UpperCaseChar(console_.ReadKey());
+
+    // Enter chooses the highlighted item; on a `*` item it moves the menu.
+    // Without an item that can be chosen, Enter is a key like any other.
+    if (key == kEnter && menu.Choosable(menu.Selected)) {
+      key = menu.HotKey(menu.Selected);
+      if (key != kMoveKey) return {false, key};
+    }
+
+    if (key != 0) {
+      if (const int item = ItemWithHotKey(menu, key); item != 0) {
+        Paint(menu, menu.Selected, normal);
+        menu.Selected = static_cast<int16_t>(item);
+        Paint(menu, menu.Selected, highlight);
+        if (key != kMoveKey) return {false, key};
+      }
+    }
+
+    if (key == 0) {
+      const uint8_t scan = console_.ReadKey();
+      switch (scan) {
+        case kDownScan:
+          Step(menu, +1, normal, highlight);
+          break;
+        case kUpScan:
+          Step(menu, -1, normal, highlight);
+          break;
+        case kLeftScan:
+        case kRightScan:
+          if (menu.SideKeysExit) return {true, scan};
+          break;
+        default:
+          if (menu.ExitKeys.test(scan)) return {true, scan};
+          Bell();
+          break;
+      }
+      continue;
+    }
+
+    switch (key) {
+      case kSpace:
+        Step(menu, +1, normal, highlight);
+        break;
+      case kEsc:
+        return {false, kEsc};
+      case kMoveKey:
+        // The record follows the moved window.
+        mover_.MoveWindowByKeys(menu.Top, menu.Left);
+        screen_.SetCursorVisibility(kHiddenCursor);
+        Step(menu, +1, normal, highlight);
+        break;
+      default:
+        Bell();
+        break;
+    }
+  }
+}
+
+}  // namespace vlu
