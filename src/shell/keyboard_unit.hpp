@@ -13,6 +13,8 @@ namespace vlu {
 // releases, for telling a held key from repeated presses. The hook reads
 // the scan code at port 60h and chains to the handler it replaced, which
 // reads, acknowledges and buffers the key as usual; it never takes a key.
+// A break code is a release; the grey keys' E0h prefix and the keyboard's
+// answers (FAh and the like) are not, although their bit 7 is set too.
 class KeyboardUnit {
  public:
   explicit KeyboardUnit(vpc::Runtime& runtime);

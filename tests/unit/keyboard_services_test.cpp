@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/headless_pc.hpp"
 #include "shell/keyboard_unit.hpp"
 
@@ -91,6 +93,42 @@ TEST(KeyboardUnit, KeyReleasedIsTrueOnceAfterARelease) {
   EXPECT_TRUE(unit.KeyReleased());
   EXPECT_FALSE(unit.KeyReleased());
   EXPECT_TRUE(m.pc().cpu().InterruptsEnabled());
+}
+
+TEST(KeyboardUnit, OnlyBreakCodesAreReleases) {
+  struct Case {
+    const char* what;
+    std::vector<vpc::KeyEvent> events;
+    bool released;
+  };
+  const Case cases[] = {
+      // A grey arrow's make is E0h 4Dh: the prefix has bit 7 set but is no release.
+      {"grey Right down", {{0x4D, true, false}}, false},
+      {"grey Right down twice", {{0x4D, true, false}, {0x4D, true, false}}, false},
+      {"grey Right up", {{0x4D, true, true}}, true},
+      {"keypad Right down", {{0x4D, false, false}}, false},
+      {"keypad Right up", {{0x4D, false, true}}, true},
+      {"left Shift up", {{0x2A, false, false}, {0x2A, false, true}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vpc::HeadlessPc pc;
+    KeyboardUnit unit(pc.runtime());
+    unit.Start();
+    pc.Type(vpc::KeyScript().Events(c.events, c.what));
+    pc.runtime().console().Delay(10);
+    EXPECT_EQ(unit.KeyReleased(), c.released);
+  }
+}
+
+TEST(KeyboardUnit, KeyboardAnswersAreNoReleases) {
+  vpc::HeadlessPc pc;
+  KeyboardUnit unit(pc.runtime());
+  unit.Start();
+  // Set LEDs and its data byte, and an echo: the keyboard answers FAh, FAh, EEh.
+  for (const uint8_t command : {0xED, 0x02, 0xEE}) pc.pc().Out(0x60, command);
+  EXPECT_EQ(pc.pc().keyboard().DataPort(), 0xEE);
+  EXPECT_FALSE(unit.KeyReleased());
 }
 
 TEST(KeyboardUnit, ExitChainGivesTheKeyboardInterruptBackAndRunsTheHandlerBefore) {
