@@ -6,7 +6,7 @@
 namespace vpc {
 class Console;
 class Runtime;
-}
+}  // namespace vpc
 
 namespace vlu {
 

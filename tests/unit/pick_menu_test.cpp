@@ -1,13 +1,12 @@
 // The pick menu on the headless machine: what it draws, the keys that move
 // the highlight and choose, the answers, and a menu that stays open.
-#include "screen/menu/pick_menus.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/headless/key_script.hpp"
 #include "screen/frame_styles.hpp"
+#include "screen/menu/pick_menus.hpp"
 #include "support/menu_fixture.hpp"
 
 namespace vlu {
@@ -251,7 +250,8 @@ TEST_F(PickMenuTest, StarMovesTheMenuAndTheRecordFollows) {
   EXPECT_EQ(f.stack.CurrentWindow().Left, menu.Left);
 
   const vpc::ScreenShot& before_last = f.pc.ShotsBeforeKeys().back();
-  EXPECT_EQ(before_last.CharAt(menu.Top, menu.Left), kFrameTable[kDoubleTopSingleSideFrame - 1].top_left);
+  EXPECT_EQ(before_last.CharAt(menu.Top, menu.Left),
+            kFrameTable[kDoubleTopSingleSideFrame - 1].top_left);
   EXPECT_EQ(before_last.Text(menu.Top + 1, menu.Left + 1, 17), "Page view screens");
   EXPECT_EQ(ItemsIn(before_last, menu, kHighlight), std::vector<int>{2});
   EXPECT_EQ(ItemsIn(before_last, menu, kNormal), (std::vector<int>{1, 3, 4}));
@@ -282,8 +282,8 @@ TEST_F(PickMenuTest, RefusedMenuWindowAnswersEscDrawingAndClosingNothing) {
     MenuRecord m = menu;
     if (c.fill_stack) {
       for (int i = 0; i < WindowStack::kMaxWindows; ++i) {
-        ASSERT_TRUE(fixture.stack.OpenWindow(static_cast<uint8_t>(15 + i), 40, 3, 10, 0x1E, 0x1F,
-                                             4, 0));
+        ASSERT_TRUE(
+            fixture.stack.OpenWindow(static_cast<uint8_t>(15 + i), 40, 3, 10, 0x1E, 0x1F, 4, 0));
       }
     } else {
       fixture.pc.runtime().heap().SetLimit(0);
@@ -368,8 +368,8 @@ TEST_F(PickMenuTest, SelectionOnAnItemThatCannotBeChosenOrBeyondTheItemsMovesOn)
     int16_t selected;
     MenuAnswer answer;
   };
-  const Case cases[] = {{3, {false, 'R', 3}}, {0, {false, 'P', 1}}, {-4, {false, 'P', 1}},
-                        {9, {false, 'P', 1}}};
+  const Case cases[] = {
+      {3, {false, 'R', 3}}, {0, {false, 'P', 1}}, {-4, {false, 'P', 1}}, {9, {false, 'P', 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected);
     MenuFixture fixture;

@@ -33,9 +33,9 @@ struct MenuRecord {
   MenuText Title;   // centred on the top frame line
   MenuText Footer;  // on the bottom frame line from column Left + 2
   std::array<MenuText, kMaxMenuItems> Items{};
-  int16_t Width = 0;  // the widest of Title and the items
-  KeySet ExitKeys;    // scan codes of the extended keys that end the menu
-  MenuText HotKeys;   // one per item: its hot key, or kNoHotKey
+  int16_t Width = 0;          // the widest of Title and the items
+  KeySet ExitKeys;            // scan codes of the extended keys that end the menu
+  MenuText HotKeys;           // one per item: its hot key, or kNoHotKey
   bool SideKeysExit = false;  // Left and Right end the menu
   int16_t Selected = 0;       // the highlighted item, 1-based
   bool CloseOnExit = true;

@@ -46,7 +46,10 @@ uint8_t ChoiceOf(const MenuRecord& menu, uint8_t key) {
 
 PickMenus::PickMenus(Screen& screen, WindowStack& windows, vpc::Console& console,
                      KeyboardUnit& keyboard_unit)
-    : screen_(screen), windows_(windows), console_(console), mover_(windows, console, keyboard_unit) {}
+    : screen_(screen),
+      windows_(windows),
+      console_(console),
+      mover_(windows, console, keyboard_unit) {}
 
 PickMenus::PickMenus(Services& services)
     : PickMenus(services.screen, services.windows, services.keys.console(),
