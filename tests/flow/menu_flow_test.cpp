@@ -1,0 +1,115 @@
+// A pick menu as a command uses it: made from the run's services, over the
+// saved DOS screen, with keys on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless/headless_pc.hpp"
+#include "screen/menu/pick_menus.hpp"
+#include "screen/screen.hpp"
+#include "screen/window_stack.hpp"
+#include "shell/keyboard_unit.hpp"
+#include "shell/startup/utility.hpp"
+
+namespace vlu {
+namespace {
+
+// The utilities menu as the start-up fills it.
+MenuRecord UtilitiesMenu(const ScreenState& st) {
+  MenuRecord menu;
+  menu.Left = static_cast<uint8_t>(st.ScreenCols / 2 - 12);
+  menu.Top = static_cast<uint8_t>(st.ScreenRows - 14);
+  menu.ItemCount = 3;
+  menu.Item(1).Assign("Page view screens");
+  menu.Item(2).Assign("Edit help files.");
+  menu.Item(3).Assign("RAM storage then exit.");
+  menu.Title.Assign(" UTILITIES MENU ");
+  menu.Footer.Assign(" Esc = HELP ");
+  menu.TextFore = 0;
+  menu.TextBack = 2;
+  menu.FrameFore = 1;
+  menu.FrameBack = 3;
+  menu.ExitKeys = MakeKeySet({0x1B});
+  menu.SideKeysExit = false;
+  menu.CloseOnExit = true;
+  menu.IsOpen = false;
+  PrepareMenu(menu);
+  return menu;
+}
+
+class MenuFlow : public ::testing::Test {
+ protected:
+  MenuFlow() {
+    // What the start-up does before a command runs, as far as a menu needs it.
+    services.keyboard_unit.Start();
+    services.screen.ScreenInit();
+    services.windows.StartWindows();
+    static_cast<void>(services.windows.OpenScreenWindow());
+  }
+
+  vpc::HeadlessPc pc;
+  Utility utility{pc.runtime()};
+  Services& services = utility.services();
+};
+
+TEST_F(MenuFlow, UtilitiesMenuIsChosenAndMovedThroughTheRunsServices) {
+  MenuRecord menu = UtilitiesMenu(services.screen.state());
+  ASSERT_EQ(menu.Left, 28);
+  ASSERT_EQ(menu.Top, 11);
+  const vpc::ScreenShot under = pc.Shot();
+  pc.ShootBeforeEachKey();
+  // Down to the second item; `*` and Right held for two repeats (1, 3 and 5
+  // cells), let go, Enter to end the moving, which steps on to the third
+  // item; Enter chooses it.
+  vpc::KeyScript keys = vpc::KeyScript::Parse("Down *");
+  keys.Events({{0x4D, true, false}}, "Right down");
+  keys.Pause(500).Events({{0x4D, true, false}}, "repeat");
+  keys.Pause(92).Events({{0x4D, true, false}}, "repeat");
+  keys.Pause(92).Events({{0x4D, true, true}}, "Right up");
+  keys.Pause(300).Key("Enter").Pause(300).Key("Enter");
+  pc.Type(std::move(keys));
+
+  PickMenus menus(services);
+  const MenuAnswer answer = menus.PickMenu(menu);
+
+  EXPECT_EQ(answer, (MenuAnswer{false, 'R', 3}));
+  EXPECT_EQ(menu.Left, 28 + 9);
+  EXPECT_EQ(menu.Top, 11);
+  EXPECT_EQ(menu.Selected, 3);
+  EXPECT_FALSE(menu.IsOpen);
+
+  const auto& shots = pc.ShotsBeforeKeys();
+  ASSERT_EQ(shots.size(), 8u);
+  // The menu as first shown: 5 rows by 24 columns at row 11, column 28; the
+  // title centred on the top line, the footer from column 30.
+  EXPECT_EQ(shots[0].Text(11, 28, 24), "\xD5\xCD\xCD\xCD UTILITIES MENU \xCD\xCD\xCD\xB8");
+  EXPECT_EQ(shots[0].Text(12, 29, 22), "Page view screens     ");
+  EXPECT_EQ(shots[0].Text(14, 29, 22), "RAM storage then exit.");
+  EXPECT_EQ(shots[0].Text(15, 28, 14), "\xD4\xCD Esc = HELP ");
+  EXPECT_EQ(shots[0].AttrAt(12, 29), 0x02);
+  EXPECT_EQ(shots[0].AttrAt(13, 29), 0x20);
+  EXPECT_EQ(shots[0].AttrAt(11, 28), 0x31);
+  // Before the last Enter: moved 9 columns, the third item highlighted.
+  EXPECT_EQ(shots[7].Text(14, 38, 22), "RAM storage then exit.");
+  EXPECT_EQ(shots[7].AttrAt(14, 38), 0x02);
+  EXPECT_EQ(shots[7].AttrAt(13, 38), 0x20);
+
+  // The saved DOS screen is back, under the start-up's screen window.
+  EXPECT_EQ(pc.Shot().cells, under.cells);
+  EXPECT_EQ(services.windows.WindowCount(), 1);
+  EXPECT_TRUE(pc.clock().ScriptDone());
+}
+
+TEST_F(MenuFlow, WindowMoverMadeFromTheServicesMovesTheCurrentWindow) {
+  ASSERT_TRUE(services.windows.OpenWindow(5, 10, 6, 20, 0x1E, 0x1F, 4, 2));
+  pc.Type("Down Down Left Enter");
+  WindowMover mover(services);
+  uint8_t top = 0, left = 0;
+  mover.MoveWindowByKeys(top, left);
+  EXPECT_EQ(top, 7);
+  EXPECT_EQ(left, 9);
+  services.windows.CloseWindow();
+}
+
+}  // namespace
+}  // namespace vlu
