@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/pc/far_ptr.hpp"
 #include "screen/screen_state.hpp"
 
 namespace vpc {
@@ -39,6 +40,11 @@ class Screen {
   void SaveRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, std::span<uint8_t> buf);
   void RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
                      std::span<const uint8_t> buf);
+  // The same with the buffer in the machine's memory at a far address (the
+  // page image buffer, WorkBuffer), as the program hands its far buffers to
+  // the screen. The buffer must lie inside the first megabyte.
+  void SaveRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, vpc::FarPtr buf);
+  void RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, vpc::FarPtr buf);
   uint8_t ReadAttr(uint8_t row, uint8_t col);
   void ScrollRegionUp(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, AttrWord attr);
   void ScrollRegionDown(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, AttrWord attr);

@@ -192,6 +192,17 @@ void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols,
   });
 }
 
+void Screen::SaveRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, vpc::FarPtr buf) {
+  SaveRegion(row, col, rows, cols,
+             pc_.memory().Raw(buf.Linear(), static_cast<uint32_t>(RegionBytes(rows, cols))));
+}
+
+void Screen::RestoreRegion(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, vpc::FarPtr buf) {
+  const vpc::Memory& mem = pc_.memory();
+  RestoreRegion(row, col, rows, cols,
+                mem.Raw(buf.Linear(), static_cast<uint32_t>(RegionBytes(rows, cols))));
+}
+
 uint8_t Screen::ReadAttr(uint8_t row, uint8_t col) {
   if (state_.SnowCheck) WaitForAccess();
   const uint8_t attr = pc_.memory().Read8(Linear(static_cast<uint16_t>(Offset(row, col) + 1)));

@@ -77,4 +77,8 @@ uint16_t CheckedFiles::FileCheckSum(vpc::FarPtr buffer, uint16_t count, uint16_t
   return static_cast<uint16_t>(sum - (stored >> 8) - (stored & 0xFF));
 }
 
+std::span<uint8_t> CheckedFiles::BufferBytes(vpc::FarPtr buffer, uint16_t count) {
+  return runtime_.pc().memory().Raw(buffer.Linear(), count);
+}
+
 }  // namespace vlu

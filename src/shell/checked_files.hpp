@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/pc/far_ptr.hpp"
@@ -47,6 +48,9 @@ class CheckedFiles {
   // two bytes of `stored`, wrapping at 65,536. A buffer that ends with the
   // stored sum of what precedes it gives that sum again.
   uint16_t FileCheckSum(vpc::FarPtr buffer, uint16_t count, uint16_t stored);
+  // The `count` bytes at `buffer`, for the record a block read filled or a
+  // block write is to take. The buffer must lie inside the first megabyte.
+  std::span<uint8_t> BufferBytes(vpc::FarPtr buffer, uint16_t count);
 
   vpc::FileVar data_file;      // DataFile: the program's one file; one is open at a time
   uint16_t io_code = 0;        // IoCode: the error of the last failed block transfer

@@ -1,0 +1,96 @@
+#include "pages/field_hints.hpp"
+
+#include "pages/page_image.hpp"
+#include "pages/page_lookup.hpp"
+#include "pages/wait_seconds.hpp"
+#include "records/comm_record.hpp"
+#include "screen/screen.hpp"
+#include "shell/instructor_link.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/message_box.hpp"
+#include "shell/run_state.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+namespace {
+
+using vantorel::records::kFieldsPerPage;
+using vantorel::records::kPageTitleCapacity;
+
+constexpr uint8_t kBlinkBit = 0x80;
+constexpr uint8_t kFlashSeconds = 1;
+
+bool OnScreen(const ScreenState& state, int row, int col) {
+  return row >= 1 && row <= state.ScreenRows && col >= 1 && col <= state.ScreenCols;
+}
+
+// The title cells blink, and show the title the page is stored under.
+void MarkTitle(Services& services) {
+  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
+  Screen& screen = services.screen;
+  const uint8_t row = record.TitleRow;
+  const uint8_t first = record.TitleColumn;
+  const int last = first + static_cast<int>(kPageTitleCapacity) - 1;
+  if (!OnScreen(screen.state(), row, first) || !OnScreen(screen.state(), row, last)) return;
+  for (int col = first; col <= last; ++col) {
+    const auto at = static_cast<uint8_t>(col);
+    screen.PaintRegion(row, at, 1, 1, BlinkingAttr(services, row, at));
+  }
+  screen.WriteText(row, first, kCharsOnly, record.Page(services.run.CurrentPage).PageTitle.View());
+}
+
+// A blinking checkmark in the colours of each present field's cell.
+void MarkFields(Services& services) {
+  Screen& screen = services.screen;
+  const char checkmark = static_cast<char>(kCheckmark);
+  uint8_t& field = services.run.CurrentField;
+  for (field = 1;; ++field) {
+    uint8_t row = 0;
+    uint8_t col = 0;
+    if (FieldPosition(services, row, col) && OnScreen(screen.state(), row, col)) {
+      screen.WriteText(row, col, BlinkingAttr(services, row, col), std::string_view(&checkmark, 1));
+    }
+    if (field == kFieldsPerPage) break;
+  }
+}
+
+void FlashBoxUntilAKey(Services& services) {
+  MessageBox& messages = services.messages;
+  messages.ClearMessageLines();
+  messages.AddProductLine();
+  messages.AddMessageLine(kHintsAtCheckmarks);
+  messages.AddMessageLine(kHintsTitleBlinks);
+  messages.AddMessageLine(kHintsPressAnyKey);
+  services.keys.FlushKeyboard();
+  services.keys.Beep();
+  do {
+    messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
+    WaitSecondsOrKey(services, kFlashSeconds);
+    messages.CloseMessageBox();
+    WaitSecondsOrKey(services, kFlashSeconds);
+  } while (!services.keys.KeyWaiting());
+  services.keys.FlushKeyboard();
+}
+
+}  // namespace
+
+uint8_t BlinkingAttr(Services& services, uint8_t row, uint8_t col) {
+  return static_cast<uint8_t>(services.screen.ReadAttr(row, col) | kBlinkBit);
+}
+
+void ShowFieldHints(Services& services) {
+  if (!PageImageBufferUsable(services)) {
+    services.keys.Beep();
+    return;
+  }
+  Screen& screen = services.screen;
+  const ScreenState& state = screen.state();
+  const vpc::FarPtr saved = services.run.PageImageBuffer;
+  screen.SaveRegion(1, 1, state.ScreenRows, state.ScreenCols, saved);
+  MarkTitle(services);
+  MarkFields(services);
+  FlashBoxUntilAKey(services);
+  screen.RestoreRegion(1, 1, state.ScreenRows, state.ScreenCols, saved);
+}
+
+}  // namespace vlu

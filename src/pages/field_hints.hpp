@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vlu {
+
+struct Services;
+
+inline constexpr uint8_t kCheckmark = 0xFB;
+inline constexpr std::string_view kHintsAtCheckmarks = "Help is available at blinking checkmarks.";
+inline constexpr std::string_view kHintsTitleBlinks = "Four character page title is blinking.";
+inline constexpr std::string_view kHintsPressAnyKey = "Press any key to continue.";
+
+// The attribute of the screen cell with bit 7, blink, set; its colours stay.
+[[nodiscard]] uint8_t BlinkingAttr(Services& services, uint8_t row, uint8_t col);
+
+// Shows where help can be edited on page CurrentPage: the page title
+// blinks, every present field's cell shows a blinking checkmark, and a box
+// explaining it flashes a second on and a second off until a key is
+// pressed. The key is discarded and the screen comes back as it was; the
+// page image buffer keeps the screen meanwhile, and CurrentField is left at
+// 21. Marks whose place lies off the screen are left out: the screen is
+// all that comes back. Without a page image buffer it only beeps.
+void ShowFieldHints(Services& services);
+
+}  // namespace vlu

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vlu {
+
+struct Services;
+
+// S: the bytes of one image of the whole screen as detected at start-up,
+// ScreenRows × ScreenCols cells of two bytes.
+[[nodiscard]] uint32_t PageImageSize(Services& services);
+
+// True when RunState::PageImageBuffer can take one whole screen image: it
+// is set, the image fits the buffer the resident Instructor keeps, and it
+// lies inside its segment and the first megabyte. Without such a buffer no
+// image is loaded into it or saved in it, so nothing lands at address 0 or
+// past the buffer's end.
+[[nodiscard]] bool PageImageBufferUsable(Services& services);
+
+}  // namespace vlu

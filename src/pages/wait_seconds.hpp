@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vlu {
+
+struct Services;
+
+// Waits about `seconds` seconds, 18 timer ticks each, and ends as soon as a
+// key is waiting (at once when one waits already, else at the end of the
+// tick in which it came). The key is left for the caller.
+void WaitSecondsOrKey(Services& services, uint8_t seconds);
+
+}  // namespace vlu

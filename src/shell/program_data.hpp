@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "link/link_memory.hpp"
+#include "platform/pc/far_ptr.hpp"
+#include "platform/pc/memory_map.hpp"
+#include "records/comm_record.hpp"
+#include "records/file_trailer.hpp"
+
+// Where the utility's own records lie in its data in the machine's memory:
+// the records that DOS reads file bytes into by address, beside the
+// identity and the communication record of the Instructor link.
+namespace vlu::program_data {
+
+// The 7-byte trailer of the page screen file being loaded.
+inline constexpr uint16_t kPageTrailerOffset = 0x0390;
+inline constexpr vpc::FarPtr kPageTrailerAt{vpc::memory_map::kProgramDataSegment,
+                                            kPageTrailerOffset};
+
+static_assert(kPageTrailerOffset >=
+              vantorel::link::kCommRecordOffset + vantorel::records::kCommRecordLength);
+static_assert(kPageTrailerAt.Linear() + vantorel::records::kFileTrailerLength <=
+              vpc::memory_map::kResidentStart);
+
+}  // namespace vlu::program_data
