@@ -53,6 +53,19 @@ TEST_F(CheckedFilesTest, CheckSum) {
   }
 }
 
+TEST_F(CheckedFilesTest, BufferBytesAreTheBytesABlockReadFilled) {
+  uint16_t done = 0;
+  WriteHostFile(f.folder / "REC.DAT", "record");
+  ASSERT_TRUE(files.OpenForRead(files.data_file, "T:\\REC.DAT"));
+  EXPECT_TRUE(files.BlockReadChecked(files.data_file, buffer + 3, 6, done));
+  EXPECT_TRUE(files.CloseChecked(files.data_file));
+  const std::span<uint8_t> bytes = files.BufferBytes(buffer + 3, 6);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "record");
+  // The same memory: a change shows in the machine.
+  bytes[0] = 'R';
+  EXPECT_EQ(f.memory().Read8(buffer + 3), 'R');
+}
+
 TEST_F(CheckedFilesTest, WrittenFileReadsBackAndEndOfFileIsNoFailure) {
   uint16_t done = 0;
   ASSERT_TRUE(files.OpenForWrite(files.data_file, "T:\\PAGE.H07"));

@@ -69,6 +69,18 @@ TEST(KeyboardServices, ReadKeyFromSetThrowsAwayKeysTypedBeforeItAsks) {
   EXPECT_EQ(TonesOf(pc, kBellHz), 0);
 }
 
+TEST(KeyboardServices, KeyWaitingLeavesTheKeyForTheNextRead) {
+  vpc::HeadlessPc pc;
+  KeyboardServices keys(pc.runtime());
+  EXPECT_FALSE(keys.KeyWaiting());
+  pc.Type("q");
+  pc.runtime().console().Delay(10);
+  EXPECT_TRUE(keys.KeyWaiting());
+  EXPECT_TRUE(keys.KeyWaiting());
+  EXPECT_EQ(pc.runtime().console().ReadKey(), 'q');
+  EXPECT_FALSE(keys.KeyWaiting());
+}
+
 TEST(KeyboardServices, BeepIs880HzFor110Milliseconds) {
   vpc::HeadlessPc pc;
   KeyboardServices(pc.runtime()).Beep();

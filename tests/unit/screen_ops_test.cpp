@@ -134,6 +134,25 @@ TEST_F(ScreenOps, SaveAndRestoreRoundTrip) {
   EXPECT_EQ(WritePos(), std::make_pair(1, 1));
 }
 
+TEST_F(ScreenOps, RegionBuffersInTheMachinesMemoryAtAFarAddress) {
+  for (int r = 1; r <= 25; ++r)
+    s.WriteText(r, 1, static_cast<AttrWord>(r), std::string(80, 'a' + r % 26));
+  const vpc::FarPtr at{0x2000, 0x0005};
+  s.SaveRegion(4, 30, 3, 20, at);
+  const auto bytes = pc.pc().memory().Raw(at.Linear(), 121);
+  EXPECT_EQ(bytes[0], 'a' + 4);
+  EXPECT_EQ(bytes[1], 4);
+  EXPECT_EQ(bytes[118], 'a' + 6);
+  EXPECT_EQ(bytes[119], 6);
+  EXPECT_EQ(bytes[120], 0);  // nothing past the region
+  s.FillRegion(4, 30, 3, 20, 0x70, ' ');
+  s.RestoreRegion(4, 30, 3, 20, at);
+  for (int r = 4; r <= 6; ++r) {
+    EXPECT_EQ(pc.Text(r, 30, 20), std::string(20, 'a' + r % 26));
+    EXPECT_EQ(pc.AttrAt(r, 49), r);
+  }
+}
+
 TEST_F(ScreenOps, ScrollsMoveRowsAndBlankTheVacatedOne) {
   for (int r = 1; r <= 5; ++r) s.WriteText(r, 1, 0x07, std::string(10, '0' + r));
   s.ScrollRegionUp(2, 3, 3, 5, 0x1E);
