@@ -11,6 +11,7 @@
 #include "shell/startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/probe_command.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -40,15 +41,7 @@ void UseRamDrive(vpc::Runtime& runtime, const base::testing::TempFolder& folder,
   runtime.dos().ConfigureDrives(drives);
 }
 
-// A command that runs `body` and returns, as a command that is done does.
-class ProbeCommand : public Command {
- public:
-  explicit ProbeCommand(std::function<void()> body) : body_(std::move(body)) {}
-  void Run() override { body_(); }
-
- private:
-  std::function<void()> body_;
-};
+using testing::ProbeCommand;
 
 // Every command word, each with a command that notes its name in `ran`.
 CommandTable RecordingCommands(std::vector<std::string>& ran) {

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
@@ -40,14 +41,7 @@ struct CommandSeen {
   bool key_waiting = false;
 };
 
-class ProbeCommand : public Command {
- public:
-  explicit ProbeCommand(std::function<void()> body) : body_(std::move(body)) {}
-  void Run() override { body_(); }
-
- private:
-  std::function<void()> body_;
-};
+using testing::ProbeCommand;
 
 // A machine with the Instructor resident and every command a probe that
 // notes what it found.

@@ -4,6 +4,7 @@
 #include "screen/frame_styles.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
+#include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
 #include "shell/text_services.hpp"
@@ -11,14 +12,8 @@
 namespace vlu {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kMoveKey = '*';
-constexpr uint8_t kUpScan = 0x48;
-constexpr uint8_t kDownScan = 0x50;
-constexpr uint8_t kLeftScan = 0x4B;
-constexpr uint8_t kRightScan = 0x4D;
 // The title's alignment, as the menus have always passed it: anything that
 // is not left or right centres.
 constexpr uint8_t kTitleAlign = 11;
@@ -64,7 +59,7 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
   screen_.SetCursorVisibility(kHiddenCursor);
 
   MenuAnswer answer;
-  answer.Key = kEsc;
+  answer.Key = keys::kEsc;
   if (menu.IsOpen || ShowMenu(menu, normal)) {
     const EndKey end = RunKeys(menu, normal, highlight);
     answer.Extended = end.extended;
@@ -144,7 +139,7 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
 
     // Enter chooses the highlighted item; on a `*` item it moves the menu.
     // Without an item that can be chosen, Enter is a key like any other.
-    if (key == kEnter && menu.Choosable(menu.Selected)) {
+    if (key == keys::kEnter && menu.Choosable(menu.Selected)) {
       key = menu.HotKey(menu.Selected);
       if (key != kMoveKey) return {false, key};
     }
@@ -161,14 +156,14 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
     if (key == 0) {
       const uint8_t scan = console_.ReadKey();
       switch (scan) {
-        case kDownScan:
+        case keys::kDownScan:
           Step(menu, +1, normal, highlight);
           break;
-        case kUpScan:
+        case keys::kUpScan:
           Step(menu, -1, normal, highlight);
           break;
-        case kLeftScan:
-        case kRightScan:
+        case keys::kLeftScan:
+        case keys::kRightScan:
           if (menu.SideKeysExit) return {true, scan};
           break;
         default:
@@ -183,8 +178,8 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
       case kSpace:
         Step(menu, +1, normal, highlight);
         break;
-      case kEsc:
-        return {false, kEsc};
+      case keys::kEsc:
+        return {false, keys::kEsc};
       case kMoveKey:
         // The record follows the moved window.
         mover_.MoveWindowByKeys(menu.Top, menu.Left);

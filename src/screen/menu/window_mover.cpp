@@ -3,6 +3,7 @@
 #include "platform/runtime/console.hpp"
 #include "screen/frame_styles.hpp"
 #include "screen/window_stack.hpp"
+#include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "shell/services.hpp"
@@ -10,20 +11,14 @@
 namespace vlu {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kUpScan = 0x48;
-constexpr uint8_t kDownScan = 0x50;
-constexpr uint8_t kLeftScan = 0x4B;
-constexpr uint8_t kRightScan = 0x4D;
-
 // While a key repeats, each repeat moves two cells more than the one
 // before, up to this step; from there on one more.
 constexpr uint8_t kFastGrowthBelow = 8;
 constexpr uint8_t kHelpTag = 2;
 
 bool IsArrowScan(uint8_t scan) {
-  return scan == kUpScan || scan == kDownScan || scan == kLeftScan || scan == kRightScan;
+  return scan == keys::kUpScan || scan == keys::kDownScan || scan == keys::kLeftScan ||
+         scan == keys::kRightScan;
 }
 
 }  // namespace
@@ -69,26 +64,26 @@ void WindowMover::MoveWindowByKeys(uint8_t& top, uint8_t& left) {
     key = console_.ReadKey();
     if (key == 0) {
       switch (console_.ReadKey()) {
-        case kUpScan:
+        case keys::kUpScan:
           windows_.MoveWindow(WindowStack::kUp, step);
           break;
-        case kDownScan:
+        case keys::kDownScan:
           windows_.MoveWindow(WindowStack::kDown, step);
           break;
-        case kLeftScan:
+        case keys::kLeftScan:
           windows_.MoveWindow(WindowStack::kLeft, step);
           break;
-        case kRightScan:
+        case keys::kRightScan:
           windows_.MoveWindow(WindowStack::kRight, step);
           break;
         default:
           key = ShowMoveHelp();
           break;
       }
-    } else if (key != kEnter && key != kEsc) {
+    } else if (key != keys::kEnter && key != keys::kEsc) {
       key = ShowMoveHelp();
     }
-  } while (key != kEnter && key != kEsc);
+  } while (key != keys::kEnter && key != keys::kEsc);
 
   top = windows_.CurrentWindow().Top;
   left = windows_.CurrentWindow().Left;
@@ -119,7 +114,7 @@ uint8_t WindowMover::ShowMoveHelp() {
         answer = scan;
         break;
       }
-    } else if (key == kEnter || key == kEsc) {
+    } else if (key == keys::kEnter || key == keys::kEsc) {
       answer = 0;
       break;
     }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The PC key codes the utility's prompts, menus and editors answer: the
+// character of a plain key, or the scan code that follows the 0 of an
+// extended key.
+namespace vlu::keys {
+
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEsc = 27;
+
+inline constexpr uint8_t kUpScan = 0x48;
+inline constexpr uint8_t kDownScan = 0x50;
+inline constexpr uint8_t kLeftScan = 0x4B;
+inline constexpr uint8_t kRightScan = 0x4D;
+
+}  // namespace vlu::keys
