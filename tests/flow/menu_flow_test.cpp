@@ -10,30 +10,18 @@
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "shell/startup/utility.hpp"
+#include "support/menu_fixture.hpp"
 
 namespace vlu {
 namespace {
 
 // The utilities menu as the start-up fills it.
 MenuRecord UtilitiesMenu(const ScreenState& st) {
-  MenuRecord menu;
-  menu.Left = static_cast<uint8_t>(st.ScreenCols / 2 - 12);
-  menu.Top = static_cast<uint8_t>(st.ScreenRows - 14);
-  menu.ItemCount = 3;
-  menu.Item(1).Assign("Page view screens");
-  menu.Item(2).Assign("Edit help files.");
-  menu.Item(3).Assign("RAM storage then exit.");
+  MenuRecord menu = testing::MakeMenu(
+      {"Page view screens", "Edit help files.", "RAM storage then exit."},
+      static_cast<uint8_t>(st.ScreenRows - 14), static_cast<uint8_t>(st.ScreenCols / 2 - 12));
   menu.Title.Assign(" UTILITIES MENU ");
-  menu.Footer.Assign(" Esc = HELP ");
-  menu.TextFore = 0;
-  menu.TextBack = 2;
-  menu.FrameFore = 1;
-  menu.FrameBack = 3;
-  menu.ExitKeys = MakeKeySet({0x1B});
-  menu.SideKeysExit = false;
-  menu.CloseOnExit = true;
-  menu.IsOpen = false;
-  PrepareMenu(menu);
+  PrepareMenu(menu);  // the width follows the title
   return menu;
 }
 
