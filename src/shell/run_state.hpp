@@ -13,6 +13,7 @@ namespace vlu {
 struct RunState {
   static constexpr size_t kCommandWordCapacity = 25;
   static constexpr uint32_t kWorkBufferSize = 17500;
+  static constexpr size_t kHelpFileNameCapacity = 30;
 
   // The first command-line parameter, upper-cased and cut to its capacity.
   std::string CommandWord;
@@ -35,6 +36,13 @@ struct RunState {
   // Set by the first video-mode warning of a page load and never cleared, so
   // the warning is shown once a run.
   bool VideoWarningShown = false;
+
+  // The help text file being edited: the name a field menu or the page
+  // viewer chose, opened in the help directory.
+  vantorel::records::FixedText<kHelpFileNameCapacity> HelpFileName;
+  // The key that ended the help editor's last line edit, kept from one
+  // editing of a help text to the next (0 before the first).
+  uint8_t HelpEditorLastKey = 0;
 };
 
 }  // namespace vlu
