@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vlu {
+
+struct Services;
+
+// Lets the user cycle the four colours of a framed window with the keys 1
+// to 4 until Y, repainting the window (at `row`, `column`, `height` rows by
+// `width` columns, frame included) after every change. Foregrounds are
+// 0..15, backgrounds 00h..70h; the four bytes are changed in place. The
+// window itself belongs to the caller.
+void ChooseColours(Services& services, uint8_t row, uint8_t column, uint8_t height, uint8_t width,
+                   uint8_t& text_fore, uint8_t& text_back, uint8_t& frame_fore,
+                   uint8_t& frame_back);
+
+}  // namespace vlu
