@@ -7,12 +7,19 @@
 // extended key.
 namespace vlu::keys {
 
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kTab = 9;
 inline constexpr uint8_t kEnter = 13;
 inline constexpr uint8_t kEsc = 27;
 
+inline constexpr uint8_t kShiftTabScan = 0x0F;
+inline constexpr uint8_t kHomeScan = 0x47;
 inline constexpr uint8_t kUpScan = 0x48;
-inline constexpr uint8_t kDownScan = 0x50;
 inline constexpr uint8_t kLeftScan = 0x4B;
 inline constexpr uint8_t kRightScan = 0x4D;
+inline constexpr uint8_t kEndScan = 0x4F;
+inline constexpr uint8_t kDownScan = 0x50;
+inline constexpr uint8_t kInsScan = 0x52;
+inline constexpr uint8_t kDelScan = 0x53;
 
 }  // namespace vlu::keys
