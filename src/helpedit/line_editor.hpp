@@ -24,7 +24,8 @@ inline constexpr uint8_t kLineShowOnly = 255;
 // codes 8, 9, 27 and extended scan codes share that one set). `cursor` is
 // the column within the field on entry and on return; `key` is the previous
 // key on entry (kLineShowOnly: show only) and the key that ended the edit
-// on return. The text comes back without trailing spaces.
+// on return. The text comes back without trailing spaces; a text of more
+// than 255 characters is cut to 255.
 void EditLine(Services& services, uint8_t column, uint8_t row, std::string& text,
               uint8_t max_length, const KeySet& allowed, const KeySet& end_keys, uint8_t mode,
               uint8_t& cursor, uint8_t& key);
