@@ -1,0 +1,146 @@
+#include "helpedit/colour_dialog.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "platform/runtime/console.hpp"
+#include "screen/colour_tables.hpp"
+#include "screen/frame_styles.hpp"
+#include "screen/screen.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/services.hpp"
+#include "shell/text_services.hpp"
+
+namespace vlu {
+namespace {
+
+// The dialog box stands three rows below the window's top, always at the
+// same column, so that it covers the help window's text wherever it is.
+constexpr uint8_t kBoxRowsBelowWindowTop = 3;
+constexpr uint8_t kBoxLeft = 29;
+constexpr uint8_t kBoxHeight = 8;
+constexpr uint8_t kBoxWidth = 22;
+
+constexpr std::array<std::string_view, 6> kBoxLines = {
+    "==COLOR ATTRIBUTES==", "1:= Text Foreground.", "2:= Text Background.",
+    "3:= Brdr Foreground.", "4:= Brdr Background.", "`Y':= All finished.",
+};
+
+// The position (1-based) of the first entry holding `colour`; a colour the
+// table lacks counts as its last position, so the next step starts over.
+template <size_t N>
+size_t PositionOf(const ColourTable<N>& table, uint8_t colour) {
+  for (size_t position = 1; position <= N; ++position) {
+    if (table[position] == colour) return position;
+  }
+  return N;
+}
+
+// One colour of the window with its place in its table.
+template <size_t N>
+struct CycledColour {
+  CycledColour(const ColourTable<N>& table, uint8_t& colour)
+      : table(table), colour(colour), position(PositionOf(table, colour)) {}
+
+  void Step() {
+    position = position == N ? 1 : position + 1;
+    colour = table[position];
+  }
+
+  const ColourTable<N>& table;
+  uint8_t& colour;
+  size_t position;
+};
+
+AttrWord Attribute(uint8_t fore, uint8_t back) {
+  return static_cast<AttrWord>(static_cast<uint8_t>(fore + back));
+}
+
+// Gives the window its colours again without touching its characters: the
+// frame attribute on its four edges, the text attribute inside. A window
+// too thin to have an inside is all text.
+void RepaintWindow(Screen& screen, uint8_t row, uint8_t column, uint8_t height, uint8_t width,
+                   AttrWord text_attr, AttrWord frame_attr) {
+  if (height < 2 || width < 2) {
+    screen.PaintRegion(row, column, height, width, text_attr);
+    return;
+  }
+  const auto bottom = static_cast<uint8_t>(row + height - 1);
+  const auto right = static_cast<uint8_t>(column + width - 1);
+  screen.PaintRegion(row, column, 1, width, frame_attr);
+  screen.PaintRegion(row, column, height, 1, frame_attr);
+  screen.PaintRegion(row, right, height, 1, frame_attr);
+  screen.PaintRegion(bottom, column, 1, width, frame_attr);
+  screen.PaintRegion(static_cast<uint8_t>(row + 1), static_cast<uint8_t>(column + 1),
+                     static_cast<uint8_t>(height - 2), static_cast<uint8_t>(width - 2), text_attr);
+}
+
+bool IsDialogKey(uint8_t key) {
+  return (key >= '1' && key <= '4') || key == 'Y';
+}
+
+// Shows the dialog box in the colours chosen so far and waits for one of
+// its keys; every other key beeps. The screen under the box is given back
+// before the key is answered, so the caller repaints a clean window.
+uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
+                     AttrWord frame_attr) {
+  Screen& screen = services.screen;
+  const auto top = static_cast<uint8_t>(window_row + kBoxRowsBelowWindowTop);
+  std::array<uint8_t, Screen::RegionBytes(kBoxHeight, kBoxWidth)> under{};
+  screen.SaveRegion(top, kBoxLeft, kBoxHeight, kBoxWidth, under);
+  DrawBox(screen, top, kBoxLeft, kBoxHeight, kBoxWidth, text_attr, frame_attr,
+          kDoubleTopSingleSideFrame);
+  for (size_t i = 0; i < kBoxLines.size(); ++i) {
+    screen.WriteText(static_cast<uint8_t>(top + 1 + i), kBoxLeft + 1, kCharsOnly, kBoxLines[i]);
+  }
+
+  KeyboardServices& keys = services.keys;
+  keys.FlushKeyboard();
+  for (;;) {
+    const uint8_t key = UpperCaseChar(keys.console().ReadKey());
+    // The flush also drops the scan code of an extended key, whose 0 has
+    // just been read: function and cursor keys beep once.
+    keys.FlushKeyboard();
+    if (IsDialogKey(key)) {
+      screen.RestoreRegion(top, kBoxLeft, kBoxHeight, kBoxWidth, under);
+      return key;
+    }
+    keys.Beep();
+  }
+}
+
+}  // namespace
+
+void ChooseColours(Services& services, uint8_t row, uint8_t column, uint8_t height, uint8_t width,
+                   uint8_t& text_fore, uint8_t& text_back, uint8_t& frame_fore,
+                   uint8_t& frame_back) {
+  CycledColour text_foreground(ForegroundColours, text_fore);
+  CycledColour text_background(BackgroundColours, text_back);
+  CycledColour frame_foreground(ForegroundColours, frame_fore);
+  CycledColour frame_background(BackgroundColours, frame_back);
+
+  for (;;) {
+    const uint8_t key = AskDialogKey(services, row, Attribute(text_fore, text_back),
+                                     Attribute(frame_fore, frame_back));
+    switch (key) {
+      case '1':
+        text_foreground.Step();
+        break;
+      case '2':
+        text_background.Step();
+        break;
+      case '3':
+        frame_foreground.Step();
+        break;
+      case '4':
+        frame_background.Step();
+        break;
+      default:
+        return;  // Y
+    }
+    RepaintWindow(services.screen, row, column, height, width, Attribute(text_fore, text_back),
+                  Attribute(frame_fore, frame_back));
+  }
+}
+
+}  // namespace vlu
