@@ -6,17 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 
 namespace vlu {
 namespace {
 
+using testing::Paced;
 using testing::PagesFixture;
 
 struct Colours {
@@ -37,20 +38,6 @@ struct Window {
 
 // The help window's usual size, at row 5.
 constexpr Window kHelpWindow{5, 9, 12, 62};
-
-// The dialog throws away keys typed ahead, as a hurried user finds out; a
-// script keeps its keys a tenth of a second apart, as a person does.
-std::string Paced(const std::string& keys) {
-  std::string paced;
-  size_t start = 0;
-  while (start < keys.size()) {
-    const size_t end = std::min(keys.find(' ', start), keys.size());
-    if (!paced.empty()) paced += " ~100 ";
-    paced += keys.substr(start, end - start);
-    start = end + 1;
-  }
-  return paced;
-}
 
 Colours Choose(PagesFixture& f, const Window& w, Colours colours, const std::string& keys) {
   f.pc.Type(Paced(keys));
