@@ -22,4 +22,8 @@ inline constexpr uint8_t kDownScan = 0x50;
 inline constexpr uint8_t kInsScan = 0x52;
 inline constexpr uint8_t kDelScan = 0x53;
 
+inline constexpr uint8_t kAltDScan = 0x20;
+inline constexpr uint8_t kAltXScan = 0x2D;
+inline constexpr uint8_t kAltEqualsScan = 0x83;
+
 }  // namespace vlu::keys

@@ -1,0 +1,227 @@
+#include "helpedit/help_text_editor.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "helpedit/colour_dialog.hpp"
+#include "helpedit/editor_key_help.hpp"
+#include "helpedit/help_lines.hpp"
+#include "helpedit/line_editor.hpp"
+#include "screen/frame_styles.hpp"
+#include "screen/menu/window_mover.hpp"
+#include "screen/screen.hpp"
+#include "screen/window_stack.hpp"
+#include "shell/key_codes.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/run_state.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+namespace {
+
+using vantorel::records::HelpTextRecord;
+
+// The window always has room for all ten lines of 60 columns and its frame.
+constexpr uint8_t kWindowHeight = HelpLines::kLast + 2;
+constexpr uint8_t kWindowWidth = HelpLines::kLength + 2;
+constexpr uint8_t kHelpWindowTag = 2;
+constexpr std::string_view kBottomText = " Press `Esc' key for HELP ";
+
+constexpr uint8_t kLineLength = HelpLines::kLength;
+
+// The keys that end a line edit here, beside Enter. Backspace and Esc are
+// plain keys; the others are the scan codes of extended keys, so the space
+// bar types a space while Alt-D, whose scan code is 32 too, ends the edit.
+const KeySet& EndKeys() {
+  static const KeySet keys = MakeKeySet(
+      {keys::kBackspace, keys::kEsc, keys::kAltDScan, keys::kAltXScan, keys::kHomeScan,
+       keys::kUpScan, keys::kLeftScan, keys::kRightScan, keys::kDownScan, keys::kAltEqualsScan});
+  return keys;
+}
+
+const KeySet& TypedKeys() {
+  static const KeySet keys = [] {
+    KeySet set;
+    for (int c = 32; c <= 127; ++c) set.set(static_cast<size_t>(c));
+    return set;
+  }();
+  return keys;
+}
+
+AttrWord Attribute(uint8_t fore, uint8_t back) {
+  return static_cast<AttrWord>(static_cast<uint8_t>(fore + back));
+}
+
+// One editing of a help text in its window, from opening to closing.
+class HelpWindowEditor {
+ public:
+  HelpWindowEditor(Services& services, HelpTextRecord& record)
+      : services_(services),
+        record_(record),
+        lines_(record),
+        last_key_(services.run.HelpEditorLastKey),
+        window_row_(record.WindowRow),
+        window_column_(record.WindowColumn) {}
+
+  void Run() {
+    if (!Open()) return;
+    EditUntilDone();
+    Close();
+  }
+
+ private:
+  // False when the window stack refused the window; its box has told the
+  // user why, and the record is left as it was.
+  bool Open() {
+    const HelpTextRecord& r = record_;
+    WindowStack& windows = services_.windows;
+    if (!windows.OpenWindow(window_row_, window_column_, kWindowHeight, kWindowWidth,
+                            Attribute(r.TextForeground, r.TextBackground),
+                            Attribute(r.FrameForeground, r.FrameBackground),
+                            kDoubleTopSingleSideFrame, kHelpWindowTag)) {
+      return false;
+    }
+    // The help is always shown in a window of this size, whatever the file held.
+    record_.WindowHeight = kWindowHeight;
+    record_.WindowWidth = kWindowWidth;
+    windows.WindowTitle(WindowStack::kTopEdge, WindowStack::kAlignCentre, r.Title.View());
+    windows.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, kBottomText);
+    Redraw();
+    Screen& screen = services_.screen;
+    saved_cursor_shape_ = screen.GetCursorShape();
+    screen.SetCursorShape(screen.state().UnderlineCursor);
+    return true;
+  }
+
+  // The inside blanked in the window's text colours, then the lines written
+  // over it without touching those colours.
+  void Redraw() {
+    const WindowRecord& w = services_.windows.CurrentWindow();
+    Screen& screen = services_.screen;
+    const auto inside_top = static_cast<uint8_t>(w.Top + 1);
+    const auto inside_left = static_cast<uint8_t>(w.Left + 1);
+    screen.FillRegion(inside_top, inside_left, static_cast<uint8_t>(w.Height - 2),
+                      static_cast<uint8_t>(w.Width - 2), w.Attr, ' ');
+    for (int n = HelpLines::kFirst; n <= HelpLines::kLast; ++n) {
+      screen.WriteText(static_cast<uint8_t>(inside_top + n - HelpLines::kFirst), inside_left,
+                       kCharsOnly, lines_[n]);
+    }
+  }
+
+  void EditUntilDone() {
+    for (;;) {
+      // After Enter the next line starts at its beginning and keys typed
+      // meanwhile go on into it; after any other key they are dropped.
+      if (last_key_ == keys::kEnter) {
+        cursor_column_ = 1;
+      } else {
+        services_.keys.FlushKeyboard();
+      }
+      std::string text = lines_[current_line_];
+      EditCurrentLine(text);
+      while (last_key_ == keys::kEsc) {
+        ShowEditorKeyHelp(services_);
+        EditCurrentLine(text);
+      }
+      lines_.Set(current_line_, text);
+      if (last_key_ == keys::kAltXScan) return;
+      FollowKey(text);
+    }
+  }
+
+  void EditCurrentLine(std::string& text) {
+    EditLine(services_, 1, static_cast<uint8_t>(current_line_ - HelpLines::kFirst + 1), text,
+             kLineLength, TypedKeys(), EndKeys(), kLineModePlain, cursor_column_, last_key_);
+  }
+
+  // What the key that ended the line edit asks for; `text` is the line as
+  // the edit left it.
+  void FollowKey(const std::string& text) {
+    switch (last_key_) {
+      case keys::kUpScan:
+        LineUp();
+        break;
+      case keys::kDownScan:
+        LineDown();
+        break;
+      case keys::kRightScan:  // Right or a character at the last column
+        LineDown();
+        cursor_column_ = 1;
+        break;
+      case keys::kLeftScan:
+      case keys::kBackspace:  // at the first column: on after the line above
+        LineUp();
+        cursor_column_ =
+            static_cast<uint8_t>(std::min<size_t>(lines_[current_line_].size() + 1, kLineLength));
+        break;
+      case keys::kEnter:
+        LineDown();
+        if (current_line_ < HelpLines::kLast) {
+          lines_.SplitInto(current_line_, text, cursor_column_);
+          Redraw();
+        }
+        break;
+      case keys::kHomeScan:  // at the first column
+        current_line_ = HelpLines::kFirst;
+        break;
+      case keys::kAltDScan:
+        lines_.Delete(current_line_);
+        Redraw();
+        break;
+      case keys::kAltEqualsScan:
+        services_.keys.Beep();
+        WindowMover(services_).MoveWindowByKeys(window_row_, window_column_);
+        services_.keys.Beep();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void LineUp() {
+    if (current_line_ > HelpLines::kFirst) {
+      --current_line_;
+    } else {
+      services_.keys.Beep();
+    }
+  }
+  void LineDown() {
+    if (current_line_ < HelpLines::kLast) {
+      ++current_line_;
+    } else {
+      services_.keys.Beep();
+    }
+  }
+
+  void Close() {
+    HelpTextRecord& r = record_;
+    r.LineCount = lines_.LineCount();
+    r.WindowRow = window_row_;
+    r.WindowColumn = window_column_;
+    lines_.StoreIn(r);
+    ChooseColours(services_, r.WindowRow, r.WindowColumn, r.WindowHeight, r.WindowWidth,
+                  r.TextForeground, r.TextBackground, r.FrameForeground, r.FrameBackground);
+    services_.windows.CloseWindow();
+    services_.screen.SetCursorShape(saved_cursor_shape_);
+  }
+
+  Services& services_;
+  HelpTextRecord& record_;
+  HelpLines lines_;
+  // Kept on the run state: the next editing starts knowing how this one ended.
+  uint8_t& last_key_;
+  uint8_t window_row_;
+  uint8_t window_column_;
+  int current_line_ = HelpLines::kFirst;
+  uint8_t cursor_column_ = 1;
+  uint16_t saved_cursor_shape_ = 0;
+};
+
+}  // namespace
+
+void EditHelpText(Services& services, HelpTextRecord& record) {
+  HelpWindowEditor(services, record).Run();
+}
+
+}  // namespace vlu
