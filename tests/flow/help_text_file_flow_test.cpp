@@ -1,0 +1,160 @@
+// The demo application's help texts through the help text file's load, on
+// the headless machine with the Instructor resident in the same process:
+// the utility starts as usual, and a stand-in for the EDIT command names the
+// help file of every field of every page, as the field choice does, and
+// loads it. The files vlfile makes from the demo's sources load without a
+// word; a field without one asks whether to make a new file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "helpedit/help_text_file.hpp"
+#include "pages/page_lookup.hpp"
+#include "platform/dos/dos_drives.hpp"
+#include "platform/headless/headless_pc.hpp"
+#include "records/help_text_record.hpp"
+#include "shell/checked_files.hpp"
+#include "shell/instructor_link.hpp"
+#include "shell/program_data.hpp"
+#include "shell/run_state.hpp"
+#include "shell/services.hpp"
+#include "shell/startup/utility.hpp"
+#include "support/dos_fixture.hpp"
+#include "support/instructor_fixture.hpp"
+#include "support/probe_command.hpp"
+#include "support/temp_folder.hpp"
+#include "support/utility_run.hpp"
+#include "vlfile/help_source.hpp"
+#include "vlfile/vlfile_command.hpp"
+
+namespace vlu {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = VLU_DEMO_SOURCE_DIR;
+
+// The demo's schema with its disk directory on the test's drive T:.
+std::string DemoSchema() {
+  const std::optional<std::string> text = vlfile::ReadWholeFile((kDemo / "DEMO.SCH").string());
+  if (!text) throw std::runtime_error("no DEMO.SCH");
+  std::string schema = std::regex_replace(*text, std::regex(R"(\ndisk[^\n]*)"), "\ndisk T:\\");
+  return std::regex_replace(schema, std::regex(R"(\nram[^\n]*)"), "\nram R:\\");
+}
+
+// Every demo help source as vlfile makes its file, by DOS name (BCCUST.H01).
+std::map<std::string, std::string> DemoHelpFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(kDemo / "help")) {
+    const std::string source = entry.path().filename().string();
+    const std::optional<std::string> text = vlfile::ReadWholeFile(entry.path().string());
+    if (!text) throw std::runtime_error("cannot read " + source);
+    const auto bytes =
+        vantorel::records::HelpTextRecordBytes(vlfile::ParseHelpSource(*text, source));
+    files["BC" + source.substr(0, source.size() - std::string(".help").size())] =
+        std::string(bytes.begin(), bytes.end());
+  }
+  return files;
+}
+
+struct Loaded {
+  std::string name;
+  bool usable = false;
+  std::string record;
+};
+
+TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
+  base::testing::TempFolder disk("vlu-demo-help-disk");
+  base::testing::TempFolder ram("vlu-demo-help-ram");
+  const std::map<std::string, std::string> demo = DemoHelpFiles();
+  ASSERT_FALSE(demo.empty());
+  for (const auto& [name, bytes] : demo) vpc::testing::WriteHostFile(disk / name, bytes);
+
+  vpc::HeadlessPc pc;
+  vpc::DriveSettings drives;
+  drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
+  drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
+  pc.runtime().dos().ConfigureDrives(drives);
+  testing::InstallInstructor(pc.pc(), DemoSchema());
+  // A key ends the title screen (keys typed while it is wiped away are
+  // thrown away); each field without a help file is answered N (the demo's
+  // four pages have 26 fields).
+  std::string keys = "~200 Enter";
+  const size_t fields_without_help = 26 - demo.size();
+  for (size_t i = 0; i < fields_without_help; ++i) keys += " ~3000 N";
+  pc.Type(keys);
+
+  std::vector<Loaded> loaded;
+  std::string saved_name;
+  CommandTable commands;
+  commands["EDIT"] = [&](Services& services) {
+    return std::make_unique<testing::ProbeCommand>([&] {
+      Services& s = services;
+      pc.ShootBeforeEachKey();
+      for (uint8_t page = 1; page <= 9; ++page) {
+        const vantorel::records::PageEntry& entry = s.instructor.CommRecord.Page(page);
+        if (entry.PageTitle.Empty()) continue;
+        for (uint8_t field = 1; field <= 21; ++field) {
+          if (entry.FieldRow[field - 1u] == 0 && entry.FieldColumn[field - 1u] == 0) continue;
+          Loaded l;
+          l.name = HelpNameForField(s, page, field);
+          s.run.HelpFileName.Assign(l.name);
+          l.usable = LoadHelpText(s);
+          const auto buffer = s.files.BufferBytes(program_data::kHelpTextAt,
+                                                  vantorel::records::kHelpTextRecordLength);
+          l.record.assign(buffer.begin(), buffer.end());
+          loaded.push_back(l);
+        }
+      }
+      // The last file loaded goes back as it came.
+      for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        if (!it->usable) continue;
+        s.run.HelpFileName.Assign(it->name);
+        ASSERT_TRUE(LoadHelpText(s));
+        SaveHelpText(s);
+        saved_name = it->name;
+        break;
+      }
+    });
+  };
+  Utility utility(pc.runtime(), std::move(commands));
+
+  EXPECT_EQ(testing::RunUtility(utility, {"EDIT"}), 0);
+
+  ASSERT_EQ(loaded.size(), 26u);
+  size_t silent = 0;
+  for (const Loaded& l : loaded) {
+    SCOPED_TRACE(l.name);
+    const auto found = demo.find(l.name);
+    if (found != demo.end()) {
+      EXPECT_TRUE(l.usable);
+      EXPECT_EQ(l.record, found->second);
+      ++silent;
+    } else {
+      EXPECT_FALSE(l.usable) << "answered N";
+    }
+  }
+  EXPECT_EQ(silent, demo.size()) << "every demo help file is the help of a field";
+  // Only the new-file questions waited for a key, each for a missing file.
+  ASSERT_EQ(pc.ShotsBeforeKeys().size(), fields_without_help);
+  for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) {
+    bool asked = false;
+    for (int row = 1; row <= shot.rows; ++row) {
+      asked = asked || shot.Row(row).find("New file or file not found.") != std::string::npos;
+    }
+    EXPECT_TRUE(asked);
+  }
+  ASSERT_FALSE(saved_name.empty());
+  EXPECT_EQ(vpc::testing::ReadHostFile(disk / saved_name), demo.at(saved_name));
+  EXPECT_EQ(vpc::testing::HostNamesIn(disk.path()).size(), demo.size())
+      << "no file was made for a field answered N";
+  EXPECT_TRUE(pc.clock().ScriptDone());
+}
+
+}  // namespace
+}  // namespace vlu
