@@ -27,6 +27,7 @@ targets=(
   "kitty_keys_fuzz 256"             # one key report
   "page_screen_file_fuzz 8192"      # 50 x 80 cells and the trailer: 8,007 bytes
   "help_text_file_fuzz 1024"        # one 687-byte record
+  "help_text_load_fuzz 1024"        # the same file through the utility's load and save
   "program_file_config_fuzz 8192"   # the last 2,204 bytes count
 )
 
