@@ -1,6 +1,5 @@
 #include "helpedit/line_editor.hpp"
 
-
 #include "helpedit/edited_line.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
