@@ -317,8 +317,9 @@ TEST_F(PickMenuTest, EmptyMenuShowsItsFrameAndEndsOnlyOnExitKeysAndEsc) {
     int bells;
   };
   const Case cases[] = {
-      {"Down Up Space Enter x F1 Esc", {false, 27, 0}, 3},
-      {"Enter Down F2", {true, kF2Scan, 0}, 1},
+      // Nothing to move to: the arrows and the space bar ring like Enter.
+      {"Down Up Space Enter x F1 Esc", {false, 27, 0}, 6},
+      {"Enter Down F2", {true, kF2Scan, 0}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -348,11 +349,83 @@ TEST_F(PickMenuTest, EmptyMenuShowsItsFrameAndEndsOnlyOnExitKeysAndEsc) {
   }
 }
 
+// A field menu's settings: the page's title, " Esc = PAGE ", Esc and F1
+// ending it, and Left and Right.
+MenuRecord FieldMenu(std::initializer_list<std::string_view> items) {
+  MenuRecord m = MakeMenu(items);
+  m.Title.Assign(" MAIN ");
+  m.Footer.Assign(" Esc = PAGE ");
+  m.ExitKeys = MakeKeySet({27, 59});
+  m.SideKeysExit = true;
+  PrepareMenu(m);
+  return m;
+}
+
+TEST_F(PickMenuTest, FooterWiderThanTheItemsWidensTheWindowAndLeavesNothingBehind) {
+  struct Case {
+    std::initializer_list<std::string_view> items;
+    int rows;
+  };
+  // Without items the frame alone; with a 10-character item, the footer
+  // (12) still sets the width: 14 inside, columns 10-25.
+  const Case cases[] = {{{}, 2}, {{"A:ABCD.H07"}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    MenuFixture fixture;
+    MenuRecord m = FieldMenu(c.items);
+    const vpc::ScreenShot original = fixture.pc.Shot();
+    fixture.pc.ShootBeforeEachKey();
+    fixture.pc.Type("Esc");
+
+    EXPECT_EQ(fixture.menus.PickMenu(m), (MenuAnswer{false, 27, static_cast<uint8_t>(c.rows - 2)}));
+
+    const vpc::ScreenShot& shown = fixture.pc.ShotsBeforeKeys().at(0);
+    const int bottom = kTop + c.rows - 1;
+    EXPECT_EQ(shown.Text(kTop, kLeft, 16), "\xD5\xCD\xCD\xCD\xCD MAIN \xCD\xCD\xCD\xCD\xB8");
+    EXPECT_EQ(shown.Text(bottom, kLeft, 16), "\xD4\xCD Esc = PAGE \xCD\xBE");
+    EXPECT_EQ(shown.CharAt(bottom, kLeft + 16),
+              testing::WindowFixture::PatternChar(bottom, kLeft + 16));
+    if (c.rows == 3) {
+      // The highlight spans the whole inside.
+      EXPECT_EQ(shown.Text(kTop + 1, kLeft, 16), "\xB3" + Padded("A:ABCD.H07", 14) + "\xB3");
+      for (int col = kLeft + 1; col <= kLeft + 14; ++col) {
+        EXPECT_EQ(shown.AttrAt(kTop + 1, col), kHighlight) << col;
+      }
+    }
+    // Every cell the footer covered is given back.
+    EXPECT_EQ(fixture.pc.Shot().cells, original.cells);
+  }
+}
+
+TEST_F(PickMenuTest, FieldMenuWithoutItemsAnswersEscF1LeftAndRightAndRingsForTheRest) {
+  struct Case {
+    const char* keys;
+    MenuAnswer answer;
+    int bells;
+  };
+  const Case cases[] = {
+      {"Esc", {false, 27, 0}, 0},
+      {"F1", {true, 59, 0}, 0},
+      {"Left", {true, 0x4B, 0}, 0},
+      {"Right", {true, 0x4D, 0}, 0},
+      {"Enter Up Down Space a A 1 F2 PgDn Esc", {false, 27, 0}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    MenuFixture fixture;
+    MenuRecord m = FieldMenu({});
+    fixture.pc.Type(c.keys);
+    EXPECT_EQ(fixture.menus.PickMenu(m), c.answer);
+    EXPECT_EQ(fixture.Bells(), c.bells);
+    EXPECT_TRUE(fixture.pc.clock().ScriptDone());
+  }
+}
+
 TEST_F(PickMenuTest, MenuWithoutAChoosableItemDoesNotHang) {
   MenuRecord m = MakeMenu({"  one", "  two"});
   f.pc.Type("Down Space Up Enter Esc");
   EXPECT_EQ(f.menus.PickMenu(m), (MenuAnswer{false, 27, 0}));
-  EXPECT_EQ(f.Bells(), 1);  // Enter chooses nothing
+  EXPECT_EQ(f.Bells(), 4);  // nothing to move to, and Enter chooses nothing
 }
 
 TEST_F(PickMenuTest, TypingTheMarkOfAnItemWithoutHotKeyChoosesNothing) {

@@ -27,6 +27,15 @@ int ItemWithHotKey(const MenuRecord& menu, uint8_t key) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The columns inside the frame: the menu's width, or more where the footer
+// needs it. The footer starts a column in from the frame's corner and keeps a
+// frame column before the other corner, so it never covers the corner nor
+// runs past the window, whose save area would not give those cells back.
+int InsideWidth(const MenuRecord& menu) {
+  const int footer = static_cast<int>(menu.Footer.View().size()) + 2;
+  return menu.Width > footer ? menu.Width : footer;
+}
+
 }  // namespace
 
 uint8_t ChoiceOf(const MenuRecord& menu, uint8_t key) {
@@ -79,7 +88,7 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
 bool PickMenus::ShowMenu(MenuRecord& menu, AttrWord normal) {
   const int items = menu.ItemsInUse();
   if (!windows_.OpenWindow(menu.Top, menu.Left, static_cast<uint8_t>(items + 2),
-                           static_cast<uint8_t>(menu.Width + 2), normal,
+                           static_cast<uint8_t>(InsideWidth(menu) + 2), normal,
                            ColorAttr(menu.FrameFore, menu.FrameBack), kDoubleTopSingleSideFrame,
                            kMenuTag)) {
     return false;
@@ -97,14 +106,15 @@ bool PickMenus::ShowMenu(MenuRecord& menu, AttrWord normal) {
 }
 
 void PickMenus::Paint(const MenuRecord& menu, int item, AttrWord attr) {
-  if (item < 1 || item > menu.ItemsInUse() || menu.Width < 1) return;
+  if (item < 1 || item > menu.ItemsInUse() || InsideWidth(menu) < 1) return;
   screen_.PaintRegion(static_cast<uint8_t>(menu.Top + item), static_cast<uint8_t>(menu.Left + 1), 1,
-                      static_cast<uint8_t>(menu.Width), attr);
+                      static_cast<uint8_t>(InsideWidth(menu)), attr);
 }
 
 void PickMenus::Step(MenuRecord& menu, int direction, AttrWord normal, AttrWord highlight) {
   const int items = menu.ItemsInUse();
-  if (items == 0) return;
+  // With nothing to choose nothing is highlighted.
+  if (menu.ChoosableCount() == 0) return;
   Paint(menu, menu.Selected, normal);
   int selected = menu.Selected;
   for (int tries = 0; tries < items; ++tries) {
@@ -117,6 +127,16 @@ void PickMenus::Step(MenuRecord& menu, int direction, AttrWord normal, AttrWord 
   }
   menu.Selected = static_cast<int16_t>(selected);
   Paint(menu, menu.Selected, highlight);
+}
+
+void PickMenus::StepOrBell(MenuRecord& menu, int direction, AttrWord normal, AttrWord highlight) {
+  // In a menu with nothing to choose (a page without fields) the keys that
+  // move the highlight mean nothing, and say so as every such key does.
+  if (menu.ChoosableCount() == 0) {
+    Bell();
+    return;
+  }
+  Step(menu, direction, normal, highlight);
 }
 
 void PickMenus::Bell() {
@@ -157,10 +177,10 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
       const uint8_t scan = console_.ReadKey();
       switch (scan) {
         case keys::kDownScan:
-          Step(menu, +1, normal, highlight);
+          StepOrBell(menu, +1, normal, highlight);
           break;
         case keys::kUpScan:
-          Step(menu, -1, normal, highlight);
+          StepOrBell(menu, -1, normal, highlight);
           break;
         case keys::kLeftScan:
         case keys::kRightScan:
@@ -176,7 +196,7 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
 
     switch (key) {
       case kSpace:
-        Step(menu, +1, normal, highlight);
+        StepOrBell(menu, +1, normal, highlight);
         break;
       case keys::kEsc:
         return {false, keys::kEsc};

@@ -49,7 +49,12 @@ class PickMenus {
   // user choose, and closes it again when CloseOnExit is set. The cursor
   // shape and the write position are as they were before. Where the stack
   // refuses the menu window (its box has been shown) the answer is that of
-  // Esc, and nothing is drawn or closed.
+  // Esc, and nothing is drawn or closed. The window is Width columns inside
+  // its frame, or wider where the footer would otherwise reach the corner.
+  // A menu without items (a page without fields) is its frame with the
+  // title and the footer, and nothing is highlighted: Esc, the exit keys
+  // and, with SideKeysExit, Left and Right end it; `*` moves it; Enter, Up,
+  // Down, the space bar and every other key ring.
   [[nodiscard]] MenuAnswer PickMenu(MenuRecord& menu);
 
  private:
@@ -66,6 +71,8 @@ class PickMenus {
   // Moves the highlight to the next (or previous) item that can be chosen,
   // round from the last item to the first; at most once round the menu.
   void Step(MenuRecord& menu, int direction, AttrWord normal, AttrWord highlight);
+  // Step, or a bell where no item can be chosen.
+  void StepOrBell(MenuRecord& menu, int direction, AttrWord normal, AttrWord highlight);
   void Bell();
 
   Screen& screen_;
