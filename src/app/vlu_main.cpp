@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/program_path.hpp"
+#include "helpedit/edit_command.hpp"
 #include "link/resident_handler.hpp"
 #include "link/runtime_folder.hpp"
 #include "link/socket_instructor.hpp"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
                                     std::make_shared<vantorel::link::SocketInstructor>(socket));
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;
+    commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
     vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(args);
   });

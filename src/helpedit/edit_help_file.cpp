@@ -1,0 +1,24 @@
+#include "helpedit/edit_help_file.hpp"
+
+#include "helpedit/help_text_buffer.hpp"
+#include "helpedit/help_text_editor.hpp"
+#include "helpedit/help_text_file.hpp"
+#include "shell/instructor_link.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+
+void EditHelpFile(Services& services) {
+  if (!LoadHelpText(services)) return;
+  // The record lives in the program's data, where the file's block read put
+  // it and the save's block write takes it from.
+  vantorel::records::HelpTextRecord record = ReadHelpTextBuffer(services);
+  // The Instructor's answers are not looked at: editing goes on either way.
+  services.instructor.Disable();
+  EditHelpText(services, record);
+  services.instructor.Enable();
+  WriteHelpTextBuffer(services, record);
+  SaveHelpText(services);
+}
+
+}  // namespace vlu

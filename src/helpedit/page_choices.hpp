@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "screen/menu/menu_record.hpp"
+#include "screen/menu/pick_menus.hpp"
+
+namespace vlu {
+
+struct Services;
+
+// Told while each glyph of the page pointer is on the screen, before the
+// tick it stays for: its row and column. For whoever shows or measures the
+// pointer step by step.
+using PointerStepListener = std::function<void(uint8_t row, uint8_t column)>;
+
+// The two levels of choice of help editing, made from the Instructor's page
+// table: the page choices, one item per page with a title, and for each such
+// page a field menu, one item per present field naming its help text file.
+// The menus are built once and live as long as the command that made them,
+// so a menu comes back with the item last highlighted.
+class PageChoices {
+ public:
+  static constexpr int kPageChoicesMenu = 0;
+  static constexpr int kPageSlots = 9;
+
+  explicit PageChoices(Services& services);
+
+  // Fills the page choices and the field menu of every page with a title,
+  // and prepares them.
+  void BuildPageChoices();
+  // A pointer runs to the page choices, one step a timer tick, and the user
+  // picks a page: `page` becomes its slot. Esc asks whether the session is
+  // finished; N shows the page choices again, Y sets `finished` and leaves
+  // `page` as it was. With no page at all the box "No schema pages
+  // identified." is shown and `finished` is set.
+  void ChoosePage(uint8_t& page, bool& finished);
+  // "Are you finished with session, Y/N? ": `finished` is the answer Y.
+  void AskFinished(bool& finished);
+  // The field menu of `page` until a field is chosen: its help text file
+  // name, with `key` its letter. Left and Right step to the neighbouring
+  // page with a title, round the nine slots; F1 and any other key that ends
+  // the menu show it again; Esc goes back to the page choices, and when
+  // the user is finished there `key` is 27 and the name is empty.
+  [[nodiscard]] std::string ChooseHelpFile(uint8_t& page, uint8_t& key);
+  // One turn of the editing loop on RunState::CurrentPage: a field chosen,
+  // its help text loaded, edited and saved: true. False when there is no
+  // page, or when the user, leaving the field menus, confirms being done.
+  [[nodiscard]] bool EditCycle();
+
+  // Menu 0 is the page choices; menu i (1..9) the field menu of slot i,
+  // filled only when that slot has a title.
+  std::array<MenuRecord, kPageSlots + 1> PageMenus{};
+  // Per slot (index 0 for slot 1): 0 without a title, else the page's place
+  // among the pages with a title, which is its letter's number (A = 1).
+  std::array<uint8_t, kPageSlots> PageLetterNumber{};
+
+  void SetPointerListener(PointerStepListener listener) { on_pointer_ = std::move(listener); }
+
+ private:
+  [[nodiscard]] bool HasTitle(int slot) const;
+  // The slot of the n-th page with a title, or 0.
+  [[nodiscard]] uint8_t SlotOfLetter(int n) const;
+  void BuildFieldMenu(int slot, int letter_number);
+  void RunPointer();
+  // `glyph` at (row, column) for one tick, characters only; then the cell
+  // shows what it showed before.
+  void ShowPointerStep(uint8_t row, uint8_t column, char glyph);
+
+  Services& services_;
+  PickMenus menus_;
+  PointerStepListener on_pointer_;
+};
+
+}  // namespace vlu
