@@ -1,0 +1,83 @@
+// VLU.EXE EDIT in a terminal beside the real Instructor: a page and a field
+// chosen, a new help file made and edited while the Instructor is disabled,
+// saved, and the two questions on the way out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "e2e_paths.hpp"
+#include "resident_instructor.hpp"
+
+namespace vlu_test {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* kBanner =
+    " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
+
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool Shows(const PtyTerminal& t, std::string_view text) {
+  for (int row = 0; row < 25; ++row) {
+    if (Contains(t.RowText(row), text)) return true;
+  }
+  return false;
+}
+
+TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSaved) {
+  const ResidentInstructorFixture instructor;
+  // The schema's disk directory, DATA\, in the utility's working directory.
+  const std::filesystem::path data = std::filesystem::path(instructor.folder()) / "DATA";
+  std::filesystem::create_directory(data);
+  const std::filesystem::path help_file = data / "ABMAIN.H01";
+  PtyTerminal t(instructor.Utility({"edit"}));
+
+  ASSERT_TRUE(t.WaitForText(kBanner));
+  t.Type("\r");  // ends the title screen
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES", seconds(10)));
+  EXPECT_TRUE(t.WaitForText("A: MAIN"));
+  EXPECT_TRUE(t.WaitForText("B: CUST"));
+  t.Type("a");
+  ASSERT_TRUE(t.WaitForText("A:ABMAIN.H01"));
+  EXPECT_TRUE(t.WaitForText("Esc = PAGE"));
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForText("Do you wish to initialize"));
+  EXPECT_TRUE(t.WaitForText("New file or file not found."));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Press `Esc' key for HELP"));
+  // While the editor is open the Instructor stays out of the way.
+  EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: disabled"));
+  t.Type("Tip");
+  ASSERT_TRUE(t.WaitForText("Tip file."));
+  t.Type("\x1bx");  // Alt-X
+  ASSERT_TRUE(t.WaitForText("COLOR ATTRIBUTES"));
+  t.Type("y");
+  // Saved, and the field menu of the same page is back.
+  ASSERT_TRUE(t.WaitUntil([&] { return std::filesystem::exists(help_file); }));
+  EXPECT_TRUE(t.WaitUntil([&] { return !Shows(t, "COLOR ATTRIBUTES"); }));
+  EXPECT_TRUE(t.WaitForText("A:ABMAIN.H01"));
+  EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: enabled"));
+  EXPECT_EQ(std::filesystem::file_size(help_file), 687u);
+
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+  const std::optional<int> status = t.WaitExit(seconds(10));
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  EXPECT_TRUE(t.CursorNow().visible);
+}
+
+}  // namespace
+}  // namespace vlu_test
