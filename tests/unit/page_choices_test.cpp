@@ -28,8 +28,18 @@ std::vector<std::string> Items(const MenuRecord& menu) {
 struct PageSetup {
   int slot;
   const char* title;
-  std::initializer_list<StoredField> fields;
+  std::vector<StoredField> fields;
 };
+
+void SetPage(PagesFixture& f, const PageSetup& page) {
+  vantorel::records::PageEntry entry;
+  entry.PageTitle.Assign(page.title);
+  for (const StoredField& field : page.fields) {
+    entry.FieldRow[static_cast<size_t>(field.number - 1)] = field.row;
+    entry.FieldColumn[static_cast<size_t>(field.number - 1)] = field.col;
+  }
+  f.record().SetPage(page.slot, entry);
+}
 
 struct FieldMenuSeen {
   int slot;
@@ -88,7 +98,7 @@ TEST(BuildPageChoices, ItemsLettersAndPlacesComeFromThePageTable) {
     SCOPED_TRACE(c.name);
     PagesFixture f;
     f.record().FilePrefix.Assign(c.prefix);
-    for (const PageSetup& p : c.pages) f.SetPage(p.slot, p.title, p.fields);
+    for (const PageSetup& p : c.pages) SetPage(f, p);
     PageChoices choices(f.services());
     choices.BuildPageChoices();
 
