@@ -3,23 +3,31 @@
 // waits for a key, latency from a key to the end of the frame it causes, and
 // the bytes it writes for a one-cell change and for a full redraw.
 //
-//   terminal_bench [--probe PATH] [--reference 'CMD ...'] [--samples N] [--idle-seconds S]
+//   terminal_bench [--probe PATH] [--utility DIR] [--reference 'CMD ...'] [--samples N]
+//                  [--idle-seconds S]
 //
-// The probe runs twice, as "PATH steady" and as "PATH screen" (the same
+// The utility (VLU.EXE and VLI.EXE in DIR, skipped when missing) is measured
+// in its help text editor: an Instructor is made resident on a schema of one
+// page in a scratch folder, "VLU.EXE EDIT" is led past the title screen and
+// the page and field choices into a new help text, and the letters are typed
+// into its ten lines. The probe runs twice, as "PATH steady" and as "PATH screen" (the same
 // screen with blinking cells), and is skipped when PATH is missing. The
 // reference is split at spaces and run with a scratch file in a temporary
 // directory (which is also its HOME); it is driven as vim is: "i" to insert,
 // Ctrl-L to redraw, Esc ":q!" to leave. An empty --reference skips it.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -44,6 +52,7 @@ constexpr int kLinesBeforeClearing = 20;
 
 struct Settings {
   std::string probe = std::string(VLU_BIN_DIR) + "/terminal_probe";
+  std::string utility_dir = VLU_BIN_DIR;
   std::string reference = "vim -u NONE -N -i NONE -n";
   int samples = 200;
   int idle_seconds = 10;
@@ -227,6 +236,95 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The help editor's lines are 60 columns; the letters fill 50 of each, and
+// between lines (not measured) Home goes to column 1 and Down to the next
+// line, or a second Home back to line 1 after the tenth.
+constexpr int kEditorLettersPerLine = 50;
+constexpr int kEditorLines = 10;
+
+// Runs VLI.EXE with `args` and this runtime folder, waiting for its end.
+bool RunInstructor(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& runtime_dir) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setenv("VANTOREL_RUNTIME_DIR", runtime_dir.c_str(), 1);
+    std::vector<std::string> strings = {program};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits for `text`, then for the output to pause.
+void Reach(PtyTerminal& term, const std::string& text) {
+  if (!term.WaitForText(text, 15s)) throw std::runtime_error("never showed \"" + text + "\"");
+  term.WaitForQuiet(kRedrawQuiet, 5s);
+}
+
+Subject UtilitySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  const std::string runtime_dir = (scratch_dir / "run").string();
+  const std::string instructor = settings.utility_dir + "/VLI.EXE";
+  {
+    std::ofstream schema(scratch_dir / "BENCH.SCH");
+    schema << "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n";
+  }
+  if (!RunInstructor(instructor, {"start", (scratch_dir / "BENCH.SCH").string()}, runtime_dir))
+    throw std::runtime_error("the Instructor did not start");
+  // Stopped when the last copy of the subject goes, however the measuring ended.
+  const auto resident = std::shared_ptr<void>(nullptr, [instructor, runtime_dir](void*) {
+    RunInstructor(instructor, {"stop"}, runtime_dir);
+  });
+  Subject s;
+  s.name = "VLU.EXE";
+  s.options.argv = {settings.utility_dir + "/VLU.EXE", "EDIT"};
+  s.options.working_directory = scratch_dir.string();
+  s.options.env = {{"HOME", scratch_dir.string()}, {"VANTOREL_RUNTIME_DIR", runtime_dir}};
+  // Past the title screen (a key cuts it short), then page A, field A, and
+  // Y to make the new help text.
+  s.wait_started = [](PtyTerminal& term) {
+    WaitStarted(term);
+    term.Type(" ");
+    Reach(term, "PAGE CHOICES");
+    term.Type("A");
+    Reach(term, "BEMAIN.H01");
+    term.Type("A");
+    Reach(term, "new file, Y/N?");
+    term.Type("Y");
+    Reach(term, "key for HELP");
+  };
+  // A resize to the same size makes the front-end draw the whole screen again.
+  s.redraw_bytes = [](PtyTerminal& term) {
+    std::vector<double> sizes;
+    for (int i = 0; i < kRedrawRepeats; ++i) {
+      const size_t before = term.OutputSize();
+      term.Resize(80, 25);
+      term.WaitForQuiet(kRedrawQuiet, 5s);
+      sizes.push_back(static_cast<double>(term.OutputSize() - before));
+    }
+    return Median(sizes);
+  };
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal& term, int n) {
+    if (n == 0 || n % kEditorLettersPerLine != 0) return;
+    const bool last_line = (n / kEditorLettersPerLine) % kEditorLines == 0;
+    term.Type(last_line ? "\x1b[H\x1b[H" : "\x1b[H\x1b[B");
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+  };
+  s.key = Letter;
+  s.quit = [resident](PtyTerminal& term) {
+    term.Signal(SIGTERM);
+    term.WaitExit(2s);
+  };
+  return s;
+}
+
 void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   auto row = [&](const char* label, const std::function<std::string(const Figures&)>& cell) {
     std::printf("%-34s", label);
@@ -264,7 +362,7 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--probe PATH] [--reference 'CMD ...'] [--samples N] "
+               "usage: %s [--probe PATH] [--utility DIR] [--reference 'CMD ...'] [--samples N] "
                "[--idle-seconds S]\n",
                program);
   return 2;
@@ -280,6 +378,8 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (arg == "--probe") {
       settings.probe = value;
+    } else if (arg == "--utility") {
+      settings.utility_dir = value;
     } else if (arg == "--reference") {
       settings.reference = value;
     } else if (arg == "--samples") {
@@ -292,23 +392,31 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Figures> all;
-  auto run = [&](const Subject& subject) {
-    std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
+  auto run = [&](const std::string& name, const std::function<Subject()>& make) {
+    std::fprintf(stderr, "measuring %s ...\n", name.c_str());
     try {
-      all.push_back(Measure(subject, settings));
+      all.push_back(Measure(make(), settings));
     } catch (const std::exception& e) {
-      all.push_back(Figures{.name = subject.name, .skipped = e.what()});
+      all.push_back(Figures{.name = name, .skipped = e.what()});
     }
   };
   if (access(settings.probe.c_str(), X_OK) == 0) {
-    run(ProbeSubject(settings, "probe", "steady"));
-    run(ProbeSubject(settings, "probe, blink", "screen"));
+    run("probe", [&] { return ProbeSubject(settings, "probe", "steady"); });
+    run("probe, blink", [&] { return ProbeSubject(settings, "probe, blink", "screen"); });
   } else {
     all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
   }
+  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
+    ScratchDir scratch;
+    run("VLU.EXE", [&] { return UtilitySubject(settings, scratch.path()); });
+  } else {
+    all.push_back(
+        Figures{.name = "VLU.EXE", .skipped = "skipped, not found in " + settings.utility_dir});
+  }
   if (!SplitAtSpaces(settings.reference).empty()) {
     ScratchDir scratch;
-    run(ReferenceSubject(settings, scratch.path()));
+    run(SplitAtSpaces(settings.reference).front(),
+        [&] { return ReferenceSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);
   return 0;

@@ -124,15 +124,14 @@ void PageChoices::BuildFieldMenu(int slot, int letter_number) {
 
 void PageChoices::ShowPointerStep(uint8_t row, uint8_t column, char glyph) {
   Screen& screen = services_.screen;
-  std::array<uint8_t, Screen::RegionBytes(1, 1)> under{};
-  screen.SaveRegion(row, column, 1, 1, under);
   screen.WriteText(row, column, kCharsOnly, std::string_view(&glyph, 1));
   if (on_pointer_) on_pointer_(row, column);
   TimerServices& timers = services_.timers;
   timers.timer_mark = timers.ReadTimerTicks();
   timers.WaitTicks(1);
-  // The pointer passes over the screen without wiping what it passed.
-  screen.RestoreRegion(row, column, 1, 1, under);
+  // The pointer leaves a blank trail in the screen's colours, which the
+  // page choices then stand at the end of.
+  screen.WriteText(row, column, kCharsOnly, " ");
 }
 
 void PageChoices::RunPointer() {

@@ -6,9 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e_paths.hpp"
+#include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
 
 namespace vlu_test {
@@ -63,7 +67,19 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   EXPECT_TRUE(t.WaitUntil([&] { return !Shows(t, "COLOR ATTRIBUTES"); }));
   EXPECT_TRUE(t.WaitForText("A:ABMAIN.H01"));
   EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: enabled"));
-  EXPECT_EQ(std::filesystem::file_size(help_file), 687u);
+  // The record on disk: sound, the typed line, the editor's window size.
+  std::ifstream file(help_file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  namespace records = vantorel::records;
+  ASSERT_EQ(bytes.size(), records::kHelpTextRecordLength);
+  const records::HelpTextRecord record = records::HelpTextRecordFromBytes(
+      std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
+  EXPECT_TRUE(records::IsSoundHelpTextRecord(record));
+  EXPECT_EQ(record.Lines[0].View(), "Tip file.");
+  EXPECT_EQ(record.WindowHeight, 12);
+  EXPECT_EQ(record.WindowWidth, 62);
+  EXPECT_EQ(record.LineCount, 1);
 
   t.Type("\x1b");
   ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
@@ -76,6 +92,7 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  EXPECT_FALSE(t.AltScreen());
   EXPECT_TRUE(t.CursorNow().visible);
 }
 

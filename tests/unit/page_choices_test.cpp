@@ -172,7 +172,7 @@ struct ChoicesFixture : PagesFixture {
   uint32_t Ticks() { return pc.pc().memory().Read32(0x46C) & 0xFFFFFF; }
 };
 
-TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepAndGivesTheCellsBack) {
+TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensColours) {
   ChoicesFixture f;
   f.SetPage(1, "MAIN", {{1, 5, 20}});
   f.SetPage(4, "CUST", {{1, 5, 20}});
@@ -185,22 +185,22 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepAndGivesTheCellsBack) {
     uint32_t tick;
     uint8_t shown, attr;
     bool cursor_visible;
-    bool previous_given_back;
+    bool previous_blanked;
   };
   std::vector<Step> steps;
   choices.SetPointerListener([&](uint8_t row, uint8_t column) {
     const vpc::ScreenShot now = f.pc.Shot();
-    bool previous_given_back = true;
+    bool previous_blanked = true;
     if (!steps.empty()) {
       const Step& last = steps.back();
       if (last.row != row || last.column != column) {
-        previous_given_back =
-            now.CharAt(last.row, last.column) == before.CharAt(last.row, last.column) &&
+        previous_blanked =
+            now.CharAt(last.row, last.column) == ' ' &&
             now.AttrAt(last.row, last.column) == before.AttrAt(last.row, last.column);
       }
     }
     steps.push_back({row, column, f.Ticks(), now.CharAt(row, column), now.AttrAt(row, column),
-                     now.cursor.visible, previous_given_back});
+                     now.cursor.visible, previous_blanked});
   });
   f.pc.Type("~3000 B");
   uint8_t page = 0;
@@ -225,10 +225,15 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepAndGivesTheCellsBack) {
     EXPECT_EQ(s.shown, s.row == 7 && i >= 7 ? '_' : '\\');
     EXPECT_EQ(s.attr, before.AttrAt(s.row, s.column));
     EXPECT_FALSE(s.cursor_visible);
-    EXPECT_TRUE(s.previous_given_back);
+    EXPECT_TRUE(s.previous_blanked);
   }
-  // The menu closed on the choice: the screen as it was, the cursor shown.
-  EXPECT_EQ(f.pc.Shot().cells, before.cells);
+  // The menu closed on the choice: the screen as it was but for the blank
+  // trail, every attribute kept; the cursor shown.
+  vpc::ScreenShot expected = before;
+  for (const auto& [row, col] : places) {
+    expected.cells[static_cast<size_t>(((row - 1) * 80 + col - 1) * 2)] = ' ';
+  }
+  EXPECT_EQ(f.pc.Shot().cells, expected.cells);
   EXPECT_TRUE(f.pc.Cursor().visible);
 }
 
