@@ -299,14 +299,17 @@ Subject UtilitySubject(const Settings& settings, const std::filesystem::path& sc
     term.Type("Y");
     Reach(term, "key for HELP");
   };
-  // A resize to the same size makes the front-end draw the whole screen again.
+  // A resize makes the front-end draw the whole screen again: one row
+  // more (measured), then back to 25 rows (not measured).
   s.redraw_bytes = [](PtyTerminal& term) {
     std::vector<double> sizes;
     for (int i = 0; i < kRedrawRepeats; ++i) {
       const size_t before = term.OutputSize();
-      term.Resize(80, 25);
+      term.Resize(80, 26);
       term.WaitForQuiet(kRedrawQuiet, 5s);
       sizes.push_back(static_cast<double>(term.OutputSize() - before));
+      term.Resize(80, 25);
+      term.WaitForQuiet(kRedrawQuiet, 5s);
     }
     return Median(sizes);
   };

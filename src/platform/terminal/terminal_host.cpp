@@ -193,6 +193,12 @@ void TerminalHost::ReadInput(int timeout_micros) {
   const timespec timeout{timeout_micros / 1'000'000, (timeout_micros % 1'000'000) * 1000L};
   const int ready = ppoll(fds, 2, &timeout, nullptr);
   now_for_keys_ = NowMicros();
+  // The terminal has just been looked at: the program's next polls need not
+  // look again at once, so a key's frame is drawn without another call.
+  last_input_check_ = now_for_keys_;
+  // The relay's pipe is read only when it has something: a read that finds
+  // it empty would cost a call for every key.
+  signals_waiting_ = signals_waiting_ || (ready > 0 && (fds[1].revents & POLLIN));
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buffer[4096];
     const ssize_t n = read(kInput, buffer, sizeof buffer);
@@ -244,6 +250,8 @@ void TerminalHost::HandleEvents(const std::vector<InputEvent>& events) {
 }
 
 void TerminalHost::HandleSignals(Pc& pc) {
+  if (!signals_waiting_) return;
+  signals_waiting_ = false;
   for (int sig : signals_.Take()) {
     switch (sig) {
       case SIGWINCH:

@@ -71,6 +71,7 @@ class TerminalHost : public RealClock {
   std::string pending_output_;             // bells waiting for the next write
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
   int64_t last_input_check_ = -1;
+  bool signals_waiting_ = false;
   int64_t last_draw_ = -1;
   Frame drawn_;                // what the last frame drew
   bool redraw_needed_ = true;  // the terminal's contents are unknown
