@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,43 +23,15 @@
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "shell/startup/utility.hpp"
+#include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
-#include "vlfile/help_source.hpp"
-#include "vlfile/vlfile_command.hpp"
 
 namespace vlu {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kDemo = VLU_DEMO_SOURCE_DIR;
-
-// The demo's schema with its disk directory on the test's drive T:.
-std::string DemoSchema() {
-  const std::optional<std::string> text = vlfile::ReadWholeFile((kDemo / "DEMO.SCH").string());
-  if (!text) throw std::runtime_error("no DEMO.SCH");
-  std::string schema = std::regex_replace(*text, std::regex(R"(\ndisk[^\n]*)"), "\ndisk T:\\");
-  return std::regex_replace(schema, std::regex(R"(\nram[^\n]*)"), "\nram R:\\");
-}
-
-// Every demo help source as vlfile makes its file, by DOS name (BCCUST.H01).
-std::map<std::string, std::string> DemoHelpFiles() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(kDemo / "help")) {
-    const std::string source = entry.path().filename().string();
-    const std::optional<std::string> text = vlfile::ReadWholeFile(entry.path().string());
-    if (!text) throw std::runtime_error("cannot read " + source);
-    const auto bytes =
-        vantorel::records::HelpTextRecordBytes(vlfile::ParseHelpSource(*text, source));
-    files["BC" + source.substr(0, source.size() - std::string(".help").size())] =
-        std::string(bytes.begin(), bytes.end());
-  }
-  return files;
-}
 
 struct Loaded {
   std::string name;
@@ -71,7 +42,7 @@ struct Loaded {
 TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   base::testing::TempFolder disk("vlu-demo-help-disk");
   base::testing::TempFolder ram("vlu-demo-help-ram");
-  const std::map<std::string, std::string> demo = DemoHelpFiles();
+  const std::map<std::string, std::string> demo = testing::DemoHelpFiles();
   ASSERT_FALSE(demo.empty());
   for (const auto& [name, bytes] : demo) vpc::testing::WriteHostFile(disk / name, bytes);
 
@@ -80,7 +51,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
   drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
   pc.runtime().dos().ConfigureDrives(drives);
-  testing::InstallInstructor(pc.pc(), DemoSchema());
+  testing::InstallInstructor(pc.pc(), testing::DemoSchema());
   // A key ends the title screen (keys typed while it is wiped away are
   // thrown away); each field without a help file is answered N (the demo's
   // four pages have 26 fields).

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,36 +23,15 @@
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "shell/startup/utility.hpp"
+#include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/probe_command.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
-#include "vlfile/page_source.hpp"
-#include "vlfile/vlfile_command.hpp"
 
 namespace vlu {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kDemo = VLU_DEMO_SOURCE_DIR;
-
-// The demo's schema with its directories on the test's drives: the disk
-// directory T:\, the RAM directory R:\.
-std::string DemoSchema() {
-  const std::optional<std::string> text = vlfile::ReadWholeFile((kDemo / "DEMO.SCH").string());
-  if (!text) throw std::runtime_error("no DEMO.SCH");
-  std::string schema = std::regex_replace(*text, std::regex(R"(\ndisk[^\n]*)"), "\ndisk T:\\");
-  return std::regex_replace(schema, std::regex(R"(\nram[^\n]*)"), "\nram R:\\");
-}
-
-// The image of a demo page, as vlfile makes its screen file.
-std::vector<uint8_t> DemoImage(const std::string& title) {
-  const fs::path source = kDemo / "pages" / (title + ".page");
-  const std::optional<std::string> text = vlfile::ReadWholeFile(source.string());
-  if (!text) throw std::runtime_error("no " + source.string());
-  return vlfile::ParsePageSource(*text, source.string()).cells;
-}
 
 void WriteScreenFile(const base::testing::TempFolder& folder, const std::string& title,
                      const std::vector<uint8_t>& image) {
@@ -61,18 +39,6 @@ void WriteScreenFile(const base::testing::TempFolder& folder, const std::string&
   vpc::testing::WriteHostFile(folder / ("BC" + title + ".SCR"),
                               std::string(bytes.begin(), bytes.end()));
 }
-
-// A command that runs `body` with the run's services.
-class ProbeCommand : public Command {
- public:
-  ProbeCommand(Services& services, std::function<void(Services&)> body)
-      : services_(services), body_(std::move(body)) {}
-  void Run() override { body_(services_); }
-
- private:
-  Services& services_;
-  std::function<void(Services&)> body_;
-};
 
 struct Shown {
   bool result = false;
@@ -88,7 +54,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   const std::vector<std::string> titles = {"MENU", "CUST", "ORDR", "STOK"};
   std::map<std::string, std::vector<uint8_t>> images;
   for (const std::string& title : titles) {
-    images[title] = DemoImage(title);
+    images[title] = testing::DemoImage(title);
     WriteScreenFile(disk, title, images[title]);
   }
   // A copy of the stock page on the RAM drive, with its first cell changed,
@@ -102,7 +68,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
   drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
   pc.runtime().dos().ConfigureDrives(drives);
-  testing::InstallInstructor(pc.pc(), DemoSchema());
+  testing::InstallInstructor(pc.pc(), testing::DemoSchema());
   // A key ends the title screen; the hints are shown on the stock page and
   // left with a key.
   pc.Type("~200 Enter ~3000 Space");
@@ -126,7 +92,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   };
   CommandTable commands;
   commands["PAGE"] = [&](Services& services) {
-    return std::make_unique<ProbeCommand>(services, [&](Services& s) {
+    return std::make_unique<testing::ProbeCommand>([&, &s = services] {
       s.run.CurrentPage = 9;
       show(s, true);  // the first page: the menu, slot 1
       ReadScreenTitle(s);
