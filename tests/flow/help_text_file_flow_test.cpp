@@ -6,7 +6,6 @@
 // word; a field without one asks whether to make a new file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>

@@ -5,7 +5,6 @@
 // and shows the field hints.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
