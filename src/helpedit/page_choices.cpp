@@ -173,16 +173,18 @@ void PageChoices::AskFinished(bool& finished) {
                                              "Are you finished with session, Y/N? "}) == 'Y';
 }
 
+bool PageChoices::BackToPageChoices(uint8_t& page, uint8_t& key) {
+  bool finished = false;
+  ChoosePage(page, finished);
+  if (finished) key = keys::kEsc;
+  return finished;
+}
+
 std::string PageChoices::ChooseHelpFile(uint8_t& page, uint8_t& key) {
   for (;;) {
     // A page without a title has no field menu: the user picks one first.
     if (!HasTitle(page)) {
-      bool finished = false;
-      ChoosePage(page, finished);
-      if (finished) {
-        key = keys::kEsc;
-        return {};
-      }
+      if (BackToPageChoices(page, key)) return {};
       continue;
     }
     MenuRecord& menu = PageMenus[page];
@@ -202,12 +204,7 @@ std::string PageChoices::ChooseHelpFile(uint8_t& page, uint8_t& key) {
       continue;
     }
     if (key == keys::kEsc) {
-      bool finished = false;
-      ChoosePage(page, finished);
-      if (finished) {
-        key = keys::kEsc;
-        return {};
-      }
+      if (BackToPageChoices(page, key)) return {};
       continue;
     }
     // A field's letter: the file name after the item's first colon.

@@ -66,9 +66,12 @@ class PageChoices {
   [[nodiscard]] uint8_t SlotOfLetter(int n) const;
   void BuildFieldMenu(int slot, int letter_number);
   void RunPointer();
-  // `glyph` at (row, column) for one tick, characters only; then the cell
-  // shows what it showed before.
+  // `glyph` at (row, column) for one tick, characters only; then a blank
+  // in the screen's colours.
   void ShowPointerStep(uint8_t row, uint8_t column, char glyph);
+  // The page choices again from a field menu: true, with `key` Esc, when
+  // the user is finished; otherwise `page` is the page now chosen.
+  [[nodiscard]] bool BackToPageChoices(uint8_t& page, uint8_t& key);
 
   Services& services_;
   PickMenus menus_;
