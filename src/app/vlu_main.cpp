@@ -12,6 +12,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
+#include "ramcopy/ram_storage.hpp"
 #include "records/program_file_config.hpp"
 #include "shell/startup/utility.hpp"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;
     commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
+    commands["RAM"] = vlu::MakeCommand<vlu::RamStorage>();
     vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(args);
   });

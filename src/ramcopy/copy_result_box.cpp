@@ -1,0 +1,39 @@
+#include "ramcopy/copy_result_box.hpp"
+
+#include <string>
+
+#include "pages/wait_seconds.hpp"
+#include "screen/screen_state.hpp"
+#include "shell/instructor_link.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/message_box.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr uint8_t kResultSeconds = 3;
+
+}  // namespace
+
+void ShowCopyResult(Services& services, int count, std::string_view target) {
+  MessageBox& messages = services.messages;
+  messages.ClearMessageLines();
+  messages.AddProductLine();
+  messages.AddMessageLine(std::to_string(count) + " file(s) copied:");
+  std::string from = "from ";
+  from += services.instructor.CommRecord.DiskDirectory.View();
+  messages.AddMessageLine(from);
+  std::string to = "to '";
+  to += target;
+  to += "'.";
+  messages.AddMessageLine(to);
+
+  messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
+  services.keys.FlushKeyboard();
+  WaitSecondsOrKey(services, kResultSeconds);
+  messages.CloseMessageBox();
+  services.keys.FlushKeyboard();
+}
+
+}  // namespace vlu

@@ -1,0 +1,35 @@
+#include "ramcopy/ram_storage.hpp"
+
+#include "ramcopy/copy_help_files.hpp"
+#include "screen/screen.hpp"
+#include "screen/screen_state.hpp"
+#include "shell/instructor_link.hpp"
+#include "shell/message_box.hpp"
+#include "shell/program_end.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr std::string_view kNoRamDisk = "There is no RAM disk recognized.";
+
+}  // namespace
+
+RamStorage::RamStorage(Services& services) : services_(services) {}
+
+void RamStorage::Run() {
+  Screen& screen = services_.screen;
+  const uint16_t shape = screen.GetCursorShape();
+  screen.SetCursorVisibility(kHiddenCursor);
+  // Whether there is a RAM disk was decided once, at start-up.
+  if (services_.instructor.RamDiskPresent == 0) {
+    services_.messages.ReportError(kNoRamDisk);
+    screen.SetCursorVisibility(shape);
+    return;
+  }
+  CopyHelpFilesToRam(services_, services_.config.RamDirectory.View());
+  // The Instructor is not told of the copy.
+  services_.end.Terminate(0);
+}
+
+}  // namespace vlu
