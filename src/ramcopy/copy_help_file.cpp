@@ -41,7 +41,7 @@ bool CopyHelpFile(Services& services, uint8_t page, uint8_t field) {
   source += name;
   if (!files.OpenForRead(files.data_file, source)) return false;
 
-  // Blanks first, so that no byte of the file copied before is left over.
+  // Blanked first, so that nothing of the file read before can reach this copy.
   std::ranges::fill(files.BufferBytes(kHelpTextAt, kHelpTextRecordLength), kBlank);
   files.transfer_size = kHelpTextRecordLength;
   if (!files.BlockReadChecked(files.data_file, kHelpTextAt, files.transfer_size,
