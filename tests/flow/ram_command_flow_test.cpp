@@ -63,6 +63,7 @@ struct RamSetup {
   std::string label = "RAMDRIVE";
   std::string file_in_ram;  // a file on R: before the run; empty for none
   bool unlocked = true;
+  bool help_files = true;  // the five files on T:
 };
 
 // `VLU RAM` on a machine whose T: and R: are folders of the test's own, the
@@ -75,7 +76,7 @@ struct RamRun {
     pc.runtime().dos().ConfigureDrives(drives);
     if (!setup.file_in_ram.empty()) vpc::testing::WriteHostFile(ram / setup.file_in_ram, "x");
     for (const std::string& name : kOnDisk) {
-      vpc::testing::WriteHostFile(disk / name, HelpBytes(name));
+      if (setup.help_files) vpc::testing::WriteHostFile(disk / name, HelpBytes(name));
     }
     testing::InstallInstructor(pc.pc(), Schema(setup.ram), setup.unlocked);
     for (int i = 0; i < 80 * 25; ++i) {
@@ -148,6 +149,22 @@ TEST(RamFlow, TheHelpFilesAreCopiedTheCountShownOverTheDosScreenAndTheProgramEnd
   }
   EXPECT_EQ(r.pc.Shot().cells, r.dos_screen.cells) << "the DOS screen is back";
   EXPECT_TRUE(r.pc.Tones().empty());
+}
+
+TEST(RamFlow, WithoutAnyHelpFileTheBoxSaysNoneAndTheProgramEnds) {
+  RamSetup setup;
+  setup.help_files = false;
+  RamRun r(setup);
+  const std::vector<BoxOnScreen> boxes = r.Run("~1000 Space");
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].lines,
+            (std::vector<std::string>{std::string(kProductLine), "0 file(s) copied:", "from T:\\",
+                                      "to 'R:\\'."}));
+  EXPECT_TRUE(r.RamNames().empty());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.windows_left, 0);
+  EXPECT_EQ(r.pc.Shot().cells, r.dos_screen.cells);
 }
 
 TEST(RamFlow, TheResultBoxEndsTheProgramAfterAboutThreeSecondsOrAtAKey) {
