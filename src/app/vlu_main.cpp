@@ -9,6 +9,7 @@
 #include "link/resident_handler.hpp"
 #include "link/runtime_folder.hpp"
 #include "link/socket_instructor.hpp"
+#include "pages/viewer/page_viewer.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     vlu::CommandTable commands;
     commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
     commands["RAM"] = vlu::MakeCommand<vlu::RamStorage>();
+    commands["PAGE"] = vlu::MakeCommand<vlu::PageViewer>();
     vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(args);
   });

@@ -57,6 +57,10 @@ class Screen {
   void SetCursorPos(uint8_t row, uint8_t col);
   uint8_t CursorRow();
   uint8_t CursorCol();
+  // The BIOS's active display page (the byte at 0040:0062).
+  uint8_t DisplayPage();
+  // BIOS video service 03h: the cursor of display page `page`, 1-based.
+  void PageCursor(uint8_t page, uint8_t& row, uint8_t& col);
   void WritePosFromCursor();
   void CursorToWritePos();
   uint16_t GetCursorShape();

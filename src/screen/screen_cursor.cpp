@@ -44,6 +44,19 @@ uint8_t Screen::CursorCol() {
       pc_.memory().Read8(vpc::bda::kCursorPositions + 2 * state_.ActivePage) + 1);
 }
 
+uint8_t Screen::DisplayPage() {
+  return pc_.memory().Read8(vpc::bda::kActivePage);
+}
+
+void Screen::PageCursor(uint8_t page, uint8_t& row, uint8_t& col) {
+  vpc::Registers r;
+  r.set_ah(0x03);
+  r.set_bh(page);
+  pc_.Int(0x10, r);
+  row = static_cast<uint8_t>(r.dh() + 1);
+  col = static_cast<uint8_t>(r.dl() + 1);
+}
+
 void Screen::WritePosFromCursor() {
   SetWritePos(CursorRow(), CursorCol());
 }

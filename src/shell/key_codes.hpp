@@ -15,13 +15,16 @@ inline constexpr uint8_t kEsc = 27;
 inline constexpr uint8_t kShiftTabScan = 0x0F;
 inline constexpr uint8_t kHomeScan = 0x47;
 inline constexpr uint8_t kUpScan = 0x48;
+inline constexpr uint8_t kPgUpScan = 0x49;
 inline constexpr uint8_t kLeftScan = 0x4B;
 inline constexpr uint8_t kRightScan = 0x4D;
 inline constexpr uint8_t kEndScan = 0x4F;
 inline constexpr uint8_t kDownScan = 0x50;
+inline constexpr uint8_t kPgDnScan = 0x51;
 inline constexpr uint8_t kInsScan = 0x52;
 inline constexpr uint8_t kDelScan = 0x53;
 
+inline constexpr uint8_t kAltEScan = 0x12;
 inline constexpr uint8_t kAltDScan = 0x20;
 inline constexpr uint8_t kAltXScan = 0x2D;
 inline constexpr uint8_t kAltEqualsScan = 0x83;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "shell/command.hpp"
 
 namespace vlu {
@@ -19,7 +21,17 @@ class PageViewer : public Command {
   void Run() override;
 
  private:
+  // The key table: `key` is a character, or 0 for an extended key with its
+  // `scan` code. `quit` is set when the viewing is to end.
+  void HandleKey(uint8_t key, uint8_t scan, bool& quit);
+  void HandleExtendedKey(uint8_t scan, bool& quit);
+  // The cursor to the place a field step or an arrow key gave.
+  void PutCursor(uint8_t row, uint8_t col);
+
   Services& services_;
+  // The BIOS display page when the viewing started, whose cursor the arrow
+  // keys move on from.
+  uint8_t display_page_ = 0;
 };
 
 }  // namespace vlu
