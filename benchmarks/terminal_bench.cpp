@@ -10,11 +10,14 @@
 // in its help text editor: an Instructor is made resident on a schema of one
 // page in a scratch folder, "VLU.EXE EDIT" is led past the title screen and
 // the page and field choices into a new help text, and the letters are typed
-// into its ten lines. The probe runs twice, as "PATH steady" and as "PATH screen" (the same
-// screen with blinking cells), and is skipped when PATH is missing. The
-// reference is split at spaces and run with a scratch file in a temporary
-// directory (which is also its HOME); it is driven as vim is: "i" to insert,
-// Ctrl-L to redraw, Esc ":q!" to leave. An empty --reference skips it.
+// into its ten lines. The page viewer ("VLU.EXE PAGE") is measured on a page
+// of 21 fields stepped through with Tab, each key after the record exchange
+// with the resident Instructor. The probe runs twice, as "PATH steady" and as "PATH screen" (the
+// same screen with blinking cells), and is skipped when PATH is missing. The reference is split at
+// spaces and run with a scratch file in a temporary directory (which is also its HOME); it is
+// driven as vim is: "i" to insert, Ctrl-L to redraw, Esc ":q!" to leave; beside the viewer it runs
+// again on a line of text, moving the cursor with "l" and "h" in normal mode. An empty
+// --reference skips it.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "records/page_screen_file.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace {
@@ -268,24 +272,53 @@ void Reach(PtyTerminal& term, const std::string& text) {
   term.WaitForQuiet(kRedrawQuiet, 5s);
 }
 
-Subject UtilitySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+// An Instructor made resident on `schema` in `scratch_dir`, stopped when the
+// last copy of the answer goes, however the measuring ended.
+std::shared_ptr<void> ResidentInstructor(const Settings& settings,
+                                         const std::filesystem::path& scratch_dir,
+                                         const std::string& schema) {
   const std::string runtime_dir = (scratch_dir / "run").string();
   const std::string instructor = settings.utility_dir + "/VLI.EXE";
-  {
-    std::ofstream schema(scratch_dir / "BENCH.SCH");
-    schema << "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n";
-  }
+  std::ofstream(scratch_dir / "BENCH.SCH") << schema;
   if (!RunInstructor(instructor, {"start", (scratch_dir / "BENCH.SCH").string()}, runtime_dir))
     throw std::runtime_error("the Instructor did not start");
-  // Stopped when the last copy of the subject goes, however the measuring ended.
-  const auto resident = std::shared_ptr<void>(nullptr, [instructor, runtime_dir](void*) {
+  return std::shared_ptr<void>(nullptr, [instructor, runtime_dir](void*) {
     RunInstructor(instructor, {"stop"}, runtime_dir);
   });
+}
+
+// The utility in `scratch_dir`, reaching the Instructor resident there.
+PtyOptions UtilityOptions(const Settings& settings, const std::filesystem::path& scratch_dir,
+                          const std::string& command) {
+  PtyOptions options;
+  options.argv = {settings.utility_dir + "/VLU.EXE", command};
+  options.working_directory = scratch_dir.string();
+  options.env = {{"HOME", scratch_dir.string()},
+                 {"VANTOREL_RUNTIME_DIR", (scratch_dir / "run").string()}};
+  return options;
+}
+
+// A resize makes the front-end draw the whole screen again: one row more
+// (measured), then back to 25 rows (not measured).
+double RedrawBytesByResize(PtyTerminal& term) {
+  std::vector<double> sizes;
+  for (int i = 0; i < kRedrawRepeats; ++i) {
+    const size_t before = term.OutputSize();
+    term.Resize(80, 26);
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+    sizes.push_back(static_cast<double>(term.OutputSize() - before));
+    term.Resize(80, 25);
+    term.WaitForQuiet(kRedrawQuiet, 5s);
+  }
+  return Median(sizes);
+}
+
+Subject UtilitySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  const auto resident = ResidentInstructor(
+      settings, scratch_dir, "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n");
   Subject s;
   s.name = "VLU.EXE";
-  s.options.argv = {settings.utility_dir + "/VLU.EXE", "EDIT"};
-  s.options.working_directory = scratch_dir.string();
-  s.options.env = {{"HOME", scratch_dir.string()}, {"VANTOREL_RUNTIME_DIR", runtime_dir}};
+  s.options = UtilityOptions(settings, scratch_dir, "EDIT");
   // Past the title screen (a key cuts it short), then page A, field A, and
   // Y to make the new help text.
   s.wait_started = [](PtyTerminal& term) {
@@ -299,20 +332,7 @@ Subject UtilitySubject(const Settings& settings, const std::filesystem::path& sc
     term.Type("Y");
     Reach(term, "key for HELP");
   };
-  // A resize makes the front-end draw the whole screen again: one row
-  // more (measured), then back to 25 rows (not measured).
-  s.redraw_bytes = [](PtyTerminal& term) {
-    std::vector<double> sizes;
-    for (int i = 0; i < kRedrawRepeats; ++i) {
-      const size_t before = term.OutputSize();
-      term.Resize(80, 26);
-      term.WaitForQuiet(kRedrawQuiet, 5s);
-      sizes.push_back(static_cast<double>(term.OutputSize() - before));
-      term.Resize(80, 25);
-      term.WaitForQuiet(kRedrawQuiet, 5s);
-    }
-    return Median(sizes);
-  };
+  s.redraw_bytes = RedrawBytesByResize;
   s.before_keys = [](PtyTerminal&) {};
   s.between_keys = [](PtyTerminal& term, int n) {
     if (n == 0 || n % kEditorLettersPerLine != 0) return;
@@ -324,6 +344,83 @@ Subject UtilitySubject(const Settings& settings, const std::filesystem::path& sc
   s.quit = [resident](PtyTerminal& term) {
     term.Signal(SIGTERM);
     term.WaitExit(2s);
+  };
+  return s;
+}
+
+// The viewer's page: 21 fields, one a row from row 3, their columns spread
+// over the screen, so that every Tab moves the cursor to another row and column.
+constexpr int kViewerFields = 21;
+
+std::string ViewerSchema() {
+  std::string schema = "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\n";
+  for (int j = 1; j <= kViewerFields; ++j) {
+    schema += "field " + std::to_string(j) + " " + std::to_string(j + 2) + " " +
+              std::to_string(10 + (j * 17) % 60) + "\n";
+  }
+  return schema;
+}
+
+// A page screen of labelled fields with the title MAIN at row 1, column 76.
+void WriteViewerPage(const std::filesystem::path& folder) {
+  std::vector<uint8_t> image(25 * 80 * 2);
+  for (int row = 0; row < 25; ++row) {
+    const std::string text = "Field " + std::to_string(row) + " .......... " +
+                             std::string(static_cast<size_t>(row % 7 + 3), '#');
+    for (int col = 0; col < 80; ++col) {
+      const size_t cell = static_cast<size_t>(row * 80 + col) * 2;
+      image[cell] = static_cast<uint8_t>(col < static_cast<int>(text.size()) ? text[col] : ' ');
+      image[cell + 1] = static_cast<uint8_t>(row == 0 ? 0x70 : 0x1E);
+    }
+  }
+  for (int i = 0; i < 4; ++i) image[static_cast<size_t>(75 + i) * 2] = "MAIN"[i];
+  const std::vector<uint8_t> bytes = vantorel::records::PageScreenFileBytes(image, 3);
+  std::ofstream(folder / "BEMAIN.SCR", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// VLU.EXE PAGE on one page of 21 fields: every key is a Tab to the next
+// field, a frame that moves the cursor, after the record exchange with the
+// resident Instructor that comes before every key.
+Subject ViewerSubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  const auto resident = ResidentInstructor(settings, scratch_dir, ViewerSchema());
+  WriteViewerPage(scratch_dir);
+  Subject s;
+  s.name = "VLU PAGE";
+  s.options = UtilityOptions(settings, scratch_dir, "PAGE");
+  s.wait_started = [](PtyTerminal& term) {
+    WaitStarted(term);
+    term.Type(" ");  // ends the title screen
+    Reach(term, "Field 3 ..........");
+  };
+  s.redraw_bytes = RedrawBytesByResize;
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal&, int) {};
+  s.key = [](int) { return std::string("\t"); };
+  s.quit = [resident](PtyTerminal& term) {
+    term.Signal(SIGTERM);
+    term.WaitExit(2s);
+  };
+  return s;
+}
+
+// The reference moving its cursor in normal mode along a line of text: "l"
+// to the end of the line, then "h" back to its start, and again.
+constexpr int kCursorLineLength = 70;
+
+Subject ReferenceCursorSubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  Subject s = ReferenceSubject(settings, scratch_dir);
+  s.name += ", l/h";
+  std::string line;
+  for (int i = 0; i < kCursorLineLength; ++i) line += static_cast<char>('a' + i % 26);
+  std::ofstream(scratch_dir / "scratch.txt") << line << "\n";
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal&, int) {};
+  s.key = [](int n) { return std::string((n / (kCursorLineLength - 1)) % 2 == 0 ? "l" : "h"); };
+  s.quit = [](PtyTerminal& term) {
+    term.Type(":q!\r");
+    if (!term.WaitExit(5s)) std::cerr << "the editor did not quit; it is killed\n";
   };
   return s;
 }
@@ -416,10 +513,21 @@ int main(int argc, char** argv) {
     all.push_back(
         Figures{.name = "VLU.EXE", .skipped = "skipped, not found in " + settings.utility_dir});
   }
-  if (!SplitAtSpaces(settings.reference).empty()) {
+  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
     ScratchDir scratch;
-    run(SplitAtSpaces(settings.reference).front(),
-        [&] { return ReferenceSubject(settings, scratch.path()); });
+    run("VLU PAGE", [&] { return ViewerSubject(settings, scratch.path()); });
+  } else {
+    all.push_back(
+        Figures{.name = "VLU PAGE", .skipped = "skipped, not found in " + settings.utility_dir});
+  }
+  if (!SplitAtSpaces(settings.reference).empty()) {
+    const std::string reference = SplitAtSpaces(settings.reference).front();
+    {
+      ScratchDir scratch;
+      run(reference, [&] { return ReferenceSubject(settings, scratch.path()); });
+    }
+    ScratchDir scratch;
+    run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);
   return 0;
