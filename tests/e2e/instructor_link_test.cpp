@@ -17,8 +17,10 @@ constexpr const char* kMissing = "Error, Vantorel Instructor must be in memory."
 TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
   const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE"}));
-  // PAGE opens with the title screen, 80 ticks (4.4 s).
-  const std::optional<int> status = t.WaitExit(std::chrono::seconds(15));
+  // PAGE opens with the title screen, 80 ticks (4.4 s); the schema's pages
+  // have no screen files, so the viewer says so and the program ends after a key.
+  ASSERT_TRUE(t.WaitForText("Error, unable to located page.", std::chrono::seconds(15)));
+  const std::optional<int> status = PressKeyUntilExit(t);
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_EQ(t.Output().find(kMissing), std::string::npos);

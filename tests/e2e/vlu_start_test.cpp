@@ -56,10 +56,23 @@ TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
 
 TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
   const ResidentInstructorFixture instructor;
-  for (const char* word : {"page", "NOSUCHWORD"}) {
+  struct Case {
+    const char* word;
+    // The box that waits for a key before the end, if one does.
+    const char* box;
+  };
+  // The title screen (4.4 s); then PAGE finds no screen file of the
+  // schema's pages and says so, and the unknown word shows its message (3.1 s).
+  const Case cases[] = {{"page", "Error, unable to located page."}, {"NOSUCHWORD", nullptr}};
+  for (const auto& [word, box] : cases) {
     PtyTerminal t(instructor.Utility({word}));
-    // The title screen (4.4 s), and for the unknown word its message (3.1 s).
-    const std::optional<int> status = t.WaitExit(std::chrono::seconds(20));
+    std::optional<int> status;
+    if (box != nullptr) {
+      ASSERT_TRUE(t.WaitForText(box, std::chrono::seconds(15))) << word;
+      status = PressKeyUntilExit(t);
+    } else {
+      status = t.WaitExit(std::chrono::seconds(20));
+    }
     ASSERT_TRUE(status && WIFEXITED(*status)) << word;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << word;
     EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart())) << word;
