@@ -16,6 +16,7 @@
 #include "ramcopy/ram_storage.hpp"
 #include "records/program_file_config.hpp"
 #include "shell/startup/utility.hpp"
+#include "shell/utilities/utilities_command.hpp"
 
 int main(int argc, char** argv) {
   // The arguments as the shell split them; the utility joins them into the
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
     commands["RAM"] = vlu::MakeCommand<vlu::RamStorage>();
     commands["PAGE"] = vlu::MakeCommand<vlu::PageViewer>();
+    commands[vlu::kUtilitiesMenuWord] = vlu::MakeCommand<vlu::UtilitiesCommand>();
     vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(args);
   });

@@ -1,0 +1,87 @@
+#include "shell/utilities/utilities_command.hpp"
+
+#include "screen/screen.hpp"
+#include "shell/key_codes.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/page_check.hpp"
+#include "shell/program_end.hpp"
+#include "shell/run_state.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+namespace {
+
+constexpr uint8_t kEditHelpKey = 'E';
+
+}  // namespace
+
+UtilitiesCommand::UtilitiesCommand(Services& services)
+    : services_(services), menus_(services), choices_(services) {}
+
+void UtilitiesCommand::Run() {
+  UtilitiesLoop();
+}
+
+void UtilitiesCommand::BuildUtilitiesMenu() {
+  const ScreenState& screen = services_.screen.state();
+  MenuRecord& menu = UtilitiesMenu;
+  menu = MenuRecord{};
+  // Centred across the screen, its bottom a few rows above the screen's.
+  menu.Left = static_cast<uint8_t>(screen.ScreenCols / 2 - 12);
+  menu.Top = static_cast<uint8_t>(screen.ScreenRows - 14);
+  menu.ItemCount = 3;
+  menu.TextFore = 0;
+  menu.TextBack = 2;
+  menu.FrameFore = 1;
+  menu.FrameBack = 3;
+  menu.Title.Assign(" UTILITIES MENU ");
+  menu.Footer.Assign(" Esc = HELP ");
+  // Their hot keys are P, E and R.
+  menu.Item(1).Assign("Page view screens");
+  menu.Item(2).Assign("Edit help files.");
+  menu.Item(3).Assign("RAM storage then exit.");
+  menu.ExitKeys = MakeKeySet({keys::kEsc});
+  menu.SideKeysExit = false;
+  menu.CloseOnExit = true;
+  menu.IsOpen = false;
+  PrepareMenu(menu);
+}
+
+uint8_t UtilitiesCommand::PickUtility() {
+  // Pages can vanish while the program runs (the Instructor reloaded a
+  // schema without them), so every turn looks again.
+  if (NoPagesIdentified(services_)) return keys::kEsc;
+  // The only extended key that ends the menu is its exit key 27, which
+  // means what Esc means.
+  return menus_.PickMenu(UtilitiesMenu).Key;
+}
+
+void UtilitiesCommand::EditHelpFiles(bool& finished) {
+  choices_.ChoosePage(services_.run.CurrentPage, finished);
+  if (finished) return;
+  while (choices_.EditCycle()) {
+  }
+}
+
+void UtilitiesCommand::UtilitiesLoop() {
+  choices_.BuildPageChoices();
+  BuildUtilitiesMenu();
+  for (;;) {
+    const uint8_t answer = PickUtility();
+    bool finished = false;
+    switch (answer) {
+      case keys::kEsc:
+        choices_.AskFinished(finished);
+        if (finished) services_.end.Terminate(0);
+        break;
+      case kEditHelpKey:
+        EditHelpFiles(finished);
+        break;
+      default:
+        services_.keys.Beep();
+        break;
+    }
+  }
+}
+
+}  // namespace vlu

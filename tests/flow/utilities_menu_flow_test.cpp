@@ -1,0 +1,213 @@
+// The utilities menu from start to end on the headless machine, on the demo
+// application with the Instructor resident in the same process: the menu
+// after the title screen, the way out, the help editing and back, and the
+// keys that are no item.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "helpedit/edit_command.hpp"
+#include "instructor/in_process_instructor.hpp"
+#include "platform/dos/dos_drives.hpp"
+#include "platform/headless/headless_pc.hpp"
+#include "screen/window_stack.hpp"
+#include "shell/startup/utility.hpp"
+#include "shell/utilities/utilities_command.hpp"
+#include "support/demo_files.hpp"
+#include "support/dos_fixture.hpp"
+#include "support/instructor_fixture.hpp"
+#include "support/menu_fixture.hpp"
+#include "support/pages_fixture.hpp"
+#include "support/screen_fixture.hpp"
+#include "support/temp_folder.hpp"
+#include "support/utility_run.hpp"
+#include "title/title_background.hpp"
+
+namespace vlu {
+namespace {
+
+using testing::PagesFixture;
+
+constexpr std::string_view kMenuTitle = " UTILITIES MENU ";
+
+bool ShowsTitleScreen(const vpc::ScreenShot& shot) {
+  return shot.Text(1, 6, static_cast<int>(kTitleBanner.size())) == kTitleBanner;
+}
+
+// What the screen shows while the program waits for a key, in a word.
+std::string Showing(const vpc::ScreenShot& shot) {
+  if (PagesFixture::Shows(shot, "Are you finished with session, Y/N? ")) return "finished?";
+  if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
+  if (PagesFixture::Shows(shot, "No schema pages identified.")) return "no pages";
+  if (PagesFixture::Shows(shot, " PAGE CHOICES ")) return "pages";
+  if (PagesFixture::Shows(shot, " MENU ") && PagesFixture::Shows(shot, " Esc = PAGE ")) {
+    return "field menu";
+  }
+  if (PagesFixture::Shows(shot, kMenuTitle)) return "menu";
+  if (ShowsTitleScreen(shot)) return "title";
+  return "other";
+}
+
+// A person's pace: long enough for the title screen's wipe, the pointer and
+// every flush of type-ahead to be over before the next key.
+std::string Slowly(const std::vector<std::string>& keys) {
+  std::string script = "~300";
+  for (const std::string& key : keys) script += " " + key + " ~3000";
+  return script;
+}
+
+// `VLU` without a command word on the demo: its page screens and help files
+// on T:, the RAM drive R:.
+struct MenuRun {
+  explicit MenuRun(const vpc::MachineProfile& profile = testing::Profile("vga")) : pc(profile) {
+    for (const auto& [name, bytes] : testing::DemoHelpFiles()) {
+      vpc::testing::WriteHostFile(disk / name, bytes);
+    }
+    vpc::DriveSettings drives;
+    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
+    drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
+    pc.runtime().dos().ConfigureDrives(drives);
+    instructor = testing::InstallInstructor(pc.pc(), testing::DemoSchema());
+    before = pc.Shot();
+  }
+
+  // The commands as VLU.EXE has them.
+  static CommandTable Commands() {
+    CommandTable commands;
+    commands["EDIT"] = MakeCommand<EditCommand>();
+    commands[kUtilitiesMenuWord] = MakeCommand<UtilitiesCommand>();
+    return commands;
+  }
+
+  // Runs the utility with `args` and `keys`; what was shown before each key.
+  std::vector<std::string> Run(const std::vector<std::string>& keys,
+                               const std::vector<std::string>& args = {}) {
+    pc.ShootBeforeEachKey();
+    pc.Type(Slowly(keys));
+    Utility utility(pc.runtime(), Commands());
+    exit_code = testing::RunUtility(utility, args);
+    windows_left = utility.services().windows.WindowCount();
+    std::vector<std::string> shown;
+    for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) shown.push_back(Showing(shot));
+    return shown;
+  }
+
+  int TonesOf(uint32_t hz) {
+    int n = 0;
+    for (const vpc::Tone& t : pc.Tones()) n += t.frequency_hz == hz;
+    return n;
+  }
+
+  base::testing::TempFolder disk{"vlu-menu-disk"};
+  base::testing::TempFolder ram{"vlu-menu-ram"};
+  vpc::HeadlessPc pc;
+  std::shared_ptr<vli::InProcessInstructor> instructor;
+  vpc::ScreenShot before;
+  int exit_code = -1;
+  int windows_left = -1;
+};
+
+TEST(UtilitiesMenuFlow, NoWordShowsTheTitleScreenAndThenTheMenuInItsPlaceAndColours) {
+  struct Case {
+    const char* profile;
+    int top;
+    int left;
+  };
+  const Case cases[] = {{"vga", 11, 28}, {"ega43", 29, 28}, {"vga50", 36, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    MenuRun run(testing::Profile(c.profile));
+    EXPECT_EQ(run.Run({"Enter", "Esc", "Y"}),
+              (std::vector<std::string>{"title", "menu", "finished?"}));
+    ASSERT_EQ(run.pc.ShotsBeforeKeys().size(), 3u);
+    const vpc::ScreenShot& shot = run.pc.ShotsBeforeKeys()[1];
+    // Five rows by 24 columns: the title centred in the double top line,
+    // the three items, the footer on the bottom line from two columns in.
+    EXPECT_EQ(shot.Text(c.top, c.left, 24), "\xD5\xCD\xCD\xCD UTILITIES MENU \xCD\xCD\xCD\xB8");
+    EXPECT_EQ(shot.Text(c.top + 1, c.left, 24), "\xB3Page view screens     \xB3");
+    EXPECT_EQ(shot.Text(c.top + 2, c.left, 24),
+              "\xB3"
+              "Edit help files.      \xB3");
+    EXPECT_EQ(shot.Text(c.top + 3, c.left, 24), "\xB3RAM storage then exit.\xB3");
+    EXPECT_EQ(shot.Text(c.top + 4, c.left, 24),
+              "\xD4\xCD Esc = HELP \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBE");
+    // Black on green, the first item highlighted green on black; the frame
+    // blue on cyan.
+    EXPECT_EQ(shot.AttrAt(c.top + 1, c.left + 1), 0x02);
+    EXPECT_EQ(shot.AttrAt(c.top + 2, c.left + 1), 0x20);
+    EXPECT_EQ(shot.AttrAt(c.top + 3, c.left + 22), 0x20);
+    EXPECT_EQ(shot.AttrAt(c.top, c.left), 0x31);
+    EXPECT_EQ(shot.AttrAt(c.top + 4, c.left + 23), 0x31);
+    // Over the title screen, which stays beside it.
+    EXPECT_TRUE(ShowsTitleScreen(shot));
+  }
+}
+
+TEST(UtilitiesMenuFlow, EscAsksWhetherTheSessionIsFinishedAndEditingComesBackToTheMenu) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::string> shown;
+  };
+  // The first key ends the title screen; every run ends with Esc and Y.
+  const Case cases[] = {
+      {"Y ends at once", {"Enter", "Esc", "Y"}, {"title", "menu", "finished?"}},
+      {"N shows the menu again",
+       {"Enter", "Esc", "N", "Esc", "y"},
+       {"title", "menu", "finished?", "menu", "finished?"}},
+      {"E, then finished in the page choices",
+       {"Enter", "E", "Esc", "Y", "Esc", "Y"},
+       {"title", "menu", "pages", "finished?", "menu", "finished?"}},
+      {"e in lower case, N in the page choices first",
+       {"Enter", "e", "Esc", "N", "Esc", "Y", "Esc", "Y"},
+       {"title", "menu", "pages", "finished?", "pages", "finished?", "menu", "finished?"}},
+      {"E, a field menu, and both questions on the way back",
+       {"Enter", "E", "A", "Esc", "Esc", "Y", "Y", "Esc", "Y"},
+       {"title", "menu", "pages", "field menu", "pages", "finished?", "sure?", "menu",
+        "finished?"}},
+      {"Enter on the second item is E",
+       {"Enter", "Down", "Enter", "Esc", "Y", "Esc", "Y"},
+       {"title", "menu", "menu", "pages", "finished?", "menu", "finished?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuRun run;
+    EXPECT_EQ(run.Run(c.keys), c.shown);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.pc.clock().ScriptDone());
+    // The end gives back the DOS screen.
+    EXPECT_EQ(run.windows_left, 0);
+    EXPECT_EQ(run.pc.Shot().cells, run.before.cells);
+    EXPECT_EQ(run.TonesOf(KeyboardServices::kBeepHz), 0);
+  }
+}
+
+TEST(UtilitiesMenuFlow, TheHighlightOfThePageChoicesSurvivesALeaveAndAReturn) {
+  MenuRun run;
+  run.Run({"Enter", "E", "Down", "Esc", "Y", "E", "Esc", "Y", "Esc", "Y"});
+  const auto& shots = run.pc.ShotsBeforeKeys();
+  ASSERT_EQ(shots.size(), 10u);
+  // The page choices at row 7, column 33: after Down, and when they come
+  // back, the second page (B: CUST) is highlighted.
+  EXPECT_EQ(shots[3].Text(9, 34, 7), "B: CUST");
+  EXPECT_EQ(shots[3].AttrAt(9, 34), 0x02);
+  EXPECT_EQ(shots[6].Text(9, 34, 7), "B: CUST");
+  EXPECT_EQ(shots[6].AttrAt(9, 34), 0x02);
+  EXPECT_EQ(shots[6].AttrAt(8, 34), 0x20);
+}
+
+TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
+  for (const char* key : {"X", "1", "F2"}) {
+    SCOPED_TRACE(key);
+    MenuRun run;
+    EXPECT_EQ(run.Run({"Enter", key, "Esc", "Y"}),
+              (std::vector<std::string>{"title", "menu", "menu", "finished?"}));
+    EXPECT_EQ(run.TonesOf(testing::kBellHz), 1);
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vlu
