@@ -4,11 +4,13 @@
 # with a runtime folder and a RAM drive of its own (so it never meets an
 # Instructor the user already has), runs the utility in this terminal with
 # the given command word, and ends the Instructor when the utility ends.
+# VLU_DEMO_RUN names another scratch folder than BUILD-FOLDER/demo-run (the
+# end-to-end tests run the demo in folders of their own); it is emptied first.
 set -euo pipefail
 
 build=$(cd "${1:?usage: run-demo.sh BUILD-FOLDER [COMMAND]}" && pwd)
 shift
-run="$build/demo-run"
+run="${VLU_DEMO_RUN:-$build/demo-run}"
 
 rm -rf "$run"
 mkdir -p "$run"

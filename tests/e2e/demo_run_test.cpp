@@ -1,0 +1,152 @@
+// `make run` in a terminal: tools/run-demo.sh lays the demo out in a folder
+// of the test's own, makes its Instructor resident and runs VLU.EXE without
+// a command word; the utilities menu then reaches every utility on the demo.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e_paths.hpp"
+#include "records/help_text_record.hpp"
+#include "resident_instructor.hpp"
+#include "support/temp_folder.hpp"
+
+namespace vlu_test {
+namespace {
+
+using std::chrono::seconds;
+namespace records = vantorel::records;
+
+constexpr const char* kBanner =
+    " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
+
+bool Shows(const PtyTerminal& t, std::string_view text) {
+  for (int row = 0; row < 25; ++row) {
+    if (t.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::optional<records::HelpTextRecord> ReadHelpFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  if (bytes.size() != records::kHelpTextRecordLength) return std::nullopt;
+  return records::HelpTextRecordFromBytes(
+      std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
+}
+
+// The demo run as `make run` starts it, in a scratch folder of its own; the
+// Instructor it made resident is stopped at the end even if the script
+// did not get to it.
+class DemoRun {
+ public:
+  DemoRun() : run_(std::filesystem::path(scratch_.path()) / "demo-run") {
+    PtyOptions options;
+    options.argv = {"bash", std::string(VLU_SOURCE_DIR) + "/tools/run-demo.sh", VLU_BUILD_DIR};
+    options.env.emplace_back("VLU_DEMO_RUN", run_.string());
+    terminal_.emplace(options);
+  }
+  ~DemoRun() {
+    terminal_.reset();
+    RunInstructorProgram((run_ / "VLI.EXE").string(), {"stop"}, (run_ / "runtime").string());
+  }
+  DemoRun(const DemoRun&) = delete;
+  DemoRun& operator=(const DemoRun&) = delete;
+
+  PtyTerminal& terminal() { return *terminal_; }
+  const std::filesystem::path& folder() const { return run_; }
+
+  // Through the title screen to the utilities menu.
+  [[nodiscard]] bool ReachMenu() {
+    if (!terminal_->WaitForText(kBanner, seconds(10))) return false;
+    terminal_->Type("\r");
+    return terminal_->WaitForText("UTILITIES MENU", seconds(10));
+  }
+
+  // Esc and Y in the menu; the script's exit status once the Instructor
+  // has been stopped.
+  [[nodiscard]] std::optional<int> FinishSession() {
+    if (!terminal_->WaitForText("UTILITIES MENU", seconds(10))) return std::nullopt;
+    terminal_->Type("\x1b");
+    if (!terminal_->WaitForText("Are you finished with session, Y/N?")) return std::nullopt;
+    terminal_->Type("y");
+    return terminal_->WaitExit(seconds(10));
+  }
+
+ private:
+  base::testing::TempFolder scratch_{"vlu-demo-run"};
+  std::filesystem::path run_;
+  std::optional<PtyTerminal> terminal_;
+};
+
+TEST(DemoRunInTerminal, TheTitleAndTheMenuThenEscAndYStopTheInstructorToo) {
+  DemoRun demo;
+  ASSERT_TRUE(demo.ReachMenu());
+  EXPECT_TRUE(Shows(demo.terminal(), "Page view screens"));
+  const std::optional<int> status = demo.FinishSession();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_FALSE(demo.terminal().AltScreen());
+  // The script stopped the Instructor it started.
+  const InstructorRun after = RunInstructorProgram((demo.folder() / "VLI.EXE").string(), {"status"},
+                                                   (demo.folder() / "runtime").string());
+  EXPECT_NE(after.code, 0) << after.output;
+}
+
+TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
+  DemoRun demo;
+  PtyTerminal& t = demo.terminal();
+  ASSERT_TRUE(demo.ReachMenu());
+  const std::filesystem::path help_file = demo.folder() / "DATA" / "BCMENU.H01";
+  const std::optional<records::HelpTextRecord> before = ReadHelpFile(help_file);
+  ASSERT_TRUE(before.has_value());
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(help_file);
+
+  t.Type("e");
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES", seconds(10)));
+  EXPECT_TRUE(t.WaitForText("D: STOK"));
+  t.Type("a");
+  ASSERT_TRUE(t.WaitForText("A:BCMENU.H01"));
+  t.Type("a");
+  // The demo's help of the menu's choice, in its window.
+  ASSERT_TRUE(t.WaitForText("Press `Esc' key for HELP"));
+  EXPECT_TRUE(t.WaitForText(std::string(before->Lines[0].View())));
+  t.Type("Key");
+  t.Type("\x1bx");  // Alt-X
+  ASSERT_TRUE(t.WaitForText("COLOR ATTRIBUTES"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitUntil([&] { return std::filesystem::last_write_time(help_file) != written; }));
+  ASSERT_TRUE(t.WaitForText("A:BCMENU.H01"));
+
+  // Typed over the start of the first line; everything else as it was.
+  const std::optional<records::HelpTextRecord> after = ReadHelpFile(help_file);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_TRUE(records::IsSoundHelpTextRecord(*after));
+  EXPECT_EQ(after->Lines[0].Str(), "Key" + before->Lines[0].Str().substr(3));
+  for (size_t line = 1; line < after->Lines.size(); ++line) {
+    EXPECT_EQ(after->Lines[line].Str(), before->Lines[line].Str()) << line;
+  }
+  EXPECT_EQ(after->LineCount, before->LineCount);
+
+  // Out of the field menu, the page choices and both questions: the menu.
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+  const std::optional<int> status = demo.FinishSession();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+}  // namespace
+}  // namespace vlu_test
