@@ -4,6 +4,8 @@
 // keys that are no item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "instructor/in_process_instructor.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
+#include "ramcopy/ram_storage.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/startup/utility.hpp"
 #include "shell/utilities/utilities_command.hpp"
@@ -41,6 +44,8 @@ std::string Showing(const vpc::ScreenShot& shot) {
   if (PagesFixture::Shows(shot, "Are you finished with session, Y/N? ")) return "finished?";
   if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
   if (PagesFixture::Shows(shot, "No schema pages identified.")) return "no pages";
+  if (PagesFixture::Shows(shot, "There is no RAM disk recognized.")) return "no RAM disk";
+  if (PagesFixture::Shows(shot, " file(s) copied:")) return "copied";
   if (PagesFixture::Shows(shot, " PAGE CHOICES ")) return "pages";
   if (PagesFixture::Shows(shot, " MENU ") && PagesFixture::Shows(shot, " Esc = PAGE ")) {
     return "field menu";
@@ -52,22 +57,26 @@ std::string Showing(const vpc::ScreenShot& shot) {
 
 // A person's pace: long enough for the title screen's wipe, the pointer and
 // every flush of type-ahead to be over before the next key.
-std::string Slowly(const std::vector<std::string>& keys) {
+std::string Slowly(const std::vector<std::string>& keys, int pause_ms) {
   std::string script = "~300";
-  for (const std::string& key : keys) script += " " + key + " ~3000";
+  for (const std::string& key : keys) script += " " + key + " ~" + std::to_string(pause_ms);
   return script;
 }
 
 // `VLU` without a command word on the demo: its page screens and help files
 // on T:, the RAM drive R:.
 struct MenuRun {
-  explicit MenuRun(const vpc::MachineProfile& profile = testing::Profile("vga")) : pc(profile) {
+  // `ram_label`: the RAM drive's volume label; its empty root without one
+  // is no RAM disk.
+  explicit MenuRun(const vpc::MachineProfile& profile = testing::Profile("vga"),
+                   const std::string& ram_label = "RAMDRIVE")
+      : pc(profile) {
     for (const auto& [name, bytes] : testing::DemoHelpFiles()) {
       vpc::testing::WriteHostFile(disk / name, bytes);
     }
     vpc::DriveSettings drives;
     drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
+    drives['R'] = vpc::DriveSetting{ram.path(), ram_label, false, false};
     pc.runtime().dos().ConfigureDrives(drives);
     instructor = testing::InstallInstructor(pc.pc(), testing::DemoSchema());
     before = pc.Shot();
@@ -77,15 +86,16 @@ struct MenuRun {
   static CommandTable Commands() {
     CommandTable commands;
     commands["EDIT"] = MakeCommand<EditCommand>();
+    commands["RAM"] = MakeCommand<RamStorage>();
     commands[kUtilitiesMenuWord] = MakeCommand<UtilitiesCommand>();
     return commands;
   }
 
   // Runs the utility with `args` and `keys`; what was shown before each key.
   std::vector<std::string> Run(const std::vector<std::string>& keys,
-                               const std::vector<std::string>& args = {}) {
+                               const std::vector<std::string>& args = {}, int pause_ms = 3000) {
     pc.ShootBeforeEachKey();
-    pc.Type(Slowly(keys));
+    pc.Type(Slowly(keys, pause_ms));
     Utility utility(pc.runtime(), Commands());
     exit_code = testing::RunUtility(utility, args);
     windows_left = utility.services().windows.WindowCount();
@@ -207,6 +217,43 @@ TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
     EXPECT_EQ(run.TonesOf(testing::kBellHz), 1);
     EXPECT_EQ(run.exit_code, 0);
   }
+}
+
+TEST(UtilitiesMenuFlow, RamWithoutARamDiskSaysSoAndTheMenuComesBack) {
+  MenuRun run(testing::Profile("vga"), "");
+  EXPECT_EQ(run.Run({"Enter", "R", "Space", "Esc", "Y"}),
+            (std::vector<std::string>{"title", "menu", "no RAM disk", "menu", "finished?"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.pc.clock().ScriptDone());
+  EXPECT_TRUE(vpc::testing::HostNamesIn(run.ram.path()).empty());
+  // The box's beep, and nothing else.
+  EXPECT_EQ(run.TonesOf(KeyboardServices::kBeepHz), 1);
+}
+
+TEST(UtilitiesMenuFlow, RamWithARamDiskCopiesEveryDemoHelpFileAndEnds) {
+  MenuRun run;
+  // Chosen with Enter after two steps down; a key ends the result box
+  // before its three seconds are over.
+  EXPECT_EQ(run.Run({"Enter", "Down", "Down", "Enter", "Space"}, {}, 1000),
+            (std::vector<std::string>{"title", "menu", "menu", "menu", "copied"}));
+  const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
+  EXPECT_TRUE(PagesFixture::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(PagesFixture::Shows(box, "from T:\\"));
+  EXPECT_TRUE(PagesFixture::Shows(box, "to 'R:\\'."));
+  EXPECT_TRUE(run.pc.clock().ScriptDone());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.windows_left, 0);
+  EXPECT_EQ(run.pc.Shot().cells, run.before.cells);
+
+  const std::map<std::string, std::string> help = testing::DemoHelpFiles();
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : help) {
+    names.push_back(name);
+    EXPECT_EQ(vpc::testing::ReadHostFile(run.ram / name), bytes) << name;
+  }
+  std::vector<std::string> copied = vpc::testing::HostNamesIn(run.ram.path());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, names);
 }
 
 }  // namespace

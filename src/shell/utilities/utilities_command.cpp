@@ -1,5 +1,6 @@
 #include "shell/utilities/utilities_command.hpp"
 
+#include "ramcopy/ram_storage.hpp"
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
@@ -12,6 +13,7 @@ namespace vlu {
 namespace {
 
 constexpr uint8_t kEditHelpKey = 'E';
+constexpr uint8_t kRamStorageKey = 'R';
 
 }  // namespace
 
@@ -76,6 +78,11 @@ void UtilitiesCommand::UtilitiesLoop() {
         break;
       case kEditHelpKey:
         EditHelpFiles(finished);
+        break;
+      case kRamStorageKey:
+        // Ends the program after the copy; without a RAM disk it has said
+        // so, and the menu comes back.
+        RamStorage(services_).Run();
         break;
       default:
         services_.keys.Beep();
