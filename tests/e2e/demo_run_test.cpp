@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,41 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   const std::optional<int> status = demo.FinishSession();
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(DemoRunInTerminal, RamStorageCopiesTheDemoHelpFilesToItsRamDriveAndEnds) {
+  DemoRun demo;
+  PtyTerminal& t = demo.terminal();
+  ASSERT_TRUE(demo.ReachMenu());
+  t.Type("r");
+  // Every help file of the demo's DATA folder, on the RAM drive the script
+  // made, and the same bytes.
+  ASSERT_TRUE(t.WaitForText("file(s) copied:"));
+  std::vector<std::string> help_files;
+  for (const auto& entry : std::filesystem::directory_iterator(demo.folder() / "DATA")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".H") != std::string::npos) help_files.push_back(name);
+  }
+  ASSERT_FALSE(help_files.empty());
+  EXPECT_TRUE(Shows(t, std::to_string(help_files.size()) + " file(s) copied:"));
+  EXPECT_TRUE(Shows(t, "from DATA\\"));
+  EXPECT_TRUE(Shows(t, "to 'D:\\'."));
+  const std::optional<int> status = t.WaitExit(seconds(10));
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_FALSE(t.AltScreen());
+  size_t copied = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(demo.folder() / "ramdrive")) {
+    ++copied;
+    const std::filesystem::path source = demo.folder() / "DATA" / entry.path().filename();
+    EXPECT_EQ(std::filesystem::file_size(entry.path()), std::filesystem::file_size(source))
+        << entry.path();
+    std::ifstream a(entry.path(), std::ios::binary), b(source, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                           std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()))
+        << entry.path();
+  }
+  EXPECT_EQ(copied, help_files.size());
 }
 
 }  // namespace
