@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 
 #include "helpedit/edit_command.hpp"
 #include "instructor/in_process_instructor.hpp"
+#include "instructor/schema.hpp"
+#include "link/resident_handler.hpp"
+#include "pages/viewer/page_viewer.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "ramcopy/ram_storage.hpp"
@@ -20,7 +24,6 @@
 #include "shell/utilities/utilities_command.hpp"
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
-#include "support/instructor_fixture.hpp"
 #include "support/menu_fixture.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/screen_fixture.hpp"
@@ -34,6 +37,7 @@ namespace {
 using testing::PagesFixture;
 
 constexpr std::string_view kMenuTitle = " UTILITIES MENU ";
+constexpr const char* kDemoTitles[] = {"MENU", "CUST", "ORDR", "STOK"};
 
 bool ShowsTitleScreen(const vpc::ScreenShot& shot) {
   return shot.Text(1, 6, static_cast<int>(kTitleBanner.size())) == kTitleBanner;
@@ -43,7 +47,9 @@ bool ShowsTitleScreen(const vpc::ScreenShot& shot) {
 std::string Showing(const vpc::ScreenShot& shot) {
   if (PagesFixture::Shows(shot, "Are you finished with session, Y/N? ")) return "finished?";
   if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
+  if (PagesFixture::Shows(shot, "Quit PAGE viewing.")) return "key list";
   if (PagesFixture::Shows(shot, "No schema pages identified.")) return "no pages";
+  if (PagesFixture::Shows(shot, "Error, unable to located page.")) return "no page to show";
   if (PagesFixture::Shows(shot, "There is no RAM disk recognized.")) return "no RAM disk";
   if (PagesFixture::Shows(shot, " file(s) copied:")) return "copied";
   if (PagesFixture::Shows(shot, " PAGE CHOICES ")) return "pages";
@@ -51,6 +57,11 @@ std::string Showing(const vpc::ScreenShot& shot) {
     return "field menu";
   }
   if (PagesFixture::Shows(shot, kMenuTitle)) return "menu";
+  // A demo page in the viewer, by the title the application shows.
+  for (const char* title : kDemoTitles) {
+    if (shot.Text(1, 76, 4) == title && !ShowsTitleScreen(shot))
+      return std::string("page ") + title;
+  }
   if (ShowsTitleScreen(shot)) return "title";
   return "other";
 }
@@ -63,28 +74,66 @@ std::string Slowly(const std::vector<std::string>& keys, int pause_ms) {
   return script;
 }
 
-// `VLU` without a command word on the demo: its page screens and help files
-// on T:, the RAM drive R:.
+// The Instructor, with something a test wants done just before a chosen
+// call of its user procedure (1 for the first, made at start-up).
+class ScriptedInstructor : public vli::InProcessInstructor {
+ public:
+  ScriptedInstructor(const vli::Schema& schema, bool unlocked)
+      : InProcessInstructor(schema, unlocked) {}
+
+  void BeforeUserCall(int n, std::function<void(ScriptedInstructor&)> action) {
+    actions_[n] = std::move(action);
+  }
+  uint16_t CallUser(uint16_t id,
+                    std::span<uint8_t, vantorel::records::kCommRecordLength> record) override {
+    if (const auto action = actions_.find(++user_calls_); action != actions_.end()) {
+      action->second(*this);
+    }
+    return InProcessInstructor::CallUser(id, record);
+  }
+
+ private:
+  std::map<int, std::function<void(ScriptedInstructor&)>> actions_;
+  int user_calls_ = 0;
+};
+
+vli::Schema Parsed(std::string_view text) {
+  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
+  EXPECT_TRUE(schema.has_value());
+  return schema.value_or(vli::Schema{});
+}
+
+struct MenuSetting {
+  std::string profile = "vga";
+  // The RAM drive's volume label; its empty root without one is no RAM disk.
+  std::string ram_label = "RAMDRIVE";
+  bool unlocked = true;
+};
+
+// The utility on the demo: its page screens and help files on T:, the RAM
+// drive R:, and the commands as VLU.EXE has them.
 struct MenuRun {
-  // `ram_label`: the RAM drive's volume label; its empty root without one
-  // is no RAM disk.
-  explicit MenuRun(const vpc::MachineProfile& profile = testing::Profile("vga"),
-                   const std::string& ram_label = "RAMDRIVE")
-      : pc(profile) {
+  explicit MenuRun(const MenuSetting& setting = {}) : pc(testing::Profile(setting.profile)) {
     for (const auto& [name, bytes] : testing::DemoHelpFiles()) {
       vpc::testing::WriteHostFile(disk / name, bytes);
     }
+    for (const char* title : kDemoTitles) {
+      vpc::testing::WriteHostFile(disk / ("BC" + std::string(title) + ".SCR"),
+                                  PagesFixture::FileBytes(testing::DemoImage(title)));
+    }
     vpc::DriveSettings drives;
     drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), ram_label, false, false};
+    drives['R'] = vpc::DriveSetting{ram.path(), setting.ram_label, false, false};
     pc.runtime().dos().ConfigureDrives(drives);
-    instructor = testing::InstallInstructor(pc.pc(), testing::DemoSchema());
+    instructor =
+        std::make_shared<ScriptedInstructor>(Parsed(testing::DemoSchema()), setting.unlocked);
+    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     before = pc.Shot();
   }
 
-  // The commands as VLU.EXE has them.
   static CommandTable Commands() {
     CommandTable commands;
+    commands["PAGE"] = MakeCommand<PageViewer>();
     commands["EDIT"] = MakeCommand<EditCommand>();
     commands["RAM"] = MakeCommand<RamStorage>();
     commands[kUtilitiesMenuWord] = MakeCommand<UtilitiesCommand>();
@@ -113,7 +162,7 @@ struct MenuRun {
   base::testing::TempFolder disk{"vlu-menu-disk"};
   base::testing::TempFolder ram{"vlu-menu-ram"};
   vpc::HeadlessPc pc;
-  std::shared_ptr<vli::InProcessInstructor> instructor;
+  std::shared_ptr<ScriptedInstructor> instructor;
   vpc::ScreenShot before;
   int exit_code = -1;
   int windows_left = -1;
@@ -128,7 +177,7 @@ TEST(UtilitiesMenuFlow, NoWordShowsTheTitleScreenAndThenTheMenuInItsPlaceAndColo
   const Case cases[] = {{"vga", 11, 28}, {"ega43", 29, 28}, {"vga50", 36, 28}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.profile);
-    MenuRun run(testing::Profile(c.profile));
+    MenuRun run({.profile = c.profile});
     EXPECT_EQ(run.Run({"Enter", "Esc", "Y"}),
               (std::vector<std::string>{"title", "menu", "finished?"}));
     ASSERT_EQ(run.pc.ShotsBeforeKeys().size(), 3u);
@@ -220,7 +269,7 @@ TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
 }
 
 TEST(UtilitiesMenuFlow, RamWithoutARamDiskSaysSoAndTheMenuComesBack) {
-  MenuRun run(testing::Profile("vga"), "");
+  MenuRun run({.ram_label = ""});
   EXPECT_EQ(run.Run({"Enter", "R", "Space", "Esc", "Y"}),
             (std::vector<std::string>{"title", "menu", "no RAM disk", "menu", "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
@@ -254,6 +303,69 @@ TEST(UtilitiesMenuFlow, RamWithARamDiskCopiesEveryDemoHelpFileAndEnds) {
   std::vector<std::string> copied = vpc::testing::HostNamesIn(run.ram.path());
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, names);
+}
+
+TEST(UtilitiesMenuFlow, PageViewingComesBackToTheMenuOverTheScreenItLeft) {
+  MenuRun run;
+  EXPECT_EQ(run.Run({"Enter", "P", "PgDn", "Esc", "Esc", "Y", "Esc", "Y"}),
+            (std::vector<std::string>{"title", "menu", "page MENU", "page CUST", "key list",
+                                      "sure?", "menu", "finished?"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.pc.clock().ScriptDone());
+  const auto& shots = run.pc.ShotsBeforeKeys();
+  ASSERT_EQ(shots.size(), 8u);
+  // The viewer gave back the title screen, and the menu stands on it as
+  // it stood the first time.
+  EXPECT_EQ(shots[6].cells, shots[1].cells);
+  EXPECT_EQ(run.windows_left, 0);
+  EXPECT_EQ(run.pc.Shot().cells, run.before.cells);
+}
+
+TEST(UtilitiesMenuFlow, TheWordAndTheLockChooseWhatRunsAfterTheTitleScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    bool unlocked;
+    std::vector<std::string> keys;
+    std::vector<std::string> shown;
+  };
+  const std::vector<std::string> view_and_leave = {"Enter", "Esc", "Esc", "Y"};
+  const std::vector<std::string> viewed = {"title", "page MENU", "key list", "sure?"};
+  const Case cases[] = {
+      {{"page"}, true, view_and_leave, viewed},
+      // The copy's box over the DOS screen, with no title screen before it.
+      {{"ram"}, true, {"Space"}, {"copied"}},
+      {{"RAM"}, false, {"Space"}, {"copied"}},
+      {{"EDIT"}, false, view_and_leave, viewed},
+      {{"MODIFY"}, false, view_and_leave, viewed},
+      {{"pag"}, false, view_and_leave, viewed},
+      {{}, false, view_and_leave, viewed},
+      {{}, true, {"Enter", "Esc", "Y"}, {"title", "menu", "finished?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.args.empty() ? "(none)" : "'" + c.args.front() + "'") +
+                 (c.unlocked ? " unlocked" : " locked"));
+    MenuRun run({.unlocked = c.unlocked});
+    EXPECT_EQ(run.Run(c.keys, c.args), c.shown);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.pc.clock().ScriptDone());
+    EXPECT_EQ(run.pc.Shot().cells, run.before.cells);
+  }
+}
+
+TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
+  MenuRun run;
+  // The Instructor loses every page while the viewer shows the first: at
+  // the viewer's first exchange, after the two of the start-up.
+  run.instructor->BeforeUserCall(3, [](ScriptedInstructor& i) {
+    i.core().Reload(Parsed("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
+  });
+  // With no page the menu is not shown: the box, then the question as if
+  // Esc had been picked, again after N.
+  EXPECT_EQ(run.Run({"Enter", "P", "PgDn", "Esc", "Y", "Space", "N", "Space", "Y"}),
+            (std::vector<std::string>{"title", "menu", "page MENU", "key list", "sure?", "no pages",
+                                      "finished?", "no pages", "finished?"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.pc.clock().ScriptDone());
 }
 
 }  // namespace

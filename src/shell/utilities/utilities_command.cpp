@@ -1,5 +1,6 @@
 #include "shell/utilities/utilities_command.hpp"
 
+#include "pages/viewer/page_viewer.hpp"
 #include "ramcopy/ram_storage.hpp"
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
@@ -12,6 +13,7 @@
 namespace vlu {
 namespace {
 
+constexpr uint8_t kPageViewKey = 'P';
 constexpr uint8_t kEditHelpKey = 'E';
 constexpr uint8_t kRamStorageKey = 'R';
 
@@ -75,6 +77,9 @@ void UtilitiesCommand::UtilitiesLoop() {
       case keys::kEsc:
         choices_.AskFinished(finished);
         if (finished) services_.end.Terminate(0);
+        break;
+      case kPageViewKey:
+        PageViewer(services_).Run();
         break;
       case kEditHelpKey:
         EditHelpFiles(finished);
