@@ -101,6 +101,40 @@ TEST(DemoRunInTerminal, TheTitleAndTheMenuThenEscAndYStopTheInstructorToo) {
   EXPECT_NE(after.code, 0) << after.output;
 }
 
+TEST(DemoRunInTerminal, PageViewScreensPagesThroughTheDemoAndComesBackToTheMenu) {
+  DemoRun demo;
+  PtyTerminal& t = demo.terminal();
+  ASSERT_TRUE(demo.ReachMenu());
+  t.Type("p");
+  // The demo's pages in the order of their slots, each with its title where
+  // the schema says the application shows it, and round to the first.
+  const char* const pages[][2] = {{"MAIN MENU", "MENU"},
+                                  {"CUSTOMER ACCOUNT", "CUST"},
+                                  {"SALES ORDER", "ORDR"},
+                                  {"STOCK ENQUIRY", "STOK"},
+                                  {"MAIN MENU", "MENU"}};
+  for (const auto& [heading, title] : pages) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(t.WaitUntil([&, title = title] { return t.RowText(0).rfind(title) == 75; }))
+        << t.RowText(0);
+    EXPECT_NE(t.RowText(0).find(heading), std::string::npos);
+    EXPECT_FALSE(Shows(t, "UTILITIES MENU"));
+    t.Type("\x1b[6~");  // PgDn
+  }
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(0).rfind("CUST") == 75; }));
+  // Leaving through the key list and the question.
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Quit PAGE viewing."));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("UTILITIES MENU"));
+  EXPECT_EQ(t.RowText(0).find(kBanner), 5u);
+  const std::optional<int> status = demo.FinishSession();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   DemoRun demo;
   PtyTerminal& t = demo.terminal();
