@@ -21,6 +21,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
@@ -60,14 +61,6 @@ std::string Showing(const vpc::ScreenShot& shot) {
     return top.substr(title + 1, 4) + "@" + std::to_string(col);
   }
   return "other";
-}
-
-// A person's pace: long enough for the pointer, the title screen's wipe and
-// every flush of type-ahead to be over before the next key.
-std::string Slowly(const std::vector<std::string>& keys) {
-  std::string script = "~300";
-  for (const std::string& key : keys) script += " " + key + " ~3000";
-  return script;
 }
 
 // The Instructor, noting at each enable and disable whether the editor was
@@ -112,7 +105,7 @@ struct EditRun {
   // Runs `VLU EDIT` with `keys`; what was shown before each key.
   std::vector<std::string> RunEdit(const std::vector<std::string>& keys) {
     pc.ShootBeforeEachKey();
-    pc.Type(Slowly(keys));
+    pc.Type(testing::Slowly(keys));
     CommandTable commands;
     commands["EDIT"] = MakeCommand<EditCommand>();
     Utility utility(pc.runtime(), std::move(commands));

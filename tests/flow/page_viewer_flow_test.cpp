@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +21,10 @@
 #include "screen/window_stack.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/probe_command.hpp"
+#include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -106,36 +106,6 @@ std::string Showing(const vpc::ScreenShot& shot) {
          std::to_string(shot.cursor.column + 1);
 }
 
-// A person's pace: every flush of type-ahead is over before the next key.
-std::string Slowly(const std::vector<std::string>& keys) {
-  std::string script = "~300";
-  for (const std::string& key : keys) script += " " + key + " ~3000";
-  return script;
-}
-
-// The Instructor, with something a test wants done just before a chosen
-// call of its user procedure (1 for the first, made at start-up).
-class ScriptedInstructor : public vli::InProcessInstructor {
- public:
-  ScriptedInstructor(const vli::Schema& schema, bool unlocked)
-      : InProcessInstructor(schema, unlocked) {}
-
-  void BeforeUserCall(int n, std::function<void(ScriptedInstructor&)> action) {
-    actions_[n] = std::move(action);
-  }
-  uint16_t CallUser(uint16_t id,
-                    std::span<uint8_t, vantorel::records::kCommRecordLength> record) override {
-    if (const auto action = actions_.find(++user_calls_); action != actions_.end()) {
-      action->second(*this);
-    }
-    return InProcessInstructor::CallUser(id, record);
-  }
-
- private:
-  std::map<int, std::function<void(ScriptedInstructor&)>> actions_;
-  int user_calls_ = 0;
-};
-
 // `VLU PAGE` on a headless machine with T: and R: of the test's own; the
 // page files of `titles` on T:.
 struct ViewRun {
@@ -149,7 +119,7 @@ struct ViewRun {
     for (const std::string& title : titles) {
       vpc::testing::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
     }
-    instructor = std::make_shared<ScriptedInstructor>(Parsed(schema), unlocked);
+    instructor = std::make_shared<testing::ScriptedInstructor>(Parsed(schema), unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -157,7 +127,7 @@ struct ViewRun {
   // viewer run `viewings` times in a row; what was shown before each key.
   std::vector<std::string> RunPage(const std::vector<std::string>& keys, int viewings = 1) {
     pc.ShootBeforeEachKey();
-    pc.Type(Slowly(keys));
+    pc.Type(testing::Slowly(keys));
     CommandTable commands;
     commands["PAGE"] = [viewings](Services& services) {
       return std::make_unique<testing::ProbeCommand>([&services, viewings] {
@@ -187,7 +157,7 @@ struct ViewRun {
   base::testing::TempFolder disk{"vlu-view-disk"};
   base::testing::TempFolder ram{"vlu-view-ram"};
   vpc::HeadlessPc pc;
-  std::shared_ptr<ScriptedInstructor> instructor;
+  std::shared_ptr<testing::ScriptedInstructor> instructor;
   int exit_code = -1;
   int windows_left = -1;
 };
@@ -381,7 +351,7 @@ TEST(PageViewerFlow, AnExchangeBeforeEveryKeyWhileUnlocked) {
 
 TEST(PageViewerFlow, TheInstructorsSignalIsAcknowledged) {
   ViewRun r;
-  r.instructor->BeforeUserCall(4, [](ScriptedInstructor& i) { i.core().Signal(); });
+  r.instructor->BeforeUserCall(4, [](testing::ScriptedInstructor& i) { i.core().Signal(); });
   static_cast<void>(r.RunPage({"Enter", "Tab", "Tab", "Esc", "Esc", "Y"}));
 
   EXPECT_EQ(r.instructor->core().record().InstructorSignal, 1);
@@ -392,7 +362,7 @@ TEST(PageViewerFlow, TheInstructorsSignalIsAcknowledged) {
 TEST(PageViewerFlow, APageWhoseTitleTheInstructorClearedTurnsTheNextKeyIntoTheKeyList) {
   ViewRun r;
   r.instructor->BeforeUserCall(
-      5, [](ScriptedInstructor& i) { i.core().Reload(Parsed(kMainDropped)); });
+      5, [](testing::ScriptedInstructor& i) { i.core().Reload(Parsed(kMainDropped)); });
   const std::vector<std::string> shown =
       r.RunPage({"Enter", "Tab", "Tab", "PgDn", "Esc", "Esc", "Y"});
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +24,10 @@
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/menu_fixture.hpp"
+#include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/screen_fixture.hpp"
+#include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
@@ -66,37 +67,6 @@ std::string Showing(const vpc::ScreenShot& shot) {
   return "other";
 }
 
-// A person's pace: long enough for the title screen's wipe, the pointer and
-// every flush of type-ahead to be over before the next key.
-std::string Slowly(const std::vector<std::string>& keys, int pause_ms) {
-  std::string script = "~300";
-  for (const std::string& key : keys) script += " " + key + " ~" + std::to_string(pause_ms);
-  return script;
-}
-
-// The Instructor, with something a test wants done just before a chosen
-// call of its user procedure (1 for the first, made at start-up).
-class ScriptedInstructor : public vli::InProcessInstructor {
- public:
-  ScriptedInstructor(const vli::Schema& schema, bool unlocked)
-      : InProcessInstructor(schema, unlocked) {}
-
-  void BeforeUserCall(int n, std::function<void(ScriptedInstructor&)> action) {
-    actions_[n] = std::move(action);
-  }
-  uint16_t CallUser(uint16_t id,
-                    std::span<uint8_t, vantorel::records::kCommRecordLength> record) override {
-    if (const auto action = actions_.find(++user_calls_); action != actions_.end()) {
-      action->second(*this);
-    }
-    return InProcessInstructor::CallUser(id, record);
-  }
-
- private:
-  std::map<int, std::function<void(ScriptedInstructor&)>> actions_;
-  int user_calls_ = 0;
-};
-
 vli::Schema Parsed(std::string_view text) {
   const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
   EXPECT_TRUE(schema.has_value());
@@ -125,8 +95,8 @@ struct MenuRun {
     drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
     drives['R'] = vpc::DriveSetting{ram.path(), setting.ram_label, false, false};
     pc.runtime().dos().ConfigureDrives(drives);
-    instructor =
-        std::make_shared<ScriptedInstructor>(Parsed(testing::DemoSchema()), setting.unlocked);
+    instructor = std::make_shared<testing::ScriptedInstructor>(Parsed(testing::DemoSchema()),
+                                                               setting.unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     before = pc.Shot();
   }
@@ -144,7 +114,7 @@ struct MenuRun {
   std::vector<std::string> Run(const std::vector<std::string>& keys,
                                const std::vector<std::string>& args = {}, int pause_ms = 3000) {
     pc.ShootBeforeEachKey();
-    pc.Type(Slowly(keys, pause_ms));
+    pc.Type(testing::Slowly(keys, pause_ms));
     Utility utility(pc.runtime(), Commands());
     exit_code = testing::RunUtility(utility, args);
     windows_left = utility.services().windows.WindowCount();
@@ -162,7 +132,7 @@ struct MenuRun {
   base::testing::TempFolder disk{"vlu-menu-disk"};
   base::testing::TempFolder ram{"vlu-menu-ram"};
   vpc::HeadlessPc pc;
-  std::shared_ptr<ScriptedInstructor> instructor;
+  std::shared_ptr<testing::ScriptedInstructor> instructor;
   vpc::ScreenShot before;
   int exit_code = -1;
   int windows_left = -1;
@@ -356,7 +326,7 @@ TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
   MenuRun run;
   // The Instructor loses every page while the viewer shows the first: at
   // the viewer's first exchange, after the two of the start-up.
-  run.instructor->BeforeUserCall(3, [](ScriptedInstructor& i) {
+  run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
     i.core().Reload(Parsed("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
   });
   // With no page the menu is not shown: the box, then the question as if

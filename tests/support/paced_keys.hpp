@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vlu::testing {
 
@@ -20,6 +21,15 @@ inline std::string Paced(const std::string& keys) {
     start = end + 1;
   }
   return paced;
+}
+
+// `keys` one by one at a person's pace in a whole command: long enough
+// (`pause_ms` after each) for the title screen's wipe, the pointer and every
+// flush of type-ahead to be over before the next key.
+inline std::string Slowly(const std::vector<std::string>& keys, int pause_ms = 3000) {
+  std::string script = "~300";
+  for (const std::string& key : keys) script += " " + key + " ~" + std::to_string(pause_ms);
+  return script;
 }
 
 }  // namespace vlu::testing
