@@ -72,4 +72,25 @@ inline bool SameModes(const termios& a, const termios& b) {
          a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// The utility run behind a line the shell printed first: the options that
+// print kBeforeTheProgram and then start VLU.EXE with `word` (none: empty).
+inline constexpr const char* kBeforeTheProgram = "before the program";
+inline PtyOptions AfterAShellLine(PtyOptions options, const std::string& word = "") {
+  options.argv = {"/bin/sh", "-c",
+                  std::string("printf '") + kBeforeTheProgram + "\\n'; exec \"$0\"" +
+                      (word.empty() ? "" : " " + word),
+                  BinPath("VLU.EXE")};
+  return options;
+}
+
+// After the program: the terminal as it was before it, that shell line on
+// top of an empty screen, the cursor shown, the modes as they were.
+inline void ExpectTerminalAsBefore(const PtyTerminal& t) {
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_EQ(t.RowText(0), kBeforeTheProgram);
+  for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
+  EXPECT_TRUE(t.CursorNow().visible);
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+}
+
 }  // namespace vlu_test

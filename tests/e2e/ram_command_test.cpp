@@ -68,9 +68,7 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   PtyOptions options = instructor.Utility();
   options.env.emplace_back("VANTOREL_DRIVE_R", ram.string());
   options.env.emplace_back("VANTOREL_LABEL_R", "RAMDRIVE");
-  // The terminal shows a line of the shell's before the program starts.
-  options.argv = {"/bin/sh", "-c", "printf 'before the program\\n'; exec \"$0\" RAM",
-                  BinPath("VLU.EXE")};
+  options = AfterAShellLine(options, "RAM");
   PtyTerminal t(options);
 
   ASSERT_TRUE(t.WaitForText("2 file(s) copied:"));
@@ -91,12 +89,7 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   EXPECT_EQ(NamesIn(ram), (std::vector<std::string>{"ABCUST.H02", "ABMAIN.H01"}));
   EXPECT_EQ(ReadFile(ram / "ABMAIN.H01"), HelpBytes('m'));
   EXPECT_EQ(ReadFile(ram / "ABCUST.H02"), HelpBytes('c'));
-  // The terminal as it was before the program.
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_EQ(t.RowText(0), "before the program");
-  for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
-  EXPECT_TRUE(t.CursorNow().visible);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  ExpectTerminalAsBefore(t);
 }
 
 }  // namespace

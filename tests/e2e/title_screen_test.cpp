@@ -52,9 +52,7 @@ TEST(TitleScreenInTerminal, OneArgumentWithABlankIsTwoParametersAndGetsOnlyTheUs
 TEST(TitleScreenInTerminal, AnUnknownWordShowsTheTitleAndItsMessageAndAfterThreeSecondsTheShell) {
   const ResidentInstructorFixture instructor;
   PtyOptions options = instructor.Utility();
-  // The terminal shows a line of the shell's before the program starts.
-  options.argv = {"/bin/sh", "-c", "printf 'before the program\\n'; exec \"$0\" pag",
-                  BinPath("VLU.EXE")};
+  options = AfterAShellLine(options, "pag");
   PtyTerminal t(options);
 
   ASSERT_TRUE(t.WaitForText(kBanner));
@@ -82,12 +80,7 @@ TEST(TitleScreenInTerminal, AnUnknownWordShowsTheTitleAndItsMessageAndAfterThree
   // A beep and 57 ticks (3.1 s) stand between the message and the end.
   EXPECT_GE(pause.count(), 2800);
   EXPECT_LE(pause.count(), 6000);
-  // The terminal as it was before the program.
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_EQ(t.RowText(0), "before the program");
-  for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
-  EXPECT_TRUE(t.CursorNow().visible);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  ExpectTerminalAsBefore(t);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ constexpr const char* kBanner =
 TEST(UtilitiesMenuInTerminal, TheMenuFollowsTheTitleAndEscWithYGivesTheTerminalBack) {
   const ResidentInstructorFixture instructor;
   PtyOptions options = instructor.Utility();
-  options.argv = {"/bin/sh", "-c", "printf 'before the program\\n'; exec \"$0\"",
-                  BinPath("VLU.EXE")};
+  options = AfterAShellLine(options);
   PtyTerminal t(options);
 
   ASSERT_TRUE(t.WaitForText(kBanner));
@@ -57,12 +56,7 @@ TEST(UtilitiesMenuInTerminal, TheMenuFollowsTheTitleAndEscWithYGivesTheTerminalB
   const std::optional<int> status = t.WaitExit(seconds(10));
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  // The terminal as it was before the program.
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_EQ(t.RowText(0), "before the program");
-  for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
-  EXPECT_TRUE(t.CursorNow().visible);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  ExpectTerminalAsBefore(t);
 }
 
 }  // namespace
