@@ -16,6 +16,7 @@
 #include "e2e_paths.hpp"
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
@@ -32,15 +33,6 @@ bool Shows(const PtyTerminal& t, std::string_view text) {
     if (t.RowText(row).find(text) != std::string::npos) return true;
   }
   return false;
-}
-
-std::optional<records::HelpTextRecord> ReadHelpFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  if (bytes.size() != records::kHelpTextRecordLength) return std::nullopt;
-  return records::HelpTextRecordFromBytes(
-      std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
 }
 
 // The demo run as `make run` starts it, in a scratch folder of its own; the
@@ -140,7 +132,7 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   PtyTerminal& t = demo.terminal();
   ASSERT_TRUE(demo.ReachMenu());
   const std::filesystem::path help_file = demo.folder() / "DATA" / "BCMENU.H01";
-  const std::optional<records::HelpTextRecord> before = ReadHelpFile(help_file);
+  const std::optional<records::HelpTextRecord> before = vlu::testing::HelpFileOnDisk(help_file);
   ASSERT_TRUE(before.has_value());
   const std::filesystem::file_time_type written = std::filesystem::last_write_time(help_file);
 
@@ -161,7 +153,7 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   ASSERT_TRUE(t.WaitForText("A:BCMENU.H01"));
 
   // Typed over the start of the first line; everything else as it was.
-  const std::optional<records::HelpTextRecord> after = ReadHelpFile(help_file);
+  const std::optional<records::HelpTextRecord> after = vlu::testing::HelpFileOnDisk(help_file);
   ASSERT_TRUE(after.has_value());
   EXPECT_TRUE(records::IsSoundHelpTextRecord(*after));
   EXPECT_EQ(after->Lines[0].Str(), "Key" + before->Lines[0].Str().substr(3));

@@ -6,14 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "e2e_paths.hpp"
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
+#include "support/help_file_on_disk.hpp"
 
 namespace vlu_test {
 namespace {
@@ -68,13 +66,10 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   EXPECT_TRUE(t.WaitForText("A:ABMAIN.H01"));
   EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: enabled"));
   // The record on disk: sound, the typed line, the editor's window size.
-  std::ifstream file(help_file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
   namespace records = vantorel::records;
-  ASSERT_EQ(bytes.size(), records::kHelpTextRecordLength);
-  const records::HelpTextRecord record = records::HelpTextRecordFromBytes(
-      std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
+  const std::optional<records::HelpTextRecord> saved = vlu::testing::HelpFileOnDisk(help_file);
+  ASSERT_TRUE(saved.has_value()) << "not one help text record: " << help_file;
+  const records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(records::IsSoundHelpTextRecord(record));
   EXPECT_EQ(record.Lines[0].View(), "Tip file.");
   EXPECT_EQ(record.WindowHeight, 12);

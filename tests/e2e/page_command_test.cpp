@@ -15,6 +15,7 @@
 #include "records/help_text_record.hpp"
 #include "records/page_screen_file.hpp"
 #include "resident_instructor.hpp"
+#include "support/help_file_on_disk.hpp"
 
 namespace vlu_test {
 namespace {
@@ -145,13 +146,10 @@ TEST(PageCommandInTerminal, PagesFieldsAndAltEIntoTheEditor) {
   ASSERT_TRUE(t.WaitUntil([&] { return std::filesystem::exists(help_file); }));
   EXPECT_TRUE(t.WaitForText("The MAIN page"));
   EXPECT_TRUE(Contains(r.instructor.Run({"status"}).output, "Instructor resident: enabled"));
-  std::ifstream file(help_file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
   namespace records = vantorel::records;
-  ASSERT_EQ(bytes.size(), records::kHelpTextRecordLength);
-  const records::HelpTextRecord record = records::HelpTextRecordFromBytes(
-      std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
+  const std::optional<records::HelpTextRecord> saved = vlu::testing::HelpFileOnDisk(help_file);
+  ASSERT_TRUE(saved.has_value()) << "not one help text record: " << help_file;
+  const records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(records::IsSoundHelpTextRecord(record));
   EXPECT_EQ(record.Lines[0].View(), "Tip file.");
 

@@ -21,6 +21,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/temp_folder.hpp"
@@ -189,12 +190,10 @@ TEST(EditFlow, AMissingFileIsMadeEditedWithTheInstructorDisabledAndSaved) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.pc.clock().ScriptDone());
 
-  const std::optional<std::string> bytes = vpc::testing::ReadHostFile(r.disk / "ABCUST.H02");
-  ASSERT_TRUE(bytes.has_value());
-  ASSERT_EQ(bytes->size(), vantorel::records::kHelpTextRecordLength);
-  std::array<uint8_t, vantorel::records::kHelpTextRecordLength> raw{};
-  std::copy(bytes->begin(), bytes->end(), raw.begin());
-  const vantorel::records::HelpTextRecord record = vantorel::records::HelpTextRecordFromBytes(raw);
+  const std::optional<vantorel::records::HelpTextRecord> saved =
+      testing::HelpFileOnDisk(r.disk / "ABCUST.H02");
+  ASSERT_TRUE(saved.has_value());
+  const vantorel::records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(vantorel::records::IsSoundHelpTextRecord(record));
   // Typed over the new file's "New file.", from its first column.
   EXPECT_EQ(record.Lines[0].Str(), "Helloile.");

@@ -21,6 +21,7 @@
 #include "screen/window_stack.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/probe_command.hpp"
@@ -308,12 +309,10 @@ TEST(PageViewerFlow, AltEOnAFieldEditsItsHelpWithTheInstructorDisabledAndSavesIt
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.Beeps(), 0);
   // Field 3 is the one at the cursor.
-  const std::optional<std::string> bytes = vpc::testing::ReadHostFile(r.disk / "ABMAIN.H03");
-  ASSERT_TRUE(bytes.has_value());
-  ASSERT_EQ(bytes->size(), vantorel::records::kHelpTextRecordLength);
-  std::array<uint8_t, vantorel::records::kHelpTextRecordLength> raw{};
-  std::copy(bytes->begin(), bytes->end(), raw.begin());
-  const vantorel::records::HelpTextRecord record = vantorel::records::HelpTextRecordFromBytes(raw);
+  const std::optional<vantorel::records::HelpTextRecord> saved =
+      testing::HelpFileOnDisk(r.disk / "ABMAIN.H03");
+  ASSERT_TRUE(saved.has_value());
+  const vantorel::records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(vantorel::records::IsSoundHelpTextRecord(record));
   // Typed over the new file's "New file.", from its first column.
   EXPECT_EQ(record.Lines[0].Str(), "Hiw file.");
