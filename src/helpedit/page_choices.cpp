@@ -234,4 +234,12 @@ bool PageChoices::EditCycle() {
   return true;
 }
 
+void PageChoices::EditHelpFiles() {
+  bool finished = false;
+  ChoosePage(services_.run.CurrentPage, finished);
+  if (finished) return;
+  while (EditCycle()) {
+  }
+}
+
 }  // namespace vlu

@@ -50,6 +50,9 @@ class PageChoices {
   // its help text loaded, edited and saved: true. False when there is no
   // page, or when the user, leaving the field menus, confirms being done.
   [[nodiscard]] bool EditCycle();
+  // Help editing as the EDIT command and the utilities menu start it: the
+  // page choices, then editing cycles until the user is done.
+  void EditHelpFiles();
 
   // Menu 0 is the page choices; menu i (1..9) the field menu of slot i,
   // filled only when that slot has a title.

@@ -60,13 +60,6 @@ uint8_t UtilitiesCommand::PickUtility() {
   return menus_.PickMenu(UtilitiesMenu).Key;
 }
 
-void UtilitiesCommand::EditHelpFiles(bool& finished) {
-  choices_.ChoosePage(services_.run.CurrentPage, finished);
-  if (finished) return;
-  while (choices_.EditCycle()) {
-  }
-}
-
 void UtilitiesCommand::UtilitiesLoop() {
   choices_.BuildPageChoices();
   BuildUtilitiesMenu();
@@ -82,7 +75,7 @@ void UtilitiesCommand::UtilitiesLoop() {
         PageViewer(services_).Run();
         break;
       case kEditHelpKey:
-        EditHelpFiles(finished);
+        choices_.EditHelpFiles();
         break;
       case kRamStorageKey:
         // Ends the program after the copy; without a RAM disk it has said

@@ -31,7 +31,6 @@ class UtilitiesCommand : public Command {
   // The answer of one turn: the key of the item chosen, or Esc when there
   // is no page (the box saying so has been shown) or the menu was left.
   [[nodiscard]] uint8_t PickUtility();
-  void EditHelpFiles(bool& finished);
 
   Services& services_;
   PickMenus menus_;
