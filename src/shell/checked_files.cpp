@@ -7,6 +7,7 @@ namespace vlu {
 namespace {
 
 constexpr uint16_t kRecordSize = 1;
+constexpr uint8_t kReadOnly = 0;
 constexpr uint8_t kReadAndWrite = 2;
 
 }  // namespace
@@ -16,11 +17,19 @@ vpc::RuntimeFiles& CheckedFiles::files() {
 }
 
 bool CheckedFiles::OpenForRead(vpc::FileVar& file, std::string_view name) {
+  return OpenExisting(file, name, kReadAndWrite);
+}
+
+bool CheckedFiles::OpenReadOnly(vpc::FileVar& file, std::string_view name) {
+  return OpenExisting(file, name, kReadOnly);
+}
+
+bool CheckedFiles::OpenExisting(vpc::FileVar& file, std::string_view name, uint8_t mode) {
   files().Assign(file, name);
-  // The access mode is the run-time's FileMode; it is read-and-write here
+  // The access mode is the run-time's FileMode; it is the caller's here
   // whatever another part of the program left in it.
   const uint8_t kept_mode = files().file_mode;
-  files().file_mode = kReadAndWrite;
+  files().file_mode = mode;
   files().Reset(file, kRecordSize);
   files().file_mode = kept_mode;
   if (files().IoResult() != 0) {

@@ -28,6 +28,9 @@ class CheckedFiles {
   // file with records of 1 byte, for reading and writing, so a read-only
   // file cannot be opened. True when it is open.
   bool OpenForRead(vpc::FileVar& file, std::string_view name);
+  // The same for reading only: a read-only file opens, and so does a
+  // program file the host is running, which no one may open for writing.
+  bool OpenReadOnly(vpc::FileVar& file, std::string_view name);
   // Binds the file to `name` and creates it with records of 1 byte (an
   // existing file of that name is cut to length 0). True when it is open.
   bool OpenForWrite(vpc::FileVar& file, std::string_view name);
@@ -59,6 +62,7 @@ class CheckedFiles {
 
  private:
   vpc::RuntimeFiles& files();
+  bool OpenExisting(vpc::FileVar& file, std::string_view name, uint8_t mode);
 
   vpc::Runtime& runtime_;
 };

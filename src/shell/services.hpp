@@ -2,6 +2,10 @@
 
 #include "records/config_record.hpp"
 
+namespace vpc {
+class Runtime;
+}
+
 namespace vlu {
 
 class CheckedFiles;
@@ -18,6 +22,8 @@ struct RunState;
 // What a command works with: the run's subsystems and shared state, owned
 // by the run (Utility) and handed to each command as one object.
 struct Services {
+  // The machine and its software, for what no service of the utility's covers.
+  vpc::Runtime& runtime;
   Screen& screen;
   WindowStack& windows;
   MessageBox& messages;

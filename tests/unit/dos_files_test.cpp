@@ -253,9 +253,18 @@ TEST(DosFiles, SaveInProgressIsNoMoreReadableThanTheFileItReplaces) {
     mode_t umask;
     mode_t final_mode;
   } cases[] = {
-      {"PRIVATE.DAT", 0600, 022, 0600},   {"PRIVATE.DAT", 0600, 0, 0600},
-      {"SHARED.DAT", 0640, 0, 0640},      {"NEW.DAT", std::nullopt, 022, 0644},
-      {"NEW.DAT", std::nullopt, 0, 0666}, {"NEW.DAT", std::nullopt, 027, 0640},
+      {"PRIVATE.DAT", 0600, 022, 0600},
+      {"PRIVATE.DAT", 0600, 0, 0600},
+      {"SHARED.DAT", 0640, 0, 0640},
+      {"NEW.DAT", std::nullopt, 022, 0644},
+      {"NEW.DAT", std::nullopt, 0, 0666},
+      {"NEW.DAT", std::nullopt, 027, 0640},
+      // A new program file may be run by its owner; one replaced keeps its bits.
+      {"NEW.EXE", std::nullopt, 022, 0744},
+      {"NEW.COM", std::nullopt, 077, 0700},
+      {"RUN.BAT", std::nullopt, 022, 0744},
+      {"OLD.EXE", 0640, 022, 0640},
+      {"NEWEXE.DAT", std::nullopt, 022, 0644},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " umask " << std::oct << c.umask);

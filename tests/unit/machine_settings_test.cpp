@@ -65,6 +65,16 @@ TEST(MachineSettings, DriveFoldersAndLabels) {
   EXPECT_EQ(Read({{"VANTOREL_LABEL_D", ""}})->drives['D']->label, "");
 }
 
+TEST(MachineSettings, HostMemoryInBytesOrWithAUnitAnd64MiBByDefault) {
+  EXPECT_EQ(Read({})->host_memory_limit, uint64_t{64} << 20);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", ""}})->host_memory_limit, uint64_t{64} << 20);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "4096"}})->host_memory_limit, 4096u);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "512k"}})->host_memory_limit, 512u << 10);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "8M"}})->host_memory_limit, 8u << 20);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "1G"}})->host_memory_limit, uint64_t{1} << 30);
+  EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "0"}})->host_memory_limit, 0u);
+}
+
 TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
   const struct {
     std::map<std::string, std::string> env;
@@ -76,6 +86,10 @@ TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
       {{{"VANTOREL_LABEL_Q", "DISK"}}, "VANTOREL_LABEL_Q"},
       {{{"VANTOREL_LABEL_C", "TWELVE CHARS"}}, "VANTOREL_LABEL_C"},
       {{{"VANTOREL_LABEL_C", "A*B"}}, "VANTOREL_LABEL_C"},
+      {{{"VANTOREL_HOST_MEMORY", "lots"}}, "VANTOREL_HOST_MEMORY"},
+      {{{"VANTOREL_HOST_MEMORY", "-1"}}, "VANTOREL_HOST_MEMORY"},
+      {{{"VANTOREL_HOST_MEMORY", "M"}}, "VANTOREL_HOST_MEMORY"},
+      {{{"VANTOREL_HOST_MEMORY", "2048G"}}, "VANTOREL_HOST_MEMORY"},
   };
   for (const auto& c : cases) {
     const base::Result<MachineSettings, std::string> r = Read(c.env);

@@ -68,5 +68,36 @@ TEST_F(RuntimeFilesTest, ResetUsesFileModeSoAReadOnlyFileNeedsModeZero) {
   EXPECT_EQ(file.handle, handle);
 }
 
+TEST_F(RuntimeFilesTest, FindFirstHandsOverTheEntryAndTheFileTimeCanBeReadAndSet) {
+  WriteHostFile(f.folder / "Prog.Exe", std::string(70000, 'x'));
+  SearchRec found;
+  EXPECT_EQ(rt().FindFirst("T:\\PROG.EXE", 0x3F, found), 0);
+  EXPECT_EQ(found.name, "PROG.EXE");
+  EXPECT_EQ(found.size, 70000u);
+  EXPECT_EQ(rt().FindFirst("T:\\NONE.EXE", 0x3F, found), 0x12);
+
+  // 1 March 1999, 12:34:56, packed: the date in the high word.
+  constexpr uint32_t kStamp =
+      (uint32_t{(19 << 9) | (3 << 5) | 1} << 16) | (12 << 11) | (34 << 5) | 28;
+  rt().Assign(file, "T:\\PROG.EXE");
+  rt().Reset(file, 1);
+  uint32_t time = 0;
+  rt().GetFTime(file, time);
+  EXPECT_EQ(time, found.time);
+  rt().SetFTime(file, kStamp);
+  rt().Close(file);
+  ASSERT_EQ(rt().IoResult(), 0);
+  EXPECT_EQ(rt().FindFirst("T:\\PROG.EXE", 0x3F, found), 0);
+  EXPECT_EQ(found.time, kStamp);
+
+  // On a closed file both leave 103 pending, and the time is not touched.
+  time = 1;
+  rt().GetFTime(file, time);
+  EXPECT_EQ(rt().IoResult(), RuntimeFiles::kFileNotOpen);
+  EXPECT_EQ(time, 1u);
+  rt().SetFTime(file, 0);
+  EXPECT_EQ(rt().IoResult(), RuntimeFiles::kFileNotOpen);
+}
+
 }  // namespace
 }  // namespace vpc

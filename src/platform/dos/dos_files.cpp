@@ -50,6 +50,20 @@ mode_t ProcessUmask() {
   return mask;
 }
 
+// A new file is readable and writable by all, less the umask. A new program
+// (an .EXE, .COM or .BAT file) is also executable by its owner: DOS runs a
+// file by its extension, and on this host a program file that cannot be
+// run is a broken one.
+mode_t NewFileMode(std::string_view dos_name) {
+  mode_t mode = 0666 & ~ProcessUmask();
+  const size_t dot = dos_name.rfind('.');
+  if (dot != std::string_view::npos) {
+    const std::string extension = DosUpper(dos_name.substr(dot + 1));
+    if (extension == "EXE" || extension == "COM" || extension == "BAT") mode |= S_IXUSR;
+  }
+  return mode;
+}
+
 void ApplyStamp(int fd, DosStamp stamp) {
   timespec times[2];
   times[0].tv_sec = UnpackDosStamp(stamp);
@@ -192,7 +206,7 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   // The file there now keeps its bits. Where the entry is a link, the file
   // it named when the save began gives them; a link out of the drive named
   // nothing DOS could see, so the save is a new file.
-  mode_t mode = file.replaced_mode.value_or(0666 & ~ProcessUmask());
+  mode_t mode = file.replaced_mode.value_or(NewFileMode(file.target));
   struct stat old {};
   if (fstatat(file.folder.get(), file.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(old.st_mode)) {

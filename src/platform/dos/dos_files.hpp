@@ -22,7 +22,8 @@ namespace vpc {
 // the folder that holds the target's entry (its name starts with a dot, so
 // DOS never sees it), and Close renames it over that entry only when every
 // write on the handle was whole; the file it replaces keeps its permission
-// bits, a new one gets 0666 less the umask. While it is written, the
+// bits, a new one gets 0666 less the umask (and the owner may run a new
+// .EXE, .COM or .BAT file, as DOS would). While it is written, the
 // temporary file is made with the replaced file's permission bits (less the
 // umask), or for a new file with the owner's alone, so no one can read a
 // save who could not read the file. Until the close any other open of the

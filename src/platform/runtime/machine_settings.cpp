@@ -5,8 +5,11 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos/dos_names.hpp"
+#include "platform/runtime/host_memory.hpp"
 
 namespace vpc {
 namespace {
@@ -62,6 +65,37 @@ base::Result<DriveSettings, std::string> ReadDrives(const SettingLookup& lookup)
   return drives;
 }
 
+// A size in bytes, or in KiB, MiB or GiB with the suffix K, M or G (either
+// case); nothing for anything else, and for a size past 2^40 bytes.
+std::optional<uint64_t> ReadSize(std::string_view text) {
+  uint64_t unit = 1;
+  if (!text.empty()) {
+    switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+      case 'K':
+        unit = uint64_t{1} << 10;
+        break;
+      case 'M':
+        unit = uint64_t{1} << 20;
+        break;
+      case 'G':
+        unit = uint64_t{1} << 30;
+        break;
+      default:
+        break;
+    }
+    if (unit != 1) text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 13) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  constexpr uint64_t kLargest = uint64_t{1} << 40;
+  if (value > kLargest / unit) return std::nullopt;
+  return value * unit;
+}
+
 }  // namespace
 
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup) {
@@ -78,6 +112,16 @@ base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLook
   base::Result<DriveSettings, std::string> drives = ReadDrives(lookup);
   if (!drives) return base::Fail(std::move(drives).error());
   settings.drives = std::move(drives).value();
+  settings.host_memory_limit = HostMemory::kDefaultLimit;
+  if (const char* memory = lookup("VANTOREL_HOST_MEMORY"); Set(memory)) {
+    const std::optional<uint64_t> limit = ReadSize(memory);
+    if (!limit) {
+      return base::Fail(std::string("the size '") + memory +
+                        "' in VANTOREL_HOST_MEMORY is no number of bytes (such as 67108864, "
+                        "65536K or 64M)");
+    }
+    settings.host_memory_limit = *limit;
+  }
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace vpc {
 struct MachineSettings {
   MachineProfile profile;
   DriveSettings drives;
+  uint64_t host_memory_limit = 0;
 };
 
 // `lookup` answers an environment variable's value, or null when it is unset.
@@ -22,6 +24,8 @@ struct MachineSettings {
 //                             the root of that drive; also replaces C: or D:
 //   VANTOREL_LABEL_A .. _Z    the volume label of that drive (D: RAMDRIVE
 //                             unless set; empty for none)
+//   VANTOREL_HOST_MEMORY      the memory lent from the host, in bytes, or
+//                             with K, M or G for KiB, MiB or GiB (default 64M)
 // A refusal is the sentence that says why, as the user is shown it.
 using SettingLookup = std::function<const char*(const char*)>;
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);

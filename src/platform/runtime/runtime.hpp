@@ -5,6 +5,7 @@
 #include "platform/dos/dos.hpp"
 #include "platform/runtime/console.hpp"
 #include "platform/runtime/heap.hpp"
+#include "platform/runtime/host_memory.hpp"
 #include "platform/runtime/runtime_files.hpp"
 
 namespace vpc {
@@ -29,6 +30,8 @@ class Runtime {
   Dos& dos() { return dos_; }
   Console& console() { return console_; }
   Heap& heap() { return heap_; }
+  // Memory beyond the PC's, for data too large for it.
+  HostMemory& host_memory() { return host_memory_; }
   RuntimeFiles& files() { return files_; }
 
   // The run-time's exit chain: a unit keeps the procedure it finds here and
@@ -43,6 +46,7 @@ class Runtime {
   Pc& pc_;
   Dos dos_;
   Heap heap_;
+  HostMemory host_memory_;
   Console console_;
   RuntimeFiles files_;
   ExitProc exit_proc_;

@@ -33,6 +33,55 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
   return regs.carry() ? regs.ax : 0;
 }
 
+uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& found) {
+  const uint16_t code = FindFirst(pattern, attributes);
+  if (code != 0) return code;
+  // The search's answer in the disk transfer area: attribute at 15h, time
+  // and date at 16h, size at 1Ah, the name as ASCIIZ at 1Eh.
+  Registers regs;
+  regs.ax = 0x2F00;
+  pc_.Int(0x21, regs);
+  const uint32_t dta = FarPtr{regs.es, regs.bx}.Linear();
+  Memory& memory = pc_.memory();
+  found.attr = memory.Read8(dta + 0x15);
+  found.time = static_cast<uint32_t>(memory.Read16(dta + 0x18)) << 16 | memory.Read16(dta + 0x16);
+  found.size = static_cast<uint32_t>(memory.Read16(dta + 0x1C)) << 16 | memory.Read16(dta + 0x1A);
+  found.name.clear();
+  for (uint32_t i = 0; i < 13; ++i) {
+    const uint8_t c = memory.Read8(dta + 0x1E + i);
+    if (c == 0) break;
+    found.name += static_cast<char>(c);
+  }
+  return 0;
+}
+
+void RuntimeFiles::GetFTime(FileVar& file, uint32_t& time) {
+  if (in_out_res_ != 0) return;
+  if (!file.open) {
+    in_out_res_ = kFileNotOpen;
+    return;
+  }
+  Registers regs;
+  regs.ax = 0x5700;
+  regs.bx = file.handle;
+  if (!Call(regs)) return;
+  time = static_cast<uint32_t>(regs.dx) << 16 | regs.cx;
+}
+
+void RuntimeFiles::SetFTime(FileVar& file, uint32_t time) {
+  if (in_out_res_ != 0) return;
+  if (!file.open) {
+    in_out_res_ = kFileNotOpen;
+    return;
+  }
+  Registers regs;
+  regs.ax = 0x5701;
+  regs.bx = file.handle;
+  regs.cx = static_cast<uint16_t>(time & 0xFFFF);
+  regs.dx = static_cast<uint16_t>(time >> 16);
+  Call(regs);
+}
+
 bool RuntimeFiles::Call(Registers& regs) {
   pc_.Int(0x21, regs);
   if (!regs.carry()) return true;

@@ -11,6 +11,15 @@ namespace vpc {
 
 class Pc;
 
+// What a directory search found, as the run-time's DOS unit hands it over
+// from the disk transfer area.
+struct SearchRec {
+  uint8_t attr = 0;
+  uint32_t time = 0;  // packed DOS date (high word) and time (low word)
+  uint32_t size = 0;
+  std::string name;
+};
+
 // A file variable of the run-time library: an untyped file of records.
 struct FileVar {
   static constexpr size_t kNameCapacity = 255;
@@ -58,6 +67,15 @@ class RuntimeFiles {
   // disk transfer area. Answers the DOS error code, 0 when one was found;
   // it has nothing to do with the files' pending code.
   uint16_t FindFirst(std::string_view pattern, uint8_t attributes);
+  // The same, and what was found into `found` when it answers 0.
+  uint16_t FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& found);
+
+  // The date and time of an open file (packed, the date in the high word),
+  // and a new one for it; DOS keeps a stamp set after the last write. Like
+  // the transfers they do nothing while a code is pending, and leave their
+  // own failure pending.
+  void GetFTime(FileVar& file, uint32_t& time);
+  void SetFTime(FileVar& file, uint32_t time);
 
  private:
   // The name handed to DOS, as ASCIIZ in the run-time's data.

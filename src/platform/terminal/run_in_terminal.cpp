@@ -27,6 +27,7 @@ int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>&
   Pc pc(settings->profile, *terminal);
   Runtime runtime(pc);
   runtime.dos().ConfigureDrives(settings->drives);
+  runtime.host_memory().SetLimit(settings->host_memory_limit);
   runtime.dos().SetProgramFile(base::OwnProgramPath());
   terminal->Attach(pc);
   int code = 0;

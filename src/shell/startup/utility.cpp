@@ -50,8 +50,8 @@ Utility::Utility(vpc::Runtime& runtime, CommandTable commands,
       files_(runtime),
       instructor_(runtime),
       end_(runtime, screen_, timers_, windows_),
-      services_{screen_,     windows_, messages_, keys_, keyboard_unit_, timers_, files_,
-                instructor_, config_,  run_,      end_} {}
+      services_{runtime, screen_, windows_,    messages_, keys_, keyboard_unit_,
+                timers_, files_,  instructor_, config_,   run_,  end_} {}
 
 void Utility::StartModules() {
   // The keyboard unit switches the console's break checking on and hooks
