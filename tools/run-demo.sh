@@ -16,6 +16,9 @@ rm -rf "$run"
 mkdir -p "$run"
 cp "$build/bin/VLU.EXE" "$build/bin/VLI.EXE" "$build/demo/DEMO.SCH" "$run/"
 cp -r "$build/demo/DATA" "$run/DATA"
+# MODIFY reads the utility's program file from the help directory (the
+# schema's DATA\), so copies of both program files lie there as well.
+cp "$build/bin/VLU.EXE" "$build/bin/VLI.EXE" "$run/DATA/"
 mkdir -m 700 "$run/runtime" "$run/ramdrive"
 
 export VANTOREL_RUNTIME_DIR="$run/runtime"
