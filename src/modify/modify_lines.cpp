@@ -1,0 +1,64 @@
+#include "modify/modify_lines.hpp"
+
+#include "platform/runtime/runtime.hpp"
+#include "screen/screen.hpp"
+#include "shell/key_codes.hpp"
+#include "shell/keyboard_services.hpp"
+#include "shell/services.hpp"
+
+namespace vlu {
+
+void ModifyLines::ShowLine(std::string_view text) {
+  Screen& screen = services_.screen;
+  const uint8_t row = screen.CursorRow();
+  screen.FillRegion(row, 1, 1, screen.state().ScreenCols, kCharsOnly, ' ');
+  // The write position is put before the text and moved over it here, so
+  // the cursor lands just after the text whatever WriteText leaves behind.
+  screen.SetWritePos(row, 1);
+  screen.WriteTextAtPos(kCharsOnly, text);
+  screen.CursorToWritePos();
+}
+
+void ModifyLines::ClearLine() {
+  Screen& screen = services_.screen;
+  const uint8_t row = screen.CursorRow();
+  screen.FillRegion(row, 1, 1, screen.state().ScreenCols, kCharsOnly, ' ');
+  screen.SetCursorPos(row, 1);
+  screen.WritePosFromCursor();
+}
+
+void ModifyLines::NewLine() {
+  Screen& screen = services_.screen;
+  // A scroll brings in a bottom row in the colours the dialogue writes in,
+  // those of the cell under the cursor, not the screen layer's default.
+  screen.state().ScrollAttr = screen.ReadAttr(screen.CursorRow(), screen.CursorCol());
+  screen.WriteNewLine();
+  screen.CursorToWritePos();
+}
+
+bool ModifyLines::EscPending() {
+  vpc::Console& console = services_.keys.console();
+  bool last_was_esc = false;
+  while (console.KeyPressed()) {
+    const uint8_t code = console.ReadKey();
+    if (code == 0) {
+      // An extended key is one key, not Esc, even when its scan code is 27
+      // (Alt-]): the scan code is read with it and counts for nothing.
+      console.ReadKey();
+      last_was_esc = false;
+      continue;
+    }
+    last_was_esc = code == keys::kEsc;
+  }
+  return last_was_esc;
+}
+
+void ModifyLines::EndModify() {
+  ShowLine(kFarewell);
+  services_.screen.SetCursorShape(services_.screen.state().StartCursorShape);
+  // No window was opened and nothing is restored: the dialogue's lines stay
+  // on the DOS screen after the program.
+  services_.runtime.Exit(0);
+}
+
+}  // namespace vlu
