@@ -13,6 +13,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/terminal/input_decoder.hpp"
+#include "support/kitty_key_events.hpp"
 #include "support/terminal_key_builders.hpp"
 
 namespace {
@@ -258,6 +259,46 @@ TEST(KeySynthesizer, TerminalBytesGiveTheBiosKeyWords) {
     EXPECT_EQ(pc.pc().keyboard().BufferedWords(), c.words);
     EXPECT_EQ(pc.pc().memory().Raw(vpc::bda::kShiftFlags, 1)[0] & 0x0F, 0);
     EXPECT_EQ(Format(synth.ReleaseAll()), "");
+  }
+}
+
+// A Shift, Ctrl or Alt key pressed and let go by itself reaches port 60h
+// as its own make and break codes, with nothing put in the BIOS buffer: so a
+// program that reads the port (the hot-key questions) sees a lone modifier
+// key, as it would on a PC. Without the kitty protocol a terminal never
+// reports such a key.
+TEST(KeySynthesizer, LoneModifierKeysFromTheTerminalReachPort60h) {
+  struct Case {
+    const char* name;
+    const char* press;
+    const char* release;
+    uint8_t scan;
+    bool extended;
+  };
+  const Case cases[] = {
+      {"left Shift", "\x1b[57441;2u", "\x1b[57441;1:3u", 0x2A, false},
+      {"left Ctrl", "\x1b[57442;5u", "\x1b[57442;1:3u", 0x1D, false},
+      {"left Alt", "\x1b[57443;3u", "\x1b[57443;1:3u", 0x38, false},
+      {"right Shift", "\x1b[57447;2u", "\x1b[57447;1:3u", 0x36, false},
+      {"right Ctrl", "\x1b[57448;5u", "\x1b[57448;1:3u", 0x1D, true},
+      {"right Alt", "\x1b[57449;3u", "\x1b[57449;1:3u", 0x38, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vpc::HeadlessPc pc;
+    vpc::term::InputDecoder decoder({});
+    KeySynthesizer synth(true);
+    int64_t now = 0;
+    const std::vector<KeyEvent> down = KittyKeyEvents(decoder, synth, c.press, now);
+    EXPECT_EQ(down, (std::vector<KeyEvent>{{c.scan, c.extended, false}}));
+    for (const KeyEvent& e : down) pc.pc().keyboard().Deliver(e);
+    EXPECT_EQ(pc.pc().In(0x60), c.scan);
+    const std::vector<KeyEvent> up = KittyKeyEvents(decoder, synth, c.release, now);
+    EXPECT_EQ(up, (std::vector<KeyEvent>{{c.scan, c.extended, true}}));
+    for (const KeyEvent& e : up) pc.pc().keyboard().Deliver(e);
+    EXPECT_EQ(pc.pc().In(0x60), c.scan | 0x80);
+    EXPECT_TRUE(pc.pc().keyboard().BufferedWords().empty());
+    EXPECT_EQ(pc.pc().memory().Raw(vpc::bda::kShiftFlags, 1)[0] & 0x0F, 0);
   }
 }
 
