@@ -12,8 +12,8 @@ void ModifyLines::ShowLine(std::string_view text) {
   Screen& screen = services_.screen;
   const uint8_t row = screen.CursorRow();
   screen.FillRegion(row, 1, 1, screen.state().ScreenCols, kCharsOnly, ' ');
-  // The write position is put before the text and moved over it here, so
-  // the cursor lands just after the text whatever WriteText leaves behind.
+  // Written at the write position, which the text moves on, so the cursor
+  // can follow it to just after the text.
   screen.SetWritePos(row, 1);
   screen.WriteTextAtPos(kCharsOnly, text);
   screen.CursorToWritePos();
