@@ -58,6 +58,10 @@ void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
   vantorel::records::MessageBoxSettings& s = settings();
   s.SavedRow = screen_.WritePosRow();
   s.SavedCol = screen_.WritePosCol();
+  // The box saves what it covers in save_, room for 12 rows of 62 cells: a
+  // caller asking for more lines (the configuration dialogue sizes a box by
+  // a stored help window height, up to 255) would have the save run past
+  // it, so the box never grows beyond ten lines and its frame.
   line_count = std::min(line_count, kMaxLines);
   s.Height = static_cast<uint8_t>(line_count + 2);
   s.Row = row > 0 ? row : PlaceRow(s.Height);

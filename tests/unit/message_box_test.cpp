@@ -130,6 +130,37 @@ TEST(MessageBox, DrawsInTheRecordsColoursAndPutsEverythingBackOnClose) {
   EXPECT_EQ(f.screen.GetCursorShape(), 0x0607);
 }
 
+TEST(MessageBox, ALineCountAboveTenGivesABoxOfTwelveRowsThatTouchesNothingElse) {
+  // The configuration dialogue opens a box of a stored help window's
+  // height; its save buffer holds twelve rows of 62 cells.
+  const uint8_t counts[] = {11, 12, 25, 255};
+  for (const uint8_t count : counts) {
+    SCOPED_TRACE(int{count});
+    MessageBoxFixture f;
+    for (int i = 1; i <= count; ++i) f.box.AddMessageLine(std::string(60, 'x'));
+    const vpc::ScreenShot before = f.pc.Shot();
+    f.box.OpenMessageBox(3, 0, count, kHiddenCursor);
+
+    EXPECT_EQ(f.settings().Height, 12);
+    EXPECT_EQ(f.settings().Width, 62);
+    const vpc::ScreenShot open = f.pc.Shot();
+    const int top = f.settings().Row, left = f.settings().Column;
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const bool in_box = row >= top && row < top + 12 && col >= left && col < left + 62;
+        if (in_box) continue;
+        ASSERT_EQ(open.CharAt(row, col), before.CharAt(row, col)) << row << "," << col;
+        ASSERT_EQ(open.AttrAt(row, col), before.AttrAt(row, col)) << row << "," << col;
+      }
+    }
+    // The twelfth row is the frame's bottom, not an eleventh line.
+    EXPECT_EQ(open.CharAt(top + 11, left), 0xD4);
+
+    f.box.CloseMessageBox();
+    EXPECT_EQ(f.pc.Shot().cells, before.cells);
+  }
+}
+
 TEST(MessageBox, ReportErrorShowsOnlyItsOwnThreeLinesAfterAQuestion) {
   MessageBoxFixture f;
   f.pc.ShootBeforeEachKey();
