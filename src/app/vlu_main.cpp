@@ -9,6 +9,7 @@
 #include "link/resident_handler.hpp"
 #include "link/runtime_folder.hpp"
 #include "link/socket_instructor.hpp"
+#include "modify/modify_command.hpp"
 #include "pages/viewer/page_viewer.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
     commands["RAM"] = vlu::MakeCommand<vlu::RamStorage>();
     commands["PAGE"] = vlu::MakeCommand<vlu::PageViewer>();
+    commands["MODIFY"] = vlu::MakeCommand<vlu::ModifyCommand>();
     commands[vlu::kUtilitiesMenuWord] = vlu::MakeCommand<vlu::UtilitiesCommand>();
     vlu::Utility utility(runtime, std::move(commands), config);
     utility.Main(args);
