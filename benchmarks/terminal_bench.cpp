@@ -12,11 +12,13 @@
 // the page and field choices into a new help text, and the letters are typed
 // into its ten lines. The page viewer ("VLU.EXE PAGE") is measured on a page
 // of 21 fields stepped through with Tab, each key after the record exchange
-// with the resident Instructor. The probe runs twice, as "PATH steady" and as "PATH screen" (the
-// same screen with blinking cells), and is skipped when PATH is missing. The reference is split at
-// spaces and run with a scratch file in a temporary directory (which is also its HOME); it is
-// driven as vim is: "i" to insert, Ctrl-L to redraw, Esc ":q!" to leave; beside the viewer it runs
-// again on a line of text, moving the cursor with "l" and "h" in normal mode. An empty
+// with the resident Instructor. "VLU.EXE MODIFY" is measured only while it
+// waits at a hot-key question, reading the keyboard port. The probe runs twice, as "PATH steady"
+// and as "PATH screen" (the same screen with blinking cells), and is skipped when PATH is missing.
+// The reference is split at spaces and run with a scratch file in a temporary directory (which is
+// also its HOME); it is driven as vim is: "i" to insert, Ctrl-L to redraw, Esc ":q!" to leave;
+// beside the viewer it runs again on a line of text, moving the cursor with "l" and "h" in normal
+// mode. An empty
 // --reference skips it.
 #include <signal.h>
 #include <stdlib.h>
@@ -70,6 +72,7 @@ struct Figures {
   int latency_samples = 0, keys_typed = 0;
   double bytes_per_key = 0;  // median over the keys
   double redraw_bytes = 0;
+  bool idle_only = false;
 };
 
 // How to drive one program through the measurements.
@@ -84,6 +87,9 @@ struct Subject {
   std::function<void(PtyTerminal&, int)> between_keys;
   std::function<std::string(int)> key;  // the n-th key, each changing one cell
   std::function<void(PtyTerminal&)> quit;
+  // Only the processor time while it waits is measured: it has no key that
+  // changes one cell.
+  bool idle_only = false;
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -117,9 +123,10 @@ Figures Measure(const Subject& subject, const Settings& settings) {
   term.Pump(std::chrono::seconds(settings.idle_seconds));
   figures.idle_cpu_ms = (term.ChildCpuSeconds() - cpu_before) * 1000;
 
+  figures.idle_only = subject.idle_only;
   subject.before_keys(term);
   std::vector<double> latencies, bytes;
-  for (int i = 0; i < settings.samples; ++i) {
+  for (int i = 0; !subject.idle_only && i < settings.samples; ++i) {
     subject.between_keys(term, i);
     const size_t size_before = term.OutputSize();
     const auto typed_at = PtyTerminal::Clock::now();
@@ -405,6 +412,39 @@ Subject ViewerSubject(const Settings& settings, const std::filesystem::path& scr
   return s;
 }
 
+// VLU.EXE MODIFY on a copy of its own program file, waiting at the first
+// hot-key question, where it reads the keyboard port: the poll must sleep
+// as the wait for a key in the BIOS buffer does.
+Subject ModifySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
+  const auto resident = ResidentInstructor(
+      settings, scratch_dir, "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n");
+  std::filesystem::copy_file(settings.utility_dir + "/VLU.EXE", scratch_dir / "VLU.EXE");
+  Subject s;
+  s.name = "VLU MODIFY";
+  s.options = UtilityOptions(settings, scratch_dir, "MODIFY");
+  s.wait_started = [](PtyTerminal& term) {
+    Reach(term, "alter default colors");
+    term.Type("n");
+    Reach(term, "TRAINEE use?");
+    term.Type("n");
+    Reach(term, "(hot) key settings?");
+    term.Type("y");
+    Reach(term, "Press new key?");
+    // Past the pause before the port is read.
+    term.Pump(1500ms);
+  };
+  s.redraw_bytes = RedrawBytesByResize;
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal&, int) {};
+  s.key = Letter;
+  s.quit = [resident](PtyTerminal& term) {
+    term.Signal(SIGTERM);
+    term.WaitExit(2s);
+  };
+  s.idle_only = true;
+  return s;
+}
+
 // The reference moving its cursor in normal mode along a line of text: "l"
 // to the end of the line, then "h" back to its start, and again.
 constexpr int kCursorLineLength = 70;
@@ -426,9 +466,13 @@ Subject ReferenceCursorSubject(const Settings& settings, const std::filesystem::
 }
 
 void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
-  auto row = [&](const char* label, const std::function<std::string(const Figures&)>& cell) {
+  auto row = [&](const char* label, const std::function<std::string(const Figures&)>& cell,
+                 bool of_keys = true) {
     std::printf("%-34s", label);
-    for (const auto& f : all) std::printf("%14s", f.skipped.empty() ? cell(f).c_str() : "-");
+    for (const auto& f : all) {
+      const bool none = !f.skipped.empty() || (of_keys && f.idle_only);
+      std::printf("%14s", none ? "-" : cell(f).c_str());
+    }
     std::printf("\n");
   };
   auto number = [](double v, int decimals) {
@@ -441,7 +485,8 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   std::printf("\n");
   const std::string idle_label =
       "CPU while idle " + std::to_string(settings.idle_seconds) + " s (ms)";
-  row(idle_label.c_str(), [&](const Figures& f) { return number(f.idle_cpu_ms, 0); });
+  row(
+      idle_label.c_str(), [&](const Figures& f) { return number(f.idle_cpu_ms, 0); }, false);
   row("key to end of frame, median (ms)",
       [&](const Figures& f) { return number(f.latency_median_ms, 2); });
   row("key to end of frame, p99 (ms)",
@@ -450,7 +495,9 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
     return std::to_string(f.latency_samples) + "/" + std::to_string(f.keys_typed);
   });
   row("bytes for one key (median)", [&](const Figures& f) { return number(f.bytes_per_key, 0); });
-  row("bytes for a full redraw", [&](const Figures& f) { return number(f.redraw_bytes, 0); });
+  row(
+      "bytes for a full redraw", [&](const Figures& f) { return number(f.redraw_bytes, 0); },
+      false);
   std::printf(
       "A frame ends when the output pauses %d ms; its latency runs from the key's write\n"
       "to the pty to the read of its last byte.\n",
@@ -519,6 +566,13 @@ int main(int argc, char** argv) {
   } else {
     all.push_back(
         Figures{.name = "VLU PAGE", .skipped = "skipped, not found in " + settings.utility_dir});
+  }
+  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
+    ScratchDir scratch;
+    run("VLU MODIFY", [&] { return ModifySubject(settings, scratch.path()); });
+  } else {
+    all.push_back(
+        Figures{.name = "VLU MODIFY", .skipped = "skipped, not found in " + settings.utility_dir});
   }
   if (!SplitAtSpaces(settings.reference).empty()) {
     const std::string reference = SplitAtSpaces(settings.reference).front();

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "records/config_record.hpp"
 #include "records/help_text_record.hpp"
+#include "records/program_file_config.hpp"
 #include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/temp_folder.hpp"
@@ -28,6 +30,11 @@ namespace records = vantorel::records;
 constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
+std::vector<char> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool Shows(const PtyTerminal& t, std::string_view text) {
   for (int row = 0; row < 25; ++row) {
     if (t.RowText(row).find(text) != std::string::npos) return true;
@@ -40,9 +47,12 @@ bool Shows(const PtyTerminal& t, std::string_view text) {
 // did not get to it.
 class DemoRun {
  public:
-  DemoRun() : run_(std::filesystem::path(scratch_.path()) / "demo-run") {
+  // `make run`, or `make run COMMAND=word`.
+  explicit DemoRun(const std::string& word = "")
+      : run_(std::filesystem::path(scratch_.path()) / "demo-run") {
     PtyOptions options;
     options.argv = {"bash", std::string(VLU_SOURCE_DIR) + "/tools/run-demo.sh", VLU_BUILD_DIR};
+    if (!word.empty()) options.argv.push_back(word);
     options.env.emplace_back("VLU_DEMO_RUN", run_.string());
     terminal_.emplace(options);
   }
@@ -208,6 +218,64 @@ TEST(DemoRunInTerminal, RamStorageCopiesTheDemoHelpFilesToItsRamDriveAndEnds) {
         << entry.path();
   }
   EXPECT_EQ(copied, help_files.size());
+}
+
+TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
+  const std::vector<char> build_utility = ReadBytes(BinPath("VLU.EXE"));
+  const std::vector<char> build_instructor = ReadBytes(BinPath("VLI.EXE"));
+  DemoRun demo("MODIFY");
+  PtyTerminal& t = demo.terminal();
+  // The utility's file is read where the demo's schema keeps its files.
+  ASSERT_TRUE(t.WaitForText("Loading/scanning DATA\\VLU.EXE program file.", seconds(10)));
+  const char* const steps[][2] = {
+      {"Do you want to alter default colors, Y/N?", "n"},
+      {"Is this to be permanently locked for TRAINEE use?", "n"},
+      {"Do you want to alter the activation (hot) key settings?", "y"},
+  };
+  for (const auto& [question, answer] : steps) {
+    ASSERT_TRUE(t.WaitForText(question, seconds(10))) << question;
+    t.Type(answer);
+  }
+  // Each hot-key question pauses before it reads the keyboard.
+  ASSERT_TRUE(t.WaitForText("Current pop-up MENU hot key is: T. Press new key?", seconds(10)));
+  t.Pump(std::chrono::milliseconds(1500));
+  t.Type("m");
+  ASSERT_TRUE(t.WaitForText("Current HELP hot key is: ?. New key?", seconds(10)));
+  t.Pump(std::chrono::milliseconds(1500));
+  t.Type("\x1b[15~");  // F5
+  const char* const saves[][2] = {
+      {"Menu hot key is: `M.'  Help key is: `F5.' Ok, Y/N?", "y"},
+      {"Save VLU.EXE onto current directory of which drive, A/B/C/D/E ?", "c"},
+      {"Prepare disk drive for file.", "\r"},
+      {"Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?", "c"},
+      {"Prepare disk drive for file.", "\r"},
+  };
+  for (const auto& [question, answer] : saves) {
+    ASSERT_TRUE(t.WaitForText(question, seconds(10))) << question;
+    t.Type(answer);
+    // The second prompt of a save replaces the first on the same row.
+    t.WaitUntil([&, question = question] { return !Shows(t, question); });
+  }
+  ASSERT_TRUE(t.WaitForText("Thank you for trying Vantorel.", seconds(10)));
+  const std::optional<int> status = t.WaitExit(seconds(10));
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  // The copies beside the schema carry the new keys; the one MODIFY read,
+  // and the build's own files, are as they were.
+  for (const char* name : {"VLU.EXE", "VLI.EXE"}) {
+    const std::optional<records::ConfigRecord> saved =
+        records::ReadProgramFileConfig((demo.folder() / name).string());
+    ASSERT_TRUE(saved.has_value()) << name;
+    EXPECT_EQ(saved->MenuKeyName.View(), "M") << name;
+    EXPECT_EQ(saved->MenuKeyScan, 0x32) << name;
+    EXPECT_EQ(saved->HelpKeyName.View(), "F5") << name;
+    EXPECT_EQ(saved->HelpKeyScan, 0x3F) << name;
+    EXPECT_EQ(saved->TraineeLock, 0) << name;
+  }
+  EXPECT_EQ(ReadBytes(demo.folder() / "DATA" / "VLU.EXE"), build_utility);
+  EXPECT_EQ(ReadBytes(BinPath("VLU.EXE")), build_utility);
+  EXPECT_EQ(ReadBytes(BinPath("VLI.EXE")), build_instructor);
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 // VLU.EXE MODIFY in a terminal on copies of the real program files, with the
 // real Instructor resident: the questions answered by typing, both copies
-// rewritten locked with their old times, the lines left in the terminal.
+// rewritten locked with their old times, the lines left in the terminal;
+// and the saved programs running with what MODIFY stored.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "records/config_record.hpp"
+#include "records/program_file_config.hpp"
 #include "resident_instructor.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vlu_test {
 namespace {
@@ -118,6 +124,214 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   }
   // The copy read stays as it was.
   EXPECT_TRUE(ReadFile(folder + "/DATA/VLU.EXE") == utility_before);
+}
+
+// The whole way round: new message-box colours, the lock and two new hot
+// keys saved into both files on C:, then the next runs of the saved programs.
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+namespace records = vantorel::records;
+namespace fs = std::filesystem;
+
+// No disk directory: MODIFY reads VLU.EXE from the current directory, where
+// the very program file that runs it lies.
+constexpr const char* kSchemaWithoutDisk =
+    "prefix AB\n"
+    "title 1 76\n"
+    "page 1 MAIN\n"
+    "field 1 5 20\n";
+
+constexpr const char* kF9 = "\x1b[20~";
+
+bool Shows(const PtyTerminal& t, std::string_view text) {
+  for (int row = 0; row < 25; ++row) {
+    if (t.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A folder with copies of VLU.EXE and VLI.EXE and the schema, and the copy of
+// VLI.EXE resident in a runtime folder of its own; stopped at the end.
+class ProgramCopies {
+ public:
+  ProgramCopies() {
+    for (const char* name : {"VLU.EXE", "VLI.EXE"}) {
+      fs::copy_file(BinPath(name), folder_ / name);
+      fs::permissions(folder_ / name, fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+      // An old date, which the saved files must keep.
+      const fs::path path = folder_ / name;
+      const timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
+      EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    std::ofstream(folder_ / "TEST.SCH") << kSchemaWithoutDisk;
+    runtime_ = folder_ / "run";
+    StartInstructor();
+  }
+  ~ProgramCopies() { Instructor({"stop"}); }
+  ProgramCopies(const ProgramCopies&) = delete;
+  ProgramCopies& operator=(const ProgramCopies&) = delete;
+
+  static constexpr time_t kOldTime = 946'728'000;  // 1 January 2000, noon UTC
+
+  fs::path Path(const char* name) const { return fs::path(folder_.path()) / name; }
+  InstructorRun Instructor(const std::vector<std::string>& args) const {
+    return RunInstructorProgram(Path("VLI.EXE").string(), args, runtime_);
+  }
+  void StartInstructor() const {
+    const InstructorRun started = Instructor({"start", Path("TEST.SCH").string()});
+    EXPECT_EQ(started.code, 0) << started.output;
+  }
+
+  // The copy of VLU.EXE with `word`, in the folder, started by a shell that
+  // printed a line first.
+  PtyOptions Utility(const std::string& word) const {
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c",
+                    std::string("printf '") + kBeforeTheProgram + "\\n'; exec \"$0\" " + word,
+                    Path("VLU.EXE").string()};
+    options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime_);
+    options.working_directory = folder_.path();
+    return options;
+  }
+
+ private:
+  base::testing::TempFolder folder_{"vlu-modify"};
+  std::string runtime_;
+};
+
+// Waits for `question`, then types `answer`.
+::testing::AssertionResult Answer(PtyTerminal& t, std::string_view question,
+                                  std::string_view answer) {
+  if (!t.WaitForText(question, seconds(10))) {
+    return ::testing::AssertionFailure() << "no \"" << question << "\"";
+  }
+  t.Type(answer);
+  return ::testing::AssertionSuccess();
+}
+
+// Waits for a hot-key question, lets its pause pass (a key typed during it
+// is not read from the keyboard port) and presses `key`.
+::testing::AssertionResult PressHotKey(PtyTerminal& t, std::string_view question,
+                                       std::string_view key) {
+  if (!t.WaitForText(question, seconds(10))) {
+    return ::testing::AssertionFailure() << "no \"" << question << "\"";
+  }
+  t.Pump(milliseconds(1500));
+  t.Type(key);
+  return ::testing::AssertionSuccess();
+}
+
+// Through a colour screen: the keys one at a time, each after the box has
+// been drawn again, then Y.
+::testing::AssertionResult ChooseColours(PtyTerminal& t, std::string_view title,
+                                         std::string_view keys) {
+  if (!t.WaitForText(title, seconds(10))) {
+    return ::testing::AssertionFailure() << "no \"" << title << "\"";
+  }
+  for (char key : keys) {
+    t.Pump(milliseconds(300));
+    t.Type(std::string(1, key));
+  }
+  t.Pump(milliseconds(300));
+  t.Type("y");
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTheirNextRuns) {
+  const ProgramCopies copies;
+  const records::ConfigRecord delivered = records::DeliveredConfigRecord();
+  const size_t utility_size = fs::file_size(copies.Path("VLU.EXE"));
+  const size_t instructor_size = fs::file_size(copies.Path("VLI.EXE"));
+  {
+    PtyTerminal t(copies.Utility("MODIFY"));
+    ASSERT_TRUE(t.WaitForText("Press Esc key to cancel MODIFY process.", seconds(10)));
+    ASSERT_TRUE(Answer(t, "Do you want to alter default colors, Y/N?", "y"));
+    // The first screen keeps the colours of new help windows; the second
+    // steps the text and the frame background of the message boxes on.
+    ASSERT_TRUE(ChooseColours(t, "Select default colors for help screens you create.", ""));
+    ASSERT_TRUE(ChooseColours(t, "Select colors for Vantorels", "24"));
+    ASSERT_TRUE(Answer(t, "Is this to be permanently locked for TRAINEE use?", "y"));
+    ASSERT_TRUE(Answer(t, "Do you want to alter the activation (hot) key settings?", "y"));
+    ASSERT_TRUE(PressHotKey(t, "Current pop-up MENU hot key is: T. Press new key?", kF9));
+    // ? types the key marked / and ? with Shift held: its name is /.
+    ASSERT_TRUE(PressHotKey(t, "Current HELP hot key is: ?. New key?", "?"));
+    ASSERT_TRUE(Answer(t, "Menu hot key is: `F9.'  Help key is: `/.' Ok, Y/N?", "y"));
+    ASSERT_TRUE(Answer(t, "Save VLU.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
+    ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
+    ASSERT_TRUE(t.WaitForText("Loading/scanning VLI.EXE program file.", seconds(10)));
+    ASSERT_TRUE(Answer(t, "Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
+    ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
+    const std::optional<int> status = t.WaitExit(seconds(10));
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    // The terminal is given back with MODIFY's lines still on it, below the
+    // shell's line.
+    EXPECT_FALSE(t.AltScreen());
+    EXPECT_EQ(t.RowText(0), kBeforeTheProgram);
+    EXPECT_TRUE(Shows(t, "Press Esc key to cancel MODIFY process."));
+    EXPECT_TRUE(Shows(t, "Thank you for trying Vantorel."));
+    EXPECT_TRUE(t.CursorNow().visible);
+    EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  }
+
+  // Both files carry the same changed record, are as long as before, keep
+  // their old date and may still be run.
+  const std::optional<records::ConfigRecord> utility =
+      records::ReadProgramFileConfig(copies.Path("VLU.EXE"));
+  const std::optional<records::ConfigRecord> instructor =
+      records::ReadProgramFileConfig(copies.Path("VLI.EXE"));
+  ASSERT_TRUE(utility && instructor);
+  EXPECT_EQ(records::ConfigRecordBytes(*utility), records::ConfigRecordBytes(*instructor));
+  EXPECT_EQ(utility->TraineeLock, 1);
+  EXPECT_EQ(utility->MenuKeyScan, 0x43);
+  EXPECT_EQ(utility->MenuKeyName.View(), "F9");
+  EXPECT_EQ(utility->HelpKeyScan, 0x35);
+  EXPECT_EQ(utility->HelpKeyName.View(), "/");
+  const records::MessageBoxSettings& box = utility->MessageBox;
+  EXPECT_EQ(box.TextFore, delivered.MessageBox.TextFore);
+  EXPECT_NE(box.TextBack, delivered.MessageBox.TextBack);
+  EXPECT_EQ(box.FrameFore, delivered.MessageBox.FrameFore);
+  EXPECT_NE(box.FrameBack, delivered.MessageBox.FrameBack);
+  // The colours of new help windows were kept, and so was everything else.
+  const auto saved_bytes = records::ConfigRecordBytes(*utility);
+  const auto delivered_bytes = records::ConfigRecordBytes(delivered);
+  for (size_t i = 0x64; i < records::kConfigRecordLength; ++i) {
+    EXPECT_EQ(saved_bytes[i], delivered_bytes[i]) << "byte " << i;
+  }
+  for (const char* name : {"VLU.EXE", "VLI.EXE"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(copies.Path(name).c_str(), &st), 0);
+    // DOS keeps times in two-second steps.
+    EXPECT_LE(std::abs(st.st_mtime - ProgramCopies::kOldTime), 2) << name;
+    EXPECT_TRUE(st.st_mode & S_IXUSR) << name;
+  }
+  EXPECT_EQ(fs::file_size(copies.Path("VLU.EXE")), utility_size);
+  EXPECT_EQ(fs::file_size(copies.Path("VLI.EXE")), instructor_size);
+
+  // The Instructor started anew from its saved file reports the lock.
+  ASSERT_EQ(copies.Instructor({"stop"}).code, 0);
+  copies.StartInstructor();
+  const InstructorRun status = copies.Instructor({"status"});
+  EXPECT_NE(status.output.find("locked for trainee use"), std::string::npos) << status.output;
+
+  // The saved utility, locked, runs EDIT as PAGE, and its box (no page
+  // screen file is there) is drawn in the new colours.
+  {
+    PtyTerminal t(copies.Utility("EDIT"));
+    ASSERT_TRUE(t.WaitForText("Error, unable to located page.", seconds(15)));
+    EXPECT_FALSE(Shows(t, "PAGE CHOICES"));
+    const MessageBoxOnScreen found = FindMessageBox(t);
+    ASSERT_GE(found.top, 0);
+    EXPECT_EQ(Shown(t.CellAt(found.top + 1, found.left + 1)).fg, kPcPalette[box.TextFore & 0x0F]);
+    EXPECT_EQ(Shown(t.CellAt(found.top + 1, found.left + 1)).bg, kPcPalette[box.TextBack >> 4]);
+    EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).fg, kPcPalette[box.FrameFore & 0x0F]);
+    EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).bg, kPcPalette[box.FrameBack >> 4]);
+    const std::optional<int> exit = PressKeyUntilExit(t);
+    ASSERT_TRUE(exit && WIFEXITED(*exit));
+    EXPECT_EQ(WEXITSTATUS(*exit), 0);
+  }
 }
 
 }  // namespace
