@@ -5,6 +5,7 @@
 #include "modify/select_colours.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
+#include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 #include "shell/services.hpp"
@@ -12,8 +13,8 @@
 namespace vlu {
 namespace {
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kEnter = 13;
+using keys::kEnter;
+using keys::kEsc;
 // Long enough to read a failure before the program ends or asks again.
 constexpr uint32_t kFailureShownMs = 3000;
 
