@@ -56,11 +56,7 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes, S
 }
 
 void RuntimeFiles::GetFTime(FileVar& file, uint32_t& time) {
-  if (in_out_res_ != 0) return;
-  if (!file.open) {
-    in_out_res_ = kFileNotOpen;
-    return;
-  }
+  if (!Usable(file)) return;
   Registers regs;
   regs.ax = 0x5700;
   regs.bx = file.handle;
@@ -69,17 +65,22 @@ void RuntimeFiles::GetFTime(FileVar& file, uint32_t& time) {
 }
 
 void RuntimeFiles::SetFTime(FileVar& file, uint32_t time) {
-  if (in_out_res_ != 0) return;
-  if (!file.open) {
-    in_out_res_ = kFileNotOpen;
-    return;
-  }
+  if (!Usable(file)) return;
   Registers regs;
   regs.ax = 0x5701;
   regs.bx = file.handle;
   regs.cx = static_cast<uint16_t>(time & 0xFFFF);
   regs.dx = static_cast<uint16_t>(time >> 16);
   Call(regs);
+}
+
+bool RuntimeFiles::Usable(const FileVar& file) {
+  if (in_out_res_ != 0) return false;
+  if (!file.open) {
+    in_out_res_ = kFileNotOpen;
+    return false;
+  }
+  return true;
 }
 
 bool RuntimeFiles::Call(Registers& regs) {
@@ -118,11 +119,7 @@ void RuntimeFiles::Rewrite(FileVar& file, uint16_t record_size) {
 void RuntimeFiles::Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint16_t count,
                             uint16_t& done) {
   done = 0;
-  if (in_out_res_ != 0) return;
-  if (!file.open) {
-    in_out_res_ = kFileNotOpen;
-    return;
-  }
+  if (!Usable(file)) return;
   // DOS moves at most 65,535 bytes a call: whole records at a time.
   const uint32_t size = file.record_size;
   const uint32_t per_call = std::max<uint32_t>(1, 0xFFFF / size);
@@ -155,11 +152,7 @@ void RuntimeFiles::BlockWrite(FileVar& file, FarPtr buffer, uint16_t count, uint
 }
 
 void RuntimeFiles::Close(FileVar& file) {
-  if (in_out_res_ != 0) return;
-  if (!file.open) {
-    in_out_res_ = kFileNotOpen;
-    return;
-  }
+  if (!Usable(file)) return;
   file.open = false;
   Registers regs;
   regs.ax = 0x3E00;

@@ -80,6 +80,9 @@ class RuntimeFiles {
  private:
   // The name handed to DOS, as ASCIIZ in the run-time's data.
   FarPtr PutName(std::string_view name);
+  // False when a code is pending, or (leaving 103 pending) when the file is
+  // not open: a transfer, a close or a file time then does nothing.
+  bool Usable(const FileVar& file);
   // A DOS call; false (with the code pending) when it failed.
   bool Call(Registers& regs);
   void Open(FileVar& file, uint16_t ax, uint16_t record_size);
