@@ -1,10 +1,12 @@
 #include "helpedit/colour_dialog.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "platform/runtime/console.hpp"
 #include "screen/colour_tables.hpp"
+#include "screen/fit_on_screen.hpp"
 #include "screen/frame_styles.hpp"
 #include "screen/screen.hpp"
 #include "shell/keyboard_services.hpp"
@@ -56,23 +58,38 @@ AttrWord Attribute(uint8_t fore, uint8_t back) {
   return static_cast<AttrWord>(static_cast<uint8_t>(fore + back));
 }
 
+// Paints the part of a rectangle that lies on the screen: a window the
+// caller placed partly off it must not have cells painted on other rows or
+// outside the screen, which nothing would give back.
+void PaintOnScreen(Screen& screen, int row, int column, int height, int width, AttrWord attr) {
+  const int rows = screen.state().ScreenRows;
+  const int columns = screen.state().ScreenCols;
+  const int top = std::max(row, 1);
+  const int left = std::max(column, 1);
+  const int bottom = std::min(row + height - 1, rows);
+  const int right = std::min(column + width - 1, columns);
+  if (top > bottom || left > right) return;
+  screen.PaintRegion(static_cast<uint8_t>(top), static_cast<uint8_t>(left),
+                     static_cast<uint8_t>(bottom - top + 1), static_cast<uint8_t>(right - left + 1),
+                     attr);
+}
+
 // Gives the window its colours again without touching its characters: the
 // frame attribute on its four edges, the text attribute inside. A window
 // too thin to have an inside is all text.
-void RepaintWindow(Screen& screen, uint8_t row, uint8_t column, uint8_t height, uint8_t width,
-                   AttrWord text_attr, AttrWord frame_attr) {
+void RepaintWindow(Screen& screen, int row, int column, int height, int width, AttrWord text_attr,
+                   AttrWord frame_attr) {
   if (height < 2 || width < 2) {
-    screen.PaintRegion(row, column, height, width, text_attr);
+    PaintOnScreen(screen, row, column, height, width, text_attr);
     return;
   }
-  const auto bottom = static_cast<uint8_t>(row + height - 1);
-  const auto right = static_cast<uint8_t>(column + width - 1);
-  screen.PaintRegion(row, column, 1, width, frame_attr);
-  screen.PaintRegion(row, column, height, 1, frame_attr);
-  screen.PaintRegion(row, right, height, 1, frame_attr);
-  screen.PaintRegion(bottom, column, 1, width, frame_attr);
-  screen.PaintRegion(static_cast<uint8_t>(row + 1), static_cast<uint8_t>(column + 1),
-                     static_cast<uint8_t>(height - 2), static_cast<uint8_t>(width - 2), text_attr);
+  const int bottom = row + height - 1;
+  const int right = column + width - 1;
+  PaintOnScreen(screen, row, column, 1, width, frame_attr);
+  PaintOnScreen(screen, row, column, height, 1, frame_attr);
+  PaintOnScreen(screen, row, right, height, 1, frame_attr);
+  PaintOnScreen(screen, bottom, column, 1, width, frame_attr);
+  PaintOnScreen(screen, row + 1, column + 1, height - 2, width - 2, text_attr);
 }
 
 bool IsDialogKey(uint8_t key) {
@@ -85,13 +102,18 @@ bool IsDialogKey(uint8_t key) {
 uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
                      AttrWord frame_attr) {
   Screen& screen = services.screen;
-  const auto top = static_cast<uint8_t>(window_row + kBoxRowsBelowWindowTop);
+  // Below a window low on the screen the box moves up as far as it must to
+  // lie whole on the screen, so that all of it is given back.
+  const uint8_t top =
+      FitOnScreen(window_row + kBoxRowsBelowWindowTop, kBoxHeight, screen.state().ScreenRows);
+  const uint8_t left = FitOnScreen(kBoxLeft, kBoxWidth, screen.state().ScreenCols);
   std::array<uint8_t, Screen::RegionBytes(kBoxHeight, kBoxWidth)> under{};
-  screen.SaveRegion(top, kBoxLeft, kBoxHeight, kBoxWidth, under);
-  DrawBox(screen, top, kBoxLeft, kBoxHeight, kBoxWidth, text_attr, frame_attr,
+  screen.SaveRegion(top, left, kBoxHeight, kBoxWidth, under);
+  DrawBox(screen, top, left, kBoxHeight, kBoxWidth, text_attr, frame_attr,
           kDoubleTopSingleSideFrame);
   for (size_t i = 0; i < kBoxLines.size(); ++i) {
-    screen.WriteText(static_cast<uint8_t>(top + 1 + i), kBoxLeft + 1, kCharsOnly, kBoxLines[i]);
+    screen.WriteText(static_cast<uint8_t>(top + 1 + i), static_cast<uint8_t>(left + 1), kCharsOnly,
+                     kBoxLines[i]);
   }
 
   KeyboardServices& keys = services.keys;
@@ -102,7 +124,7 @@ uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
     // just been read: function and cursor keys beep once.
     keys.FlushKeyboard();
     if (IsDialogKey(key)) {
-      screen.RestoreRegion(top, kBoxLeft, kBoxHeight, kBoxWidth, under);
+      screen.RestoreRegion(top, left, kBoxHeight, kBoxWidth, under);
       return key;
     }
     keys.Beep();

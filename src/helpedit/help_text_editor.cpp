@@ -8,6 +8,7 @@
 #include "helpedit/editor_key_help.hpp"
 #include "helpedit/help_lines.hpp"
 #include "helpedit/line_editor.hpp"
+#include "screen/fit_on_screen.hpp"
 #include "screen/frame_styles.hpp"
 #include "screen/menu/window_mover.hpp"
 #include "screen/screen.hpp"
@@ -53,6 +54,19 @@ AttrWord Attribute(uint8_t fore, uint8_t back) {
   return static_cast<AttrWord>(static_cast<uint8_t>(fore + back));
 }
 
+// A file may hold any place: one made on a screen with more rows, or bytes
+// no screen has. The window opens where it lies whole on this screen, moved
+// in from the stored place no further than it must; the colour dialog's box,
+// three rows below the window's top at column 29, then lies on it too.
+// The window stack draws wherever it is told, so a place off the screen
+// would wrap its frame onto other rows and leave cells behind.
+uint8_t RowOnScreen(const Services& services, uint8_t stored) {
+  return FitOnScreen(stored, kWindowHeight, services.screen.state().ScreenRows);
+}
+uint8_t ColumnOnScreen(const Services& services, uint8_t stored) {
+  return FitOnScreen(stored, kWindowWidth, services.screen.state().ScreenCols);
+}
+
 // One editing of a help text in its window, from opening to closing.
 class HelpWindowEditor {
  public:
@@ -61,8 +75,8 @@ class HelpWindowEditor {
         record_(record),
         lines_(record),
         last_key_(services.run.HelpEditorLastKey),
-        window_row_(record.WindowRow),
-        window_column_(record.WindowColumn) {}
+        window_row_(RowOnScreen(services, record.WindowRow)),
+        window_column_(ColumnOnScreen(services, record.WindowColumn)) {}
 
   void Run() {
     if (!Open()) return;
@@ -72,8 +86,13 @@ class HelpWindowEditor {
 
  private:
   // False when the window stack refused the window; its box has told the
-  // user why, and the record is left as it was.
+  // user why, and the record is left as it was but for its size.
   bool Open() {
+    // The help is always shown in a window of this size, whatever the file
+    // held. Set before the window is asked for, so that a record saved after
+    // a refused window carries it too: no file gets another size.
+    record_.WindowHeight = kWindowHeight;
+    record_.WindowWidth = kWindowWidth;
     const HelpTextRecord& r = record_;
     WindowStack& windows = services_.windows;
     if (!windows.OpenWindow(window_row_, window_column_, kWindowHeight, kWindowWidth,
@@ -82,9 +101,6 @@ class HelpWindowEditor {
                             kDoubleTopSingleSideFrame, kHelpWindowTag)) {
       return false;
     }
-    // The help is always shown in a window of this size, whatever the file held.
-    record_.WindowHeight = kWindowHeight;
-    record_.WindowWidth = kWindowWidth;
     windows.WindowTitle(WindowStack::kTopEdge, WindowStack::kAlignCentre, r.Title.View());
     windows.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, kBottomText);
     Redraw();
@@ -197,6 +213,9 @@ class HelpWindowEditor {
   void Close() {
     HelpTextRecord& r = record_;
     r.LineCount = lines_.LineCount();
+    // The place the author saw the window at, moved or not: where it was
+    // shown is what the author approved, and a stored place that did not
+    // fit this screen was never seen.
     r.WindowRow = window_row_;
     r.WindowColumn = window_column_;
     lines_.StoreIn(r);

@@ -39,6 +39,15 @@ struct Window {
 // The help window's usual size, at row 5.
 constexpr Window kHelpWindow{5, 9, 12, 62};
 
+// What video memory holds past the screen's last cell, as far as a 16-bit
+// offset from the screen's start reaches.
+std::vector<uint8_t> PastTheScreen(PagesFixture& f) {
+  const auto screen_bytes = static_cast<uint32_t>(f.Rows() * f.Cols() * 2);
+  const auto bytes = f.pc.pc().memory().Raw(f.pc.pc().video().ScreenLinear() + screen_bytes,
+                                            0x10000 - screen_bytes);
+  return {bytes.begin(), bytes.end()};
+}
+
 Colours Choose(PagesFixture& f, const Window& w, Colours colours, const std::string& keys) {
   f.pc.Type(Paced(keys));
   ChooseColours(f.services(), w.row, w.column, w.height, w.width, colours.text_fore,
@@ -132,9 +141,15 @@ TEST(ChooseColours, RepaintGivesFrameAndInsideTheirAttributesAndKeepsTheCharacte
     Window window;
   };
   const Case cases[] = {
-      {{5, 9, 12, 62}}, {{3, 2, 4, 5}}, {{20, 70, 2, 2}},  // a frame and no inside
-      {{10, 10, 1, 6}},                                    // too thin for a frame: all text
+      {{5, 9, 12, 62}},
+      {{3, 2, 4, 5}},
+      {{20, 70, 2, 2}},  // a frame and no inside
+      {{10, 10, 1, 6}},  // too thin for a frame: all text
       {{10, 10, 6, 1}},
+      // Partly or wholly off the screen: only the cells on it are painted.
+      {{20, 30, 12, 62}},
+      {{250, 9, 12, 62}},
+      {{9, 250, 12, 62}},
   };
   for (const Case& c : cases) {
     const Window& w = c.window;
@@ -142,8 +157,10 @@ TEST(ChooseColours, RepaintGivesFrameAndInsideTheirAttributesAndKeepsTheCharacte
                  std::to_string(w.height) + "x" + std::to_string(w.width));
     PagesFixture f;
     const vpc::ScreenShot before = f.pc.Shot();
+    const std::vector<uint8_t> past_before = PastTheScreen(f);
     // Text 7 on 10h becomes 8 on 10h; the frame keeps 0Fh on 40h.
     Choose(f, w, {7, 0x10, 15, 0x40}, "1 y");
+    EXPECT_TRUE(PastTheScreen(f) == past_before) << "nothing is painted past the screen";
     const bool framed = w.height >= 2 && w.width >= 2;
     for (int row = 1; row <= f.Rows(); ++row) {
       for (int col = 1; col <= f.Cols(); ++col) {
@@ -170,6 +187,11 @@ TEST(ChooseColours, BoxStandsThreeRowsBelowTheWindowTopAtColumn29InTheChosenColo
       {{9, 9, 12, 62}, 12},
       {{9, 2, 12, 62}, 12},  // the column of the window does not move the box
       {{1, 40, 12, 30}, 4},
+      // Below a window low on the screen the box moves up just enough to
+      // lie whole on the screen.
+      {{17, 9, 8, 62}, 18},
+      {{20, 9, 6, 62}, 18},
+      {{250, 9, 12, 62}, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("window at row " + std::to_string(c.window.row) + ", column " +

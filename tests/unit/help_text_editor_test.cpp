@@ -460,14 +460,19 @@ TEST(EditHelpText, ClosingGivesTheScreenAndCursorShapeBackAndKeepsTheLastKey) {
   EXPECT_EQ(last.CharAt(kTop, kLeft), 0xD5);
 }
 
-TEST(EditHelpText, RecordIsLeftAsItWasWhenTheWindowCannotOpen) {
+TEST(EditHelpText, RecordIsLeftAsItWasButForItsSizeWhenTheWindowCannotOpen) {
   EditorFixture e;
   e.SetLines({"kept"});
   WindowStack& windows = e.f.services().windows;
   for (int i = 0; i < WindowStack::kMaxWindows; ++i) {
     ASSERT_TRUE(windows.OpenWindow(1, 1, 3, 3, 0x07, 0x07, 4, 0));
   }
-  const auto bytes = vantorel::records::HelpTextRecordBytes(e.record);
+  // The size is the help window's before the window is asked for, so that
+  // a record saved after the refusal has it as every saved record does.
+  HelpTextRecord expected = e.record;
+  expected.WindowHeight = 12;
+  expected.WindowWidth = 62;
+  const auto bytes = vantorel::records::HelpTextRecordBytes(expected);
   e.f.run().HelpEditorLastKey = 13;
   e.f.pc.ShootBeforeEachKey();
   e.f.pc.Type("Enter");  // the window stack's error box
