@@ -218,8 +218,12 @@ TEST(ChooseColours, BoxStandsThreeRowsBelowTheWindowTopAtColumn29InTheChosenColo
     }
     // Nothing beyond the box is touched.
     for (int col = 28; col <= 51; ++col) {
-      EXPECT_EQ(box.CharAt(top - 1, col), before.CharAt(top - 1, col));
-      EXPECT_EQ(box.CharAt(bottom + 1, col), before.CharAt(bottom + 1, col));
+      if (top > 1) {
+        EXPECT_EQ(box.CharAt(top - 1, col), before.CharAt(top - 1, col));
+      }
+      if (bottom < f.Rows()) {
+        EXPECT_EQ(box.CharAt(bottom + 1, col), before.CharAt(bottom + 1, col));
+      }
     }
     for (int row = top; row <= bottom; ++row) {
       EXPECT_EQ(box.AttrAt(row, 28), before.AttrAt(row, 28));
