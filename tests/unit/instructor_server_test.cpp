@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -449,6 +450,60 @@ TEST_F(InstructorServerSocket, ANeverSpokenConnectionGivesWayBeforeAnIdleCaller)
   EXPECT_NE(StatusOver(caller).find("page 2 MAIN"), std::string::npos);
   EXPECT_EQ(Name(WaitOutcome(spoken.get(), 0ms)), std::string("still open"));
   EXPECT_EQ(Name(WaitOutcome(silent.front().get(), 0ms)), std::string("closed"));
+}
+
+// The first line of the status, once it names `state` or at the deadline.
+std::string StateLine(LinkClient& control, std::string_view state) {
+  const auto until = LinkClock::now() + kBound;
+  for (;;) {
+    const std::string status = StatusOver(control);
+    const std::string line = status.substr(0, status.find('\n'));
+    if (line.find(state) != std::string::npos || LinkClock::now() >= until) return line;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+TEST_F(InstructorServerSocket, ADisableBelongsToTheConnectionThatAskedAndEndsWithIt) {
+  LinkClient control = Connected();
+  auto first = std::make_unique<SocketInstructor>(socket_path_, kClientDeadline);
+  SocketInstructor second(socket_path_, kClientDeadline);
+  SocketInstructor bystander(socket_path_, kClientDeadline);
+  ASSERT_EQ(first->Disable(kId), 0);
+  ASSERT_EQ(second.Disable(kId), 0);
+  ASSERT_EQ(second.Disable(kId), 0);  // twice on one connection is still one disable
+  // Another connection's enable ends its own disable, not the others'.
+  ASSERT_EQ(bystander.Enable(kId), 0);
+  ASSERT_EQ(second.Enable(kId), 0);
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: disabled, unlocked");
+  first.reset();  // its connection closes, as a killed utility's does
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: enabled, unlocked");
+
+  // A raw peer's disable in the middle of its session, and the peer gone.
+  UniqueFd raw = RawConnect(socket_path_);
+  ASSERT_TRUE(raw);
+  std::vector<uint8_t> disable = vantorel::link::EncodeRequest(Op::kDisable, kId, {});
+  ASSERT_TRUE(SendRaw(raw.get(), disable));
+  ASSERT_EQ(Name(WaitOutcome(raw.get(), kBound)), std::string("answered"));
+  EXPECT_EQ(StateLine(control, "disabled"), "Instructor resident: disabled, unlocked");
+  raw.Reset();
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: enabled, unlocked");
+}
+
+TEST_F(InstructorServerSocket, ACallerThatHoldsADisableNeverGivesWay) {
+  // The longest idle of the full slots is the one that disabled: a newcomer
+  // takes the place of the next one, and the disable holds.
+  SocketInstructor editing(socket_path_, kClientDeadline);
+  ASSERT_EQ(editing.Disable(kId), 0);
+  std::vector<UniqueFd> idle;
+  for (size_t i = 1; i < kMaxClients; ++i) {
+    idle.push_back(AnsweredOnce(socket_path_));
+    ASSERT_TRUE(idle.back()) << i;
+  }
+  LinkClient caller = Connected();
+  EXPECT_EQ(StateLine(caller, "disabled"), "Instructor resident: disabled, unlocked");
+  EXPECT_EQ(Name(WaitOutcome(idle.front().get(), 0ms)), std::string("closed"));
+  EXPECT_EQ(editing.Enable(kId), 0);
+  EXPECT_EQ(StateLine(caller, "enabled"), "Instructor resident: enabled, unlocked");
 }
 
 TEST_F(InstructorServerSocket, RequestsInEverySlotKeepANewCallerWaitingUntilOneEnds) {
