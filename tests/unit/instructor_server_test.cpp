@@ -2,8 +2,11 @@
 // the link client and through raw sockets that misbehave.
 #include "instructor/instructor_server.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
@@ -597,6 +601,121 @@ TEST_F(InstructorServerSocket, RequestStopEndsRun) {
   EXPECT_EQ(ended_.wait_for(0ms), std::future_status::timeout);
   server_->RequestStop();
   EXPECT_EQ(ended_.wait_for(kBound), std::future_status::ready);
+}
+
+// The processor time a thread has used.
+std::chrono::nanoseconds CpuTimeOf(std::thread& thread) {
+  clockid_t clock{};
+  timespec used{};
+  if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &used) != 0) {
+    return std::chrono::nanoseconds::max();
+  }
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  while (dirent* entry = readdir(fds)) count += entry->d_name[0] != '.';
+  closedir(fds);
+  return count - 1;  // the folder's own
+}
+
+// The process's soft limit of open files for a while, put back at the end.
+class LoweredDescriptorLimit {
+ public:
+  explicit LoweredDescriptorLimit(rlim_t soft) {
+    lowered_ = getrlimit(RLIMIT_NOFILE, &saved_) == 0;
+    rlimit limit = saved_;
+    limit.rlim_cur = soft;
+    lowered_ = lowered_ && setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  }
+  ~LoweredDescriptorLimit() {
+    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  bool lowered() const { return lowered_; }
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
+// With its descriptors used up, the server leaves the waiting connections in
+// the listener's queue without spinning, and takes them as room comes.
+TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWithoutSpinning) {
+  constexpr int kCallers = 10;
+  constexpr int kRoom = 3;
+  base::testing::TempFolder folder("vli-server");
+  const std::string path = folder / "instructor.sock";
+  base::Result<UniqueFd, std::string> listening = ListenAt(path);
+  ASSERT_TRUE(listening) << listening.error();
+  InstructorCore core(Parsed(kSchema), true);
+  InstructorServer server(
+      core, std::move(listening).value(),
+      [](InstructorCore&) -> base::Result<std::string, std::string> { return std::string(); });
+  // The callers' sockets are made while there are descriptors to make them.
+  std::vector<UniqueFd> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(callers.back());
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
+
+  std::vector<bool> answered(kCallers, false);
+  int answers = 0;
+  std::chrono::nanoseconds spent_while_full{};
+  {
+    const int open_now = OpenDescriptors();
+    ASSERT_GT(open_now, 0);
+    const LoweredDescriptorLimit limit(static_cast<rlim_t>(open_now + kRoom));
+    ASSERT_TRUE(limit.lowered());
+    std::thread serving([&] { server.Run(); });
+    for (UniqueFd& caller : callers) {
+      ASSERT_EQ(connect(caller.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                0)
+          << std::strerror(errno);
+      ASSERT_TRUE(SendRaw(caller.get(), request));
+    }
+    const auto collect = [&](std::chrono::milliseconds within) {
+      const auto until = LinkClock::now() + within;
+      while (LinkClock::now() < until) {
+        for (int i = 0; i < kCallers; ++i) {
+          if (!answered[i] && callers[i] &&
+              WaitOutcome(callers[i].get(), 0ms) == Outcome::kAnswered) {
+            answered[i] = true;
+            ++answers;
+          }
+        }
+        std::this_thread::sleep_for(2ms);
+      }
+    };
+    collect(200ms);
+    // About kRoom of them: the exact count depends on what else holds a descriptor.
+    EXPECT_GT(answers, 0);
+    EXPECT_LT(answers, kCallers) << "the descriptors did not run out";
+    const auto before = CpuTimeOf(serving);
+    collect(300ms);
+    spent_while_full = CpuTimeOf(serving) - before;
+    // Each answered caller that goes makes room for one that waits.
+    for (int round = 0; round < kCallers && answers < kCallers; ++round) {
+      for (int i = 0; i < kCallers; ++i) {
+        if (answered[i] && callers[i]) {
+          callers[i].Reset();
+          break;
+        }
+      }
+      collect(150ms);
+    }
+    server.RequestStop();
+    serving.join();
+  }
+  EXPECT_EQ(answers, kCallers);
+  EXPECT_LT(spent_while_full, 100ms) << "the server spun while it had no descriptors";
 }
 
 }  // namespace
