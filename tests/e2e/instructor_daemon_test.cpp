@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -658,7 +659,16 @@ int SocketsOf(pid_t pid) {
 }
 
 TEST_F(InstructorDaemon, ConnectionsThatSayNothingInEverySlotDoNotLockTheOwnerOut) {
-  constexpr int kSlots = 32;
+  // The connections the daemon serves at once.
+  constexpr int kSlots = 1024;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlim_t needed = kSlots + 64;
+  if (limit.rlim_cur < needed) {
+    if (limit.rlim_max < needed) GTEST_SKIP() << "the hard limit of open files is too low";
+    limit.rlim_cur = needed;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
   Start();
   const pid_t daemon = Daemon();
   ASSERT_GT(daemon, 0);
