@@ -669,12 +669,21 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
   std::vector<bool> answered(kCallers, false);
   int answers = 0;
   std::chrono::nanoseconds spent_while_full{};
+  // Serving before the limit is lowered: a new thread may need descriptors
+  // of its own (the sanitizers' run-time does).
+  struct Serving {
+    InstructorServer& server;
+    std::thread thread{[this] { server.Run(); }};
+    ~Serving() {
+      server.RequestStop();
+      thread.join();
+    }
+  } serving{server};
   {
     const int open_now = OpenDescriptors();
     ASSERT_GT(open_now, 0);
     const LoweredDescriptorLimit limit(static_cast<rlim_t>(open_now + kRoom));
     ASSERT_TRUE(limit.lowered());
-    std::thread serving([&] { server.Run(); });
     for (UniqueFd& caller : callers) {
       ASSERT_EQ(connect(caller.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
                 0)
@@ -698,9 +707,9 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
     // About kRoom of them: the exact count depends on what else holds a descriptor.
     EXPECT_GT(answers, 0);
     EXPECT_LT(answers, kCallers) << "the descriptors did not run out";
-    const auto before = CpuTimeOf(serving);
+    const auto before = CpuTimeOf(serving.thread);
     collect(300ms);
-    spent_while_full = CpuTimeOf(serving) - before;
+    spent_while_full = CpuTimeOf(serving.thread) - before;
     // Each answered caller that goes makes room for one that waits.
     for (int round = 0; round < kCallers && answers < kCallers; ++round) {
       for (int i = 0; i < kCallers; ++i) {
@@ -711,8 +720,6 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
       }
       collect(150ms);
     }
-    server.RequestStop();
-    serving.join();
   }
   EXPECT_EQ(answers, kCallers);
   EXPECT_LT(spent_while_full, 100ms) << "the server spun while it had no descriptors";
