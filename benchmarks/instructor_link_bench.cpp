@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
@@ -65,6 +66,25 @@ void BM_ExchangePairOverTheSocket(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExchangePairOverTheSocket)->Unit(benchmark::kMicrosecond);
+
+// The same pair while 255 other utilities hold their connections, idle
+// between two keys: the Instructor looks at every connection in each turn.
+void BM_ExchangePairBeside255IdleUtilities(benchmark::State& state) {
+  const ServedInstructor served;
+  std::vector<std::unique_ptr<vantorel::link::SocketInstructor>> others;
+  for (int i = 0; i < 255; ++i) {
+    others.push_back(std::make_unique<vantorel::link::SocketInstructor>(served.socket()));
+    benchmark::DoNotOptimize(others.back()->InstallCheck(vantorel::multiplex::kInstructorIdentity));
+  }
+  vantorel::link::SocketInstructor link(served.socket());
+  const uint16_t id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity).value_or(0);
+  vantorel::records::CommRecordBytes record{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+  }
+}
+BENCHMARK(BM_ExchangePairBeside255IdleUtilities)->Unit(benchmark::kMicrosecond);
 
 // The same pair as the utility makes it: through interrupt 2Fh, with the
 // record in the machine's memory.

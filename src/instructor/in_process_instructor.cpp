@@ -9,12 +9,12 @@ std::optional<uint16_t> InProcessInstructor::InstallCheck(
 
 uint16_t InProcessInstructor::Enable(uint16_t id) {
   calls_.push_back(vantorel::multiplex::kEnable);
-  return core_.Enable(id);
+  return core_.Enable(session_, id);
 }
 
 uint16_t InProcessInstructor::Disable(uint16_t id) {
   calls_.push_back(vantorel::multiplex::kDisable);
-  return core_.Disable(id);
+  return core_.Disable(session_, id);
 }
 
 uint16_t InProcessInstructor::CallUser(

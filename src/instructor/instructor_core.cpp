@@ -65,16 +65,30 @@ std::optional<uint16_t> InstructorCore::InstallCheck(
   return kId;
 }
 
-uint16_t InstructorCore::Enable(uint16_t id) {
+uint16_t InstructorCore::Enable(InstructorSession& session, uint16_t id) {
   if (id != kId) return kUnknownId;
-  enabled_ = true;
+  LetGoOfDisable(session);
   return 0;
 }
 
-uint16_t InstructorCore::Disable(uint16_t id) {
+uint16_t InstructorCore::Disable(InstructorSession& session, uint16_t id) {
   if (id != kId) return kUnknownId;
-  enabled_ = false;
+  if (!session.holds_disable) {
+    session.holds_disable = true;
+    ++disabling_sessions_;
+  }
   return 0;
+}
+
+void InstructorCore::EndSession(InstructorSession& session) {
+  LetGoOfDisable(session);
+  session.mid_pair = false;
+}
+
+void InstructorCore::LetGoOfDisable(InstructorSession& session) {
+  if (!session.holds_disable) return;
+  session.holds_disable = false;
+  --disabling_sessions_;
 }
 
 uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
@@ -99,7 +113,7 @@ std::string InstructorCore::StatusText() const {
   const vpc::FarPtr buffer = record_.PageImageBuffer.Get();
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", buffer.segment, buffer.offset);
-  std::string text = std::string("Instructor resident: ") + (enabled_ ? "enabled" : "disabled") +
+  std::string text = std::string("Instructor resident: ") + (enabled() ? "enabled" : "disabled") +
                      (record_.Unlocked ? ", unlocked" : ", locked for trainee use") + "\n";
   text += "  prefix " + Quoted(record_.FilePrefix.View()) + ", disk " +
           Quoted(record_.DiskDirectory.View()) + ", ram " + Quoted(record_.RamDirectory.View()) +

@@ -16,9 +16,11 @@ namespace vli {
 vantorel::records::CommRecord BuildCommRecord(const Schema& schema, bool unlocked,
                                               vpc::FarPtr page_image_buffer);
 
-// One caller of the Instructor: where it stands in a record exchange.
+// One caller of the Instructor (a connection to the daemon): where it stands
+// in a record exchange, and whether it holds the Instructor disabled.
 struct InstructorSession {
   bool mid_pair = false;
+  bool holds_disable = false;
 };
 
 // The resident Instructor's state and its answers to the multiplex functions,
@@ -32,8 +34,14 @@ class InstructorCore {
   InstructorCore(const Schema& schema, bool unlocked);
 
   std::optional<uint16_t> InstallCheck(const vantorel::multiplex::Identity& identity) const;
-  uint16_t Enable(uint16_t id);
-  uint16_t Disable(uint16_t id);
+  // A disable belongs to the session that asked for it: the Instructor is
+  // enabled while no session holds one. A session's enable ends its own
+  // disable only, and a second disable of one session is still one.
+  uint16_t Enable(InstructorSession& session, uint16_t id);
+  uint16_t Disable(InstructorSession& session, uint16_t id);
+  // The session has gone (its connection closed, however its utility
+  // ended): what it held is let go. Every session that disabled must end here.
+  void EndSession(InstructorSession& session);
   // The record exchange, in pairs: the first call of a pair hands out the
   // current record; the second takes back the two flags the utility sets
   // (the rest of the record is the Instructor's) and hands the record out
@@ -47,13 +55,16 @@ class InstructorCore {
   void Signal() { record_.InstructorSignal = 1; }
 
   const vantorel::records::CommRecord& record() const { return record_; }
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return disabling_sessions_ == 0; }
   // What `status` shows: one line of state, then a line a page.
   std::string StatusText() const;
 
  private:
+  void LetGoOfDisable(InstructorSession& session);
+
   vantorel::records::CommRecord record_;
-  bool enabled_ = true;
+  // The live sessions that hold a disable.
+  size_t disabling_sessions_ = 0;
 };
 
 }  // namespace vli

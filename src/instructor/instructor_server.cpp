@@ -26,6 +26,14 @@ using vantorel::link::Op;
 using vantorel::link::RequestHeader;
 
 struct InstructorServer::Client {
+  explicit Client(InstructorCore& owner) : core(owner) {}
+  // However the connection ends (the peer closed it, was killed, broke the
+  // protocol or was too slow), what its session held ends with it.
+  ~Client() { core.EndSession(session); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  InstructorCore& core;
   UniqueFd fd;
   InstructorSession session;
   // The request being read: the header, then the payload it announces.
@@ -69,7 +77,7 @@ void InstructorServer::CloseAll() {
 }
 
 int InstructorServer::PollTimeoutMs() const {
-  std::optional<Deadline> nearest;
+  std::optional<Deadline> nearest = accepts_resume_at_;
   for (const auto& client : clients_) {
     if (client->deadline && (!nearest || *client->deadline < *nearest)) nearest = client->deadline;
   }
@@ -83,6 +91,7 @@ void InstructorServer::Run() {
   // The listener, the wake-up pipe and the stop source come before the clients.
   constexpr size_t kFixedFds = 3;
   while (!stopping_) {
+    if (accepts_resume_at_ && LinkClock::now() >= *accepts_resume_at_) accepts_resume_at_.reset();
     std::vector<pollfd> fds;
     // With every slot held by a request under way, a newcomer waits in the
     // listener's queue until one ends (by its deadline at the latest).
@@ -113,10 +122,11 @@ std::optional<size_t> InstructorServer::GivingWay() const {
   // A connection that has never asked anything gives way before one that
   // has, however new: a utility's session is among the latter. Between
   // equals, the one idle the longest goes. A request under way is never cut.
+  // Nor does a utility's editor lose the disable it holds.
   std::optional<size_t> chosen;
   for (size_t i = 0; i < clients_.size(); ++i) {
     const Client& client = *clients_[i];
-    if (!client.Idle()) continue;
+    if (!client.Idle() || client.session.holds_disable) continue;
     if (!chosen) {
       chosen = i;
       continue;
@@ -130,6 +140,7 @@ std::optional<size_t> InstructorServer::GivingWay() const {
 }
 
 bool InstructorServer::HasRoom() const {
+  if (accepts_resume_at_) return false;
   return clients_.size() < options_.max_clients || GivingWay().has_value();
 }
 
@@ -145,12 +156,19 @@ void InstructorServer::Accept() {
       if (!giving_way || *giving_way >= clients_.size() - taken) return;
     }
     UniqueFd fd(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    if (!fd) return;
+    if (!fd) {
+      // Out of descriptors, the listener would stay readable and the loop
+      // would spin; the newcomers wait in its queue a little instead.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        accepts_resume_at_ = vantorel::link::DeadlineIn(kAcceptPause);
+      }
+      return;
+    }
     // Only this user's own processes may talk to the Instructor.
     const std::optional<uid_t> peer = vantorel::link::PeerUser(fd.get());
     if (!peer || *peer != geteuid()) continue;
     if (giving_way) clients_.erase(clients_.begin() + static_cast<ptrdiff_t>(*giving_way));
-    auto client = std::make_unique<Client>();
+    auto client = std::make_unique<Client>(core_);
     client->fd = std::move(fd);
     client->idle_since = LinkClock::now();
     client->deadline = vantorel::link::DeadlineIn(options_.request_deadline);
@@ -217,10 +235,10 @@ bool InstructorServer::Handle(Client& client) {
       break;
     }
     case Op::kEnable:
-      ax = core_.Enable(cx);
+      ax = core_.Enable(client.session, cx);
       break;
     case Op::kDisable:
-      ax = core_.Disable(cx);
+      ax = core_.Disable(client.session, cx);
       break;
     case Op::kCallUser: {
       std::span<uint8_t, vantorel::records::kCommRecordLength> record(
@@ -275,7 +293,9 @@ base::Result<UniqueFd, std::string> ListenAt(const std::string& path) {
   if (bound != 0) {
     return base::Fail("cannot make the socket '" + path + "': " + std::strerror(bind_error));
   }
-  if (listen(fd.get(), 16) != 0) {
+  // A queue as long as the system allows, so that many utilities starting
+  // at once wait for their accept rather than for room to ask for one.
+  if (listen(fd.get(), SOMAXCONN) != 0) {
     const int listen_error = errno;
     unlink(path.c_str());
     return base::Fail(std::string("cannot listen: ") + std::strerror(listen_error));

@@ -22,12 +22,16 @@ namespace vli {
 // other caller goes on as before. A new connection must send its first
 // request within the deadline too; one that has been answered may then stay
 // idle for as long as it likes, until the slots are full and a newcomer
-// needs its place.
+// needs its place (one that holds the Instructor disabled keeps it). Each
+// connection is one session of the core, ended when the connection ends.
 class InstructorServer {
  public:
+  // Far more utilities than one user runs at once, each with its one
+  // connection; the daemon takes fewer when it has fewer descriptors.
+  static constexpr size_t kDefaultMaxClients = 1024;
   struct Options {
     std::chrono::milliseconds request_deadline{2000};
-    size_t max_clients = 32;
+    size_t max_clients = kDefaultMaxClients;
   };
   // Reads the schema again. Either way it answers the words for the caller:
   // what was taken, or why the schema was refused and the old one kept.
@@ -69,6 +73,10 @@ class InstructorServer {
   base::UniqueFd wake_write_;
   base::UniqueFd stop_source_;
   std::vector<std::unique_ptr<Client>> clients_;
+  // Set when a connection could not be taken for want of descriptors: until
+  // then the listener is left alone.
+  std::optional<vantorel::link::Deadline> accepts_resume_at_;
+  static constexpr std::chrono::milliseconds kAcceptPause{50};
   bool stopping_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "base/printable.hpp"
 #include "base/program_path.hpp"
 #include "base/unique_fd.hpp"
+#include "instructor/descriptor_room.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
@@ -96,6 +97,8 @@ void CloseInheritedExcept(int a, int b) {
                         const std::string& schema_path, const std::string& socket_path) {
   DetachFromTerminal();
   CloseInheritedExcept(listener.get(), lock.get());
+  InstructorServer::Options options;
+  options.max_clients = RoomForConnections(InstructorServer::kDefaultMaxClients);
   InstructorServer server(
       core, std::move(listener),
       [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
@@ -107,7 +110,8 @@ void CloseInheritedExcept(int a, int b) {
         c.Reload(*loaded);
         return "Instructor reloaded: " + PagesText(*loaded) + " from " +
                base::Printable(schema_path);
-      });
+      },
+      options);
   server.StopWhenReadable(StopSignals());
   server.Run();
   // The socket goes first and the lock next, so that a new start can follow

@@ -13,7 +13,10 @@ namespace vantorel::link {
 // interface sees it, reached over its socket. Every call has a deadline; an
 // Instructor that has gone, hangs or answers nonsense makes the call fail
 // (the check answers "not resident", the other calls a nonzero status), and
-// the utility never waits longer than the deadline.
+// the utility never waits longer than the deadline. It keeps one connection
+// for as long as it lives (a new one only after the old one broke): the
+// Instructor ties a disable to the connection that asked for it, so the
+// close the kernel makes of it, however the utility ends, enables it again.
 class SocketInstructor : public ResidentInstructor {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{2000};

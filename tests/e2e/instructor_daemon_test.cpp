@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,10 +28,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
+#include "link/link_protocol.hpp"
+#include "link/socket_instructor.hpp"
+#include "records/comm_record.hpp"
 #include "records/config_record.hpp"
 #include "support/temp_folder.hpp"
 
@@ -652,7 +659,16 @@ int SocketsOf(pid_t pid) {
 }
 
 TEST_F(InstructorDaemon, ConnectionsThatSayNothingInEverySlotDoNotLockTheOwnerOut) {
-  constexpr int kSlots = 32;
+  // The connections the daemon serves at once.
+  constexpr int kSlots = 1024;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlim_t needed = kSlots + 64;
+  if (limit.rlim_cur < needed) {
+    if (limit.rlim_max < needed) GTEST_SKIP() << "the hard limit of open files is too low";
+    limit.rlim_cur = needed;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
   Start();
   const pid_t daemon = Daemon();
   ASSERT_GT(daemon, 0);
@@ -670,6 +686,69 @@ TEST_F(InstructorDaemon, ConnectionsThatSayNothingInEverySlotDoNotLockTheOwnerOu
   EXPECT_EQ(status.exit, 0) << status.err;
   EXPECT_TRUE(Contains(status.out, "page 2 MAIN")) << status.out;
   EXPECT_LT(status.took, 500ms);
+}
+
+// Many utilities at once, each with the one connection of its run and a
+// record exchange (a pair of calls) on every key, beside peers that hold a
+// connection and say nothing: one that never spoke, one that asked once and
+// then idles, one that stalls in the middle of a request.
+TEST_F(InstructorDaemon, TwoHundredFiftySixUtilitiesAtOnceAreEachServedOnEveryKey) {
+  constexpr int kUtilities = 256;
+  constexpr int kKeys = 20;
+  Start();
+  const base::UniqueFd never_spoke = RawConnect(socket_);
+  ASSERT_TRUE(never_spoke);
+  // A client that never connects again: its first connection has to last.
+  base::Result<vantorel::link::LinkClient, vantorel::link::LinkClient::ConnectFailure> idle =
+      vantorel::link::LinkClient::Connect(socket_, 2s);
+  ASSERT_TRUE(idle) << idle.error().message;
+  const auto check = [&] {
+    const std::optional<vantorel::link::LinkResponse> answer = idle->Call(
+        vantorel::link::Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity, 2s);
+    return answer && answer->ax == vantorel::multiplex::kResident;
+  };
+  ASSERT_TRUE(check());
+  const base::UniqueFd stalled = RawConnect(socket_);
+  ASSERT_TRUE(stalled);
+  const std::vector<uint8_t> request = vantorel::link::EncodeRequest(
+      vantorel::link::Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity);
+  ASSERT_EQ(send(stalled.get(), request.data(), 3, MSG_NOSIGNAL), 3);
+
+  std::atomic<int> not_found{0}, failed_calls{0}, wrong_records{0};
+  // Every key waits for all the utilities, so that all of them hold their
+  // connections at once and ask together.
+  std::barrier key(kUtilities);
+  const auto start = Clock::now();
+  std::vector<std::thread> utilities;
+  for (int u = 0; u < kUtilities; ++u) {
+    utilities.emplace_back([&] {
+      vantorel::link::SocketInstructor link(socket_);
+      const std::optional<uint16_t> id =
+          link.InstallCheck(vantorel::multiplex::kInstructorIdentity);
+      if (!id) ++not_found;
+      for (int k = 0; k < kKeys; ++k) {
+        key.arrive_and_wait();
+        if (!id) continue;
+        for (int call = 0; call < 2; ++call) {
+          vantorel::records::CommRecordBytes record{};
+          if (link.CallUser(*id, record) != 0) {
+            ++failed_calls;
+            continue;
+          }
+          // The prefix "AB" of the schema, as a length and its characters.
+          if (record[0x010] != 2 || record[0x011] != 'A' || record[0x012] != 'B') ++wrong_records;
+        }
+      }
+    });
+  }
+  for (std::thread& t : utilities) t.join();
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(not_found, 0) << "utilities that found no Instructor";
+  EXPECT_EQ(failed_calls, 0) << "exchanges that failed, of " << kUtilities * kKeys * 2;
+  EXPECT_EQ(wrong_records, 0);
+  EXPECT_LT(took, 30s);
+  EXPECT_TRUE(check()) << "the idle caller lost its connection";
+  EXPECT_TRUE(ClosedWithin(stalled.get(), 3s)) << "the stalled request is dropped at its deadline";
 }
 
 TEST_F(InstructorDaemon, RuntimeFolderGivenAsALinkWithATrailingSlashIsRefused) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,21 +170,61 @@ TEST(InstructorCore, WrongIdIsRefusedAndChangesNothing) {
   EXPECT_EQ(core.Exchange(session, kId + 1, buffer), InstructorCore::kUnknownId);
   EXPECT_EQ(buffer[0x00F], 7) << "a refused call leaves the caller's buffer";
   EXPECT_FALSE(session.mid_pair);
-  EXPECT_EQ(core.Disable(0), InstructorCore::kUnknownId);
+  EXPECT_EQ(core.Disable(session, 0), InstructorCore::kUnknownId);
   EXPECT_TRUE(core.enabled());
-  ASSERT_EQ(core.Disable(kId), 0);
-  EXPECT_EQ(core.Enable(0x5453), InstructorCore::kUnknownId);
+  ASSERT_EQ(core.Disable(session, kId), 0);
+  EXPECT_EQ(core.Enable(session, 0x5453), InstructorCore::kUnknownId);
   EXPECT_FALSE(core.enabled());
-  EXPECT_EQ(core.Enable(kId), 0);
+  EXPECT_EQ(core.Enable(session, kId), 0);
   EXPECT_TRUE(core.enabled());
   EXPECT_EQ(FirstDifference(CommRecordToBytes(core.record()), original), "");
 }
 
+// The sessions of several utilities at once, each a step and the state it
+// leaves: a disable is its session's, and ends with that session's enable
+// or with the session itself.
+TEST(InstructorCore, TheInstructorIsDisabledWhileAnyLiveSessionHoldsADisable) {
+  InstructorCore core(TwoPages(), true);
+  InstructorSession a, b, c;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool enabled;
+  };
+  const Step steps[] = {
+      {"a disables", [&] { EXPECT_EQ(core.Disable(a, kId), 0); }, false},
+      {"a disables again", [&] { EXPECT_EQ(core.Disable(a, kId), 0); }, false},
+      {"b disables", [&] { EXPECT_EQ(core.Disable(b, kId), 0); }, false},
+      {"c, which never disabled, enables", [&] { EXPECT_EQ(core.Enable(c, kId), 0); }, false},
+      {"c ends", [&] { core.EndSession(c); }, false},
+      {"a enables once", [&] { EXPECT_EQ(core.Enable(a, kId), 0); }, false},
+      {"b enables with a wrong id", [&] { core.Enable(b, kId + 1); }, false},
+      {"b ends without an enable", [&] { core.EndSession(b); }, true},
+      {"b ends again", [&] { core.EndSession(b); }, true},
+      {"a disables", [&] { EXPECT_EQ(core.Disable(a, kId), 0); }, false},
+      {"a ends in its editor", [&] { core.EndSession(a); }, true},
+      {"a enables after its end", [&] { EXPECT_EQ(core.Enable(a, kId), 0); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(core.enabled(), step.enabled) << "after: " << step.what;
+    EXPECT_EQ(
+        core.StatusText().rfind(
+            std::string("Instructor resident: ") + (step.enabled ? "enabled" : "disabled"), 0),
+        0u)
+        << "after: " << step.what;
+  }
+  const CommRecordBytes before = CommRecordToBytes(core.record());
+  core.EndSession(a);
+  EXPECT_EQ(FirstDifference(CommRecordToBytes(core.record()), before), "")
+      << "an ended session leaves the record as it was";
+}
+
 TEST(InstructorCore, ReloadReplacesPagesAndDirectoriesButKeepsLockEnabledStateAndFlags) {
   InstructorCore core(TwoPages(), false);
-  ASSERT_EQ(core.Disable(kId), 0);
-  core.Signal();
   InstructorSession session;
+  ASSERT_EQ(core.Disable(session, kId), 0);
+  core.Signal();
   CommRecordBytes buffer{};
   ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
   buffer[0x00F] = 1;

@@ -2,8 +2,11 @@
 // the link client and through raw sockets that misbehave.
 #include "instructor/instructor_server.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,11 +17,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -451,6 +456,60 @@ TEST_F(InstructorServerSocket, ANeverSpokenConnectionGivesWayBeforeAnIdleCaller)
   EXPECT_EQ(Name(WaitOutcome(silent.front().get(), 0ms)), std::string("closed"));
 }
 
+// The first line of the status, once it names `state` or at the deadline.
+std::string StateLine(LinkClient& control, std::string_view state) {
+  const auto until = LinkClock::now() + kBound;
+  for (;;) {
+    const std::string status = StatusOver(control);
+    const std::string line = status.substr(0, status.find('\n'));
+    if (line.find(state) != std::string::npos || LinkClock::now() >= until) return line;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+TEST_F(InstructorServerSocket, ADisableBelongsToTheConnectionThatAskedAndEndsWithIt) {
+  LinkClient control = Connected();
+  auto first = std::make_unique<SocketInstructor>(socket_path_, kClientDeadline);
+  SocketInstructor second(socket_path_, kClientDeadline);
+  SocketInstructor bystander(socket_path_, kClientDeadline);
+  ASSERT_EQ(first->Disable(kId), 0);
+  ASSERT_EQ(second.Disable(kId), 0);
+  ASSERT_EQ(second.Disable(kId), 0);  // twice on one connection is still one disable
+  // Another connection's enable ends its own disable, not the others'.
+  ASSERT_EQ(bystander.Enable(kId), 0);
+  ASSERT_EQ(second.Enable(kId), 0);
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: disabled, unlocked");
+  first.reset();  // its connection closes, as a killed utility's does
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: enabled, unlocked");
+
+  // A raw peer's disable in the middle of its session, and the peer gone.
+  UniqueFd raw = RawConnect(socket_path_);
+  ASSERT_TRUE(raw);
+  std::vector<uint8_t> disable = vantorel::link::EncodeRequest(Op::kDisable, kId, {});
+  ASSERT_TRUE(SendRaw(raw.get(), disable));
+  ASSERT_EQ(Name(WaitOutcome(raw.get(), kBound)), std::string("answered"));
+  EXPECT_EQ(StateLine(control, "disabled"), "Instructor resident: disabled, unlocked");
+  raw.Reset();
+  EXPECT_EQ(StateLine(control, "enabled"), "Instructor resident: enabled, unlocked");
+}
+
+TEST_F(InstructorServerSocket, ACallerThatHoldsADisableNeverGivesWay) {
+  // The longest idle of the full slots is the one that disabled: a newcomer
+  // takes the place of the next one, and the disable holds.
+  SocketInstructor editing(socket_path_, kClientDeadline);
+  ASSERT_EQ(editing.Disable(kId), 0);
+  std::vector<UniqueFd> idle;
+  for (size_t i = 1; i < kMaxClients; ++i) {
+    idle.push_back(AnsweredOnce(socket_path_));
+    ASSERT_TRUE(idle.back()) << i;
+  }
+  LinkClient caller = Connected();
+  EXPECT_EQ(StateLine(caller, "disabled"), "Instructor resident: disabled, unlocked");
+  EXPECT_EQ(Name(WaitOutcome(idle.front().get(), 0ms)), std::string("closed"));
+  EXPECT_EQ(editing.Enable(kId), 0);
+  EXPECT_EQ(StateLine(caller, "enabled"), "Instructor resident: enabled, unlocked");
+}
+
 TEST_F(InstructorServerSocket, RequestsInEverySlotKeepANewCallerWaitingUntilOneEnds) {
   // A request under way is never cut short for a newcomer; the newcomer
   // waits in the listener's queue until a slot is free, here when the
@@ -542,6 +601,128 @@ TEST_F(InstructorServerSocket, RequestStopEndsRun) {
   EXPECT_EQ(ended_.wait_for(0ms), std::future_status::timeout);
   server_->RequestStop();
   EXPECT_EQ(ended_.wait_for(kBound), std::future_status::ready);
+}
+
+// The processor time a thread has used.
+std::chrono::nanoseconds CpuTimeOf(std::thread& thread) {
+  clockid_t clock{};
+  timespec used{};
+  if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &used) != 0) {
+    return std::chrono::nanoseconds::max();
+  }
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  while (dirent* entry = readdir(fds)) count += entry->d_name[0] != '.';
+  closedir(fds);
+  return count - 1;  // the folder's own
+}
+
+// The process's soft limit of open files for a while, put back at the end.
+class LoweredDescriptorLimit {
+ public:
+  explicit LoweredDescriptorLimit(rlim_t soft) {
+    lowered_ = getrlimit(RLIMIT_NOFILE, &saved_) == 0;
+    rlimit limit = saved_;
+    limit.rlim_cur = soft;
+    lowered_ = lowered_ && setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  }
+  ~LoweredDescriptorLimit() {
+    if (lowered_) setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  bool lowered() const { return lowered_; }
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
+// With its descriptors used up, the server leaves the waiting connections in
+// the listener's queue without spinning, and takes them as room comes.
+TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWithoutSpinning) {
+  constexpr int kCallers = 10;
+  constexpr int kRoom = 3;
+  base::testing::TempFolder folder("vli-server");
+  const std::string path = folder / "instructor.sock";
+  base::Result<UniqueFd, std::string> listening = ListenAt(path);
+  ASSERT_TRUE(listening) << listening.error();
+  InstructorCore core(Parsed(kSchema), true);
+  InstructorServer server(
+      core, std::move(listening).value(),
+      [](InstructorCore&) -> base::Result<std::string, std::string> { return std::string(); });
+  // The callers' sockets are made while there are descriptors to make them.
+  std::vector<UniqueFd> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(callers.back());
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
+
+  std::vector<bool> answered(kCallers, false);
+  int answers = 0;
+  std::chrono::nanoseconds spent_while_full{};
+  // Serving before the limit is lowered: a new thread may need descriptors
+  // of its own (the sanitizers' run-time does).
+  struct Serving {
+    InstructorServer& server;
+    std::thread thread{[this] { server.Run(); }};
+    ~Serving() {
+      server.RequestStop();
+      thread.join();
+    }
+  } serving{server};
+  {
+    const int open_now = OpenDescriptors();
+    ASSERT_GT(open_now, 0);
+    const LoweredDescriptorLimit limit(static_cast<rlim_t>(open_now + kRoom));
+    ASSERT_TRUE(limit.lowered());
+    for (UniqueFd& caller : callers) {
+      ASSERT_EQ(connect(caller.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                0)
+          << std::strerror(errno);
+      ASSERT_TRUE(SendRaw(caller.get(), request));
+    }
+    const auto collect = [&](std::chrono::milliseconds within) {
+      const auto until = LinkClock::now() + within;
+      while (LinkClock::now() < until) {
+        for (int i = 0; i < kCallers; ++i) {
+          if (!answered[i] && callers[i] &&
+              WaitOutcome(callers[i].get(), 0ms) == Outcome::kAnswered) {
+            answered[i] = true;
+            ++answers;
+          }
+        }
+        std::this_thread::sleep_for(2ms);
+      }
+    };
+    collect(200ms);
+    // About kRoom of them: the exact count depends on what else holds a descriptor.
+    EXPECT_GT(answers, 0);
+    EXPECT_LT(answers, kCallers) << "the descriptors did not run out";
+    const auto before = CpuTimeOf(serving.thread);
+    collect(300ms);
+    spent_while_full = CpuTimeOf(serving.thread) - before;
+    // Each answered caller that goes makes room for one that waits.
+    for (int round = 0; round < kCallers && answers < kCallers; ++round) {
+      for (int i = 0; i < kCallers; ++i) {
+        if (answered[i] && callers[i]) {
+          callers[i].Reset();
+          break;
+        }
+      }
+      collect(150ms);
+    }
+  }
+  EXPECT_EQ(answers, kCallers);
+  EXPECT_LT(spent_while_full, 100ms) << "the server spun while it had no descriptors";
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "base/unique_fd.hpp"
-#include "base/unique_fd.hpp"
-#include "instructor/instructor_server.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
@@ -31,10 +29,17 @@ class LinkClientConnect : public testing::Test {
  protected:
   void SetUp() override {
     path_ = folder_ / "instructor.sock";
-    base::Result<UniqueFd, std::string> listening =
-        vli::ListenAt(path_);  // never accepts by itself
-    ASSERT_TRUE(listening) << listening.error();
-    listener_ = std::move(listening).value();
+    // A listener that never accepts by itself, with a short queue that a
+    // test can fill (the Instructor's own is as long as the system allows).
+    listener_ = UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    ASSERT_TRUE(listener_);
+    const base::Result<sockaddr_un, std::string> address = SocketAddress(path_);
+    ASSERT_TRUE(address) << address.error();
+    ASSERT_EQ(bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address.value()),
+                   sizeof(sockaddr_un)),
+              0)
+        << std::strerror(errno);
+    ASSERT_EQ(listen(listener_.get(), 16), 0) << std::strerror(errno);
   }
 
   // Connects without waiting until the listener's queue takes no more.
