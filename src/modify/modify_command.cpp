@@ -54,6 +54,7 @@ void ModifyCommand::Run() {
 
   // The Instructor's file is found through the help directory of the record
   // just read, and receives that record whole: its own is not read in.
+  utility_held_ = image_.TakeHold();
   image_.Release();
   ScanProgramFile(kInstructorProgram);
   SaveProgramFile();

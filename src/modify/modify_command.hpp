@@ -44,6 +44,10 @@ class ModifyCommand : public Command {
   ModifyLines lines_;
   HotKeys hot_keys_;
   ProgramImage image_;
+  // The utility's program file stays held until MODIFY ends, through the
+  // Instructor's save: another MODIFY can then begin only after this one has
+  // written both files, and never leaves the two with different records.
+  vpc::FileHold utility_held_;
 };
 
 }  // namespace vlu

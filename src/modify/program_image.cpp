@@ -32,6 +32,7 @@ void ProgramImage::Release() {
     holds_transfer_ = false;
   }
   transfer_ = {};
+  hold_.Reset();
 }
 
 std::span<const uint8_t> ProgramImage::bytes() const {
@@ -64,6 +65,10 @@ bool ProgramImage::LoadProgramFile(std::string_view path) {
     ProgramFileError = message;
     return false;
   };
+
+  // Held before a byte is read, so that what is read is the file held.
+  runtime_files.Hold(files.data_file, hold_);
+  if (runtime_files.IoResult() != 0) return fail(kUnableToOpenForRead);
 
   runtime_files.GetFTime(files.data_file, ProgramTime);
   // A handle DOS has just opened always has a date; should it have none,

@@ -7,6 +7,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 #include "platform/runtime/host_memory.hpp"
+#include "platform/runtime/runtime_files.hpp"
 
 namespace vlu {
 
@@ -21,6 +22,12 @@ struct Services;
 // DOS and the checked file operations on DataFile, by way of a transfer
 // block of one chunk in the PC's heap. Nothing here writes on the screen:
 // each failure leaves its message in ProgramFileError.
+//
+// The file read stays held (see RuntimeFiles::Hold) as long as its image:
+// no other program that holds files can read it meanwhile, and the image is
+// written back over the file's own entry only while that entry still names
+// the file as it was read; a newer file put there is never replaced by the
+// older image.
 class ProgramImage {
  public:
   // The bytes of one read or write request.
@@ -47,8 +54,9 @@ class ProgramImage {
   ProgramImage& operator=(const ProgramImage&) = delete;
 
   // Reads the whole file at the DOS path `path` into the image (giving up
-  // any image held before); sets ProgramSize and ProgramTime. On every
-  // failure after the open, DataFile is closed before the answer.
+  // any image held before) and holds the file; sets ProgramSize and
+  // ProgramTime. On every failure after the open, DataFile is closed before
+  // the answer. A file another program holds is one that cannot be opened.
   [[nodiscard]] bool LoadProgramFile(std::string_view path);
   // Searches the image's last 2,204 bytes (all of a shorter file) for the
   // first 6 bytes of the global record, where a whole record fits; sets
@@ -60,10 +68,14 @@ class ProgramImage {
   void ConfigToImage();
   // Writes the image to the DOS path `path` (created, or replaced whole
   // once every byte is written: a failed write leaves the old file as it
-  // was) with the date and time ProgramTime.
+  // was) with the date and time ProgramTime. Over the file that was read,
+  // only while it is still that file.
   [[nodiscard]] bool WriteProgramFile(std::string_view path);
-  // Gives the image (and the transfer block) back.
+  // Gives the image (and the transfer block) back, and the hold on its file.
   void Release();
+  // The hold on the file read, for a caller that keeps the file held after
+  // the image is given up; the image then holds nothing.
+  vpc::FileHold TakeHold() { return std::move(hold_); }
 
   // The file's bytes as held, ProgramSize of them.
   std::span<const uint8_t> bytes() const;
@@ -78,6 +90,7 @@ class ProgramImage {
   vpc::HostBlock image_;
   vpc::FarPtr transfer_{};  // the chunk's block in the PC's heap, while one is held
   bool holds_transfer_ = false;
+  vpc::FileHold hold_;  // on the file read, from its open on
 };
 
 }  // namespace vlu

@@ -334,5 +334,51 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
   }
 }
 
+// Two MODIFYs in two terminals at once: the second cannot read the program
+// file the first holds, says so and ends; the first writes both files; once
+// it has ended, the files can be read again.
+TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWritesBothFiles) {
+  ResidentInstructorFixture instructor(kSchema);
+  const std::string folder = instructor.folder();
+  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
+  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
+  const std::vector<uint8_t> utility_before = ReadFile(folder + "/DATA/VLU.EXE");
+  const std::vector<uint8_t> instructor_before = ReadFile(folder + "/VLI.EXE");
+
+  PtyTerminal first(instructor.Utility({"MODIFY"}));
+  ASSERT_TRUE(first.WaitForText("Do you want to alter default colors, Y/N?"));
+  {
+    PtyTerminal second(instructor.Utility({"MODIFY"}));
+    EXPECT_TRUE(second.WaitForText("Unable to open file for read.", seconds(10)));
+    const std::optional<int> status = second.WaitExit(seconds(20));
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+  first.Type("n");
+  ASSERT_TRUE(first.WaitForText("Is this to be permanently locked for TRAINEE use?"));
+  first.Type("y");
+  ASSERT_TRUE(first.WaitForText("Do you want to alter the activation (hot) key settings?"));
+  first.Type("n");
+  for (const char* program : {"VLU.EXE", "VLI.EXE"}) {
+    ASSERT_TRUE(first.WaitForText(
+        std::string("Save ") + program + " onto current directory of which drive, A/B/C/D/E ?",
+        seconds(20)));
+    first.Type("c");
+    ASSERT_TRUE(first.WaitForText("Prepare disk drive for file.  Press ENTER key to continue."));
+    first.Type("\r");
+  }
+  const std::optional<int> status = first.WaitExit(seconds(20));
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(ReadFile(folder + "/VLU.EXE") == WithLockedRecord(utility_before, utility_before));
+  EXPECT_TRUE(ReadFile(folder + "/VLI.EXE") == WithLockedRecord(instructor_before, utility_before));
+
+  // The first has ended: a MODIFY now reads the file and asks its question.
+  PtyTerminal third(instructor.Utility({"MODIFY"}));
+  EXPECT_TRUE(third.WaitForText("Do you want to alter default colors, Y/N?", seconds(10)));
+  third.Type("\x1b");
+  EXPECT_TRUE(third.WaitExit(seconds(20)));
+}
+
 }  // namespace
 }  // namespace vlu_test

@@ -158,17 +158,22 @@ struct ModifySetup {
 // own, C: the current drive in its root; the DOS screen covered with text
 // and the cursor on row kFirstRow.
 struct ModifyRun {
-  explicit ModifyRun(const ModifySetup& s = {}) : setup(s) {
+  // With `same_files`, a second machine on the drives of that run, whose
+  // program files it shares: another MODIFY at the same time.
+  explicit ModifyRun(const ModifySetup& s = {}, ModifyRun* same_files = nullptr) : setup(s) {
+    ModifyRun& files = same_files != nullptr ? *same_files : *this;
     vpc::DriveSettings drives;
     for (char letter = 'A'; letter <= 'E'; ++letter) {
-      drives[letter] = vpc::DriveSetting{Folder(letter).path(), "", false, false};
+      drives[letter] = vpc::DriveSetting{files.Folder(letter).path(), "", false, false};
     }
     pc.runtime().dos().ConfigureDrives(drives);
 
     utility_bytes = ProgramFileBytes(310'000, s.utility_record, 1);
     instructor_bytes = ProgramFileBytes(270'001, s.instructor_record.value_or(s.utility_record), 2);
-    if (s.utility_file) PutFile(UtilityPath(), utility_bytes, OldTime());
-    if (s.instructor_file) PutFile(InstructorPath(), instructor_bytes, OldTime(4));
+    if (s.utility_file && same_files == nullptr) PutFile(UtilityPath(), utility_bytes, OldTime());
+    if (s.instructor_file && same_files == nullptr) {
+      PutFile(InstructorPath(), instructor_bytes, OldTime(4));
+    }
 
     testing::InstallInstructor(pc.pc(), Schema(s.disk), s.unlocked);
     CoverDosScreen();
@@ -225,6 +230,7 @@ struct ModifyRun {
     pc.clock().SetBeforeInput([this](vpc::Pc&) {
       shots.push_back(pc.Shot());
       key_times.push_back(pc.clock().NowMicros());
+      if (before_key) before_key(shots.size() - 1);
     });
     pc.Type(std::move(keys));
     CommandTable commands;
@@ -274,6 +280,9 @@ struct ModifyRun {
     return bells;
   }
 
+  // Called with the number of each key (from 0) just before it arrives,
+  // while the program waits for it.
+  std::function<void(size_t)> before_key;
   ModifySetup setup;
   std::array<std::unique_ptr<base::testing::TempFolder>, 5> folders = {
       std::make_unique<base::testing::TempFolder>("vlu-modify-a"),
@@ -740,6 +749,111 @@ TEST(ModifyFlow, ASystemLockedByTheInstructorNeverRunsModify) {
     EXPECT_TRUE(vpc::testing::HostNamesIn(r.Folder(drive).path()).empty()) << drive;
   }
   EXPECT_EQ(vpc::testing::ReadHostFile(r.UtilityPath()), r.utility_bytes);
+}
+
+// A program file put in the place of the one read while the dialogue waits
+// is newer than the image: a save there is refused as any save that cannot
+// be made, and the newer file stays.
+TEST(ModifyFlow, AProgramFileReplacedWhileTheDialogueWaitsIsNotOverwritten) {
+  struct Case {
+    const char* what;
+    bool instructor;  // the Instructor's file replaced, else the utility's
+    bool in_place;    // written over in place, else a new file renamed into its place
+  };
+  const Case cases[] = {
+      {"the utility's file, renamed into place", false, false},
+      {"the utility's file, copied over in place", false, true},
+      {"the Instructor's file, renamed into place", true, false},
+      {"the Instructor's file, copied over in place", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModifyRun r;
+    const std::string target = c.instructor ? r.InstructorPath() : r.UtilityPath();
+    const std::string newer =
+        ProgramFileBytes(c.instructor ? 270'001 : 310'000, InstructorRecord(), 9);
+    // While the prompt before the save waits for its Enter.
+    const size_t replace_at = c.instructor ? 6 : 4;
+    r.before_key = [&](size_t key) {
+      if (key != replace_at) return;
+      if (c.in_place) {
+        ModifyRun::PutFile(target, newer, OldTime(60));
+      } else {
+        ModifyRun::PutFile(target + ".new", newer, OldTime(60));
+        ASSERT_EQ(std::rename((target + ".new").c_str(), target.c_str()), 0);
+      }
+    };
+    const std::string keys = c.instructor ? "n n n c Enter c Enter" : "n n n c Enter";
+    const std::string after = c.instructor ? "~200 b Enter" : "~200 b Enter c Enter";
+    r.Run(Then(Then(Keys(keys), LookAfter(2900)), Keys(after)));
+
+    EXPECT_EQ(r.exit_code, 0);
+    const std::vector<std::string> asked = r.Asked();
+    EXPECT_EQ(asked.size(), 10u);
+    if (asked.size() != 10u) continue;
+    EXPECT_EQ(asked[replace_at], kPrepare);
+    EXPECT_EQ(asked[replace_at + 1], "Unable to open file for save.");
+    EXPECT_EQ(asked[replace_at + 2], c.instructor ? kVliDrive : kVluDrive);
+    // The newer file as it was put there, the image on the drive chosen next.
+    EXPECT_TRUE(vpc::testing::ReadHostFile(target) == newer) << "the newer file kept";
+    EXPECT_EQ(HostTime(target), OldTime(60));
+    EXPECT_TRUE(r.Written('B', c.instructor ? "VLI.EXE" : "VLU.EXE") ==
+                (c.instructor ? r.instructor_bytes : r.utility_bytes))
+        << "the image saved on B:";
+    // The other file is written back over itself.
+    EXPECT_TRUE(vpc::testing::ReadHostFile(c.instructor ? r.UtilityPath() : r.InstructorPath()) ==
+                (c.instructor ? r.utility_bytes : r.instructor_bytes))
+        << "the other file written back";
+    r.ExpectLinesLeftOnTheDosScreen(kFarewell);
+  }
+}
+
+// A second MODIFY started while one runs is refused at once: the utility's
+// file cannot be opened until the first has written both files, so the two
+// program files never end with different records.
+TEST(ModifyFlow, ASecondModifyAtTheSameTimeIsRefusedAndBothFilesKeepOneRecord) {
+  struct Case {
+    const char* what;
+    std::optional<size_t>
+        second_at;  // the first's key before which the second runs; none: after it
+  };
+  const Case cases[] = {
+      {"while the first asks its questions", 0},
+      {"while the first asks where to save the Instructor's file", 5},
+      {"after the first has ended", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModifyRun first;
+    ModifyRun second({}, &first);
+    // The first leaves the lock off, the second would lock both files.
+    const vpc::KeyScript second_keys = Then(LookAfter(2900), Keys("n y n c Enter c Enter"));
+    if (c.second_at) {
+      first.before_key = [&](size_t key) {
+        if (key == *c.second_at) second.Run(second_keys);
+      };
+    }
+    first.Run("n n n c Enter c Enter");
+    if (!c.second_at) second.Run(second_keys);
+
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_EQ(second.exit_code, 0);
+    ASSERT_FALSE(second.Asked().empty());
+    const std::optional<std::string> utility = first.Written('C', "VLU.EXE");
+    const std::optional<std::string> instructor = first.Written('C', "VLI.EXE");
+    ASSERT_TRUE(utility && instructor);
+    EXPECT_EQ(ConfigRecordBytes(RecordIn(*utility)), ConfigRecordBytes(RecordIn(*instructor)));
+    if (c.second_at) {
+      EXPECT_EQ(second.Asked().front(), "Unable to open file for read.");
+      second.ExpectLinesLeftOnTheDosScreen(kFarewell);
+      EXPECT_EQ(RecordIn(*utility).TraineeLock, 0);
+      EXPECT_TRUE(*utility == first.utility_bytes) << "the utility's file written back as read";
+    } else {
+      EXPECT_EQ(second.Asked().front(), kColoursQuestion);
+      EXPECT_EQ(RecordIn(*utility).TraineeLock, 1);
+    }
+    EXPECT_EQ(RecordIn(*instructor).TraineeLock, RecordIn(*utility).TraineeLock);
+  }
 }
 
 }  // namespace

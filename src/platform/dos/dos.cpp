@@ -272,6 +272,17 @@ bool Dos::HandleFile(Registers& regs) {
       }
       return true;
     }
+    case 0xE0: {
+      if (regs.al() == 0x00) {
+        uint16_t hold = 0;
+        if (Answer(regs, files_.Hold(regs.bx, hold))) regs.ax = hold;
+      } else if (regs.al() == 0x01) {
+        Answer(regs, files_.ReleaseHold(regs.bx));
+      } else {
+        Fail(regs, dos_error::kInvalidFunction);
+      }
+      return true;
+    }
     default:
       return false;
   }

@@ -23,7 +23,10 @@ class Memory;
 //   0Eh select drive, 19h current drive, 1Ah/2Fh set/get the disk transfer
 //   area, 33h Ctrl-Break checking, 36h free space, 3Ch create, 3Dh open,
 //   3Eh close, 3Fh read, 40h write, 41h delete, 42h seek, 43h attributes,
-//   4Eh/4Fh find first/next, 5700h/5701h file date and time.
+//   4Eh/4Fh find first/next, 5700h/5701h file date and time;
+//   and one of this DOS's own, which no DOS of the PC's time has: E000h holds
+//   the file open on handle BX (AX the hold; 20h when another program holds
+//   it), E001h gives hold BX up (see DosHolds).
 // Drives map onto host folders (see DriveTable and ResolvePath).
 class Dos {
  public:

@@ -16,5 +16,6 @@ inline constexpr uint16_t kInvalidDrive = 0x0F;
 inline constexpr uint16_t kNoMoreFiles = 0x12;
 inline constexpr uint16_t kWriteFault = 0x1D;
 inline constexpr uint16_t kReadFault = 0x1E;
+inline constexpr uint16_t kSharingViolation = 0x20;
 
 }  // namespace vpc::dos_error

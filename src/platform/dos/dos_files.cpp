@@ -85,6 +85,7 @@ void DosFiles::DropAll() {
     if (!slot->temp.empty()) unlinkat(slot->folder.get(), slot->temp.c_str(), 0);
     slot.reset();
   }
+  holds_.ReleaseAll();
 }
 
 DosFiles::OpenFile* DosFiles::Find(uint16_t handle) {
@@ -118,9 +119,28 @@ uint16_t DosFiles::Open(const ResolvedPath& path, uint8_t access, uint16_t& hand
   file.access = access;
   file.drive = path.drive;
   file.dos_path = path.DosPath();
+  // Kept for a hold, which must see what the entry names later on.
+  file.folder = base::UniqueFd(fcntl(path.dir.get(), F_DUPFD_CLOEXEC, 0));
+  file.target = entry->host_name;
+  file.dos_name = entry->dos_name;
   handles_[*free] = std::move(file);
   handle = *free;
   return 0;
+}
+
+uint16_t DosFiles::Hold(uint16_t handle, uint16_t& hold) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return dos_error::kInvalidHandle;
+  // A save under way is not what its entry names yet.
+  if (!file->temp.empty() || !file->folder) return dos_error::kAccessDenied;
+  return holds_.Hold(file->fd.get(), file->folder.get(), file->target, file->dos_name, hold);
+}
+
+uint16_t DosFiles::ReleaseHold(uint16_t hold) {
+  for (std::optional<OpenFile>& slot : handles_) {
+    if (slot && slot->replaces_hold == hold) slot->replaces_hold.reset();
+  }
+  return holds_.Release(hold);
 }
 
 uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_t& handle) {
@@ -141,6 +161,10 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
     replaced_mode = entry->st.st_mode & 07777;
     temp_mode = entry->st.st_mode & 0777;
   }
+  // A held entry is saved over only while it names the file held, as it was
+  // (a file gone from it is a change as well).
+  const std::optional<uint16_t> held = holds_.HeldEntry(path.dir.get(), path.last);
+  if (held && !holds_.Unchanged(*held, path.dir.get(), target)) return dos_error::kAccessDenied;
   const std::optional<uint16_t> free = FreeHandle();
   if (!free) return dos_error::kTooManyOpenFiles;
   // The save is made in the folder that holds the entry, through its
@@ -170,6 +194,7 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   file.target = target;
   file.temp = temp;
   file.replaced_mode = replaced_mode;
+  file.replaces_hold = held;
   file.read_only_at_close = (attributes & dos_attr::kReadOnly) != 0;
   handles_[*free] = std::move(file);
   handle = *free;
@@ -221,15 +246,24 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
     }
   }
   const bool synced = fsync(file.fd.get()) == 0;
+  // A save into a held entry locks its file before the rename shows it, so
+  // no other holder can take the file it puts there.
+  base::UniqueFd successor;
+  if (file.replaces_hold) successor = DosHolds::Locked(file.fd.get());
   file.fd.Reset();
+  // The held entry is looked at again right before the rename: a file put
+  // there while the save was written is not replaced either.
+  const bool still_held =
+      !file.replaces_hold || holds_.Unchanged(*file.replaces_hold, file.folder.get(), file.target);
   // Should the rename itself fail, the save is dropped and the program is
   // told with 5 (access denied): answering no error would claim a save that
   // did not happen.
-  if (!synced ||
+  if (!synced || !still_held ||
       renameat(file.folder.get(), file.temp.c_str(), file.folder.get(), file.target.c_str()) != 0) {
     unlinkat(file.folder.get(), file.temp.c_str(), 0);
     return dos_error::kAccessDenied;
   }
+  if (file.replaces_hold) holds_.Replaced(*file.replaces_hold, std::move(successor));
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/unique_fd.hpp"
 #include "platform/dos/dos_faults.hpp"
+#include "platform/dos/dos_holds.hpp"
 #include "platform/dos/dos_paths.hpp"
 #include "platform/dos/dos_time.hpp"
 
@@ -39,6 +40,11 @@ namespace vpc {
 // leaves that file as it was. A link that leads out of the drive is no file
 // to DOS at all (see ResolvePath), so a save under its name makes a new
 // file in its place; either way nothing outside the drive is written.
+//
+// A file open on a handle can be held (see DosHolds) beyond its close; a
+// save into a held entry is refused (5) at Create, and dropped at Close (5)
+// just before its rename, when the entry no longer names the held file as it
+// was.
 class DosFiles {
  public:
   // DOS gives a program 20 handles; 0-4 are its standard devices (console,
@@ -76,7 +82,13 @@ class DosFiles {
   // The stamp stands unless the file is written again before it is closed.
   uint16_t SetStamp(uint16_t handle, DosStamp stamp);
 
-  // Closes every handle (saves are dropped, as at destruction).
+  // Holds the file open on `handle` (see DosHolds): 0 and `hold`, or 6, or
+  // DosHolds's refusal.
+  uint16_t Hold(uint16_t handle, uint16_t& hold);
+  // Gives a hold up; a save into its entry under way is no longer checked.
+  uint16_t ReleaseHold(uint16_t hold);
+
+  // Closes every handle (saves are dropped, as at destruction) and gives up every hold.
   void DropAll();
 
  private:
@@ -86,10 +98,12 @@ class DosFiles {
     int drive = 0;
     std::string dos_path;
     int64_t position = 0;
-    base::UniqueFd folder;                // a save: the folder that holds the entry it replaces
-    std::string target;                   // a save: the host name of that entry
-    std::string temp;                     // a save: the host name of the file written meanwhile
-    std::optional<mode_t> replaced_mode;  // a save: the bits of the file it replaces
+    base::UniqueFd folder;  // the folder that holds the file's entry (a save: the one it replaces)
+    std::string target;     // the host name of that entry
+    std::string dos_name;   // an open file: the entry's DOS name
+    std::optional<uint16_t> replaces_hold;  // a save into a held entry: its hold
+    std::string temp;                       // a save: the host name of the file written meanwhile
+    std::optional<mode_t> replaced_mode;    // a save: the bits of the file it replaces
     bool read_only_at_close = false;
     bool written = false;
     bool incomplete = false;        // a write failed or was short
@@ -101,6 +115,7 @@ class DosFiles {
   uint16_t Finish(OpenFile& file, uint16_t fault);
 
   DosFaults& faults_;
+  DosHolds holds_;
   std::array<std::optional<OpenFile>, kHandleCount> handles_{};
   uint32_t temp_serial_ = 0;
 };

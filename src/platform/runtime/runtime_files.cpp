@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime_files.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
@@ -72,6 +73,38 @@ void RuntimeFiles::SetFTime(FileVar& file, uint32_t time) {
   regs.cx = static_cast<uint16_t>(time & 0xFFFF);
   regs.dx = static_cast<uint16_t>(time >> 16);
   Call(regs);
+}
+
+FileHold::FileHold(FileHold&& other) noexcept
+    : files_(std::exchange(other.files_, nullptr)), number_(other.number_) {}
+
+FileHold& FileHold::operator=(FileHold&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    files_ = std::exchange(other.files_, nullptr);
+    number_ = other.number_;
+  }
+  return *this;
+}
+
+void FileHold::Reset() {
+  if (files_ != nullptr) std::exchange(files_, nullptr)->ReleaseHold(number_);
+}
+
+void RuntimeFiles::Hold(FileVar& file, FileHold& hold) {
+  if (!Usable(file)) return;
+  Registers regs;
+  regs.ax = 0xE000;
+  regs.bx = file.handle;
+  if (!Call(regs)) return;
+  hold = FileHold(*this, regs.ax);
+}
+
+void RuntimeFiles::ReleaseHold(uint16_t number) {
+  Registers regs;
+  regs.ax = 0xE001;
+  regs.bx = number;
+  pc_.Int(0x21, regs);
 }
 
 bool RuntimeFiles::Usable(const FileVar& file) {

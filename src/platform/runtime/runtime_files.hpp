@@ -10,6 +10,26 @@
 namespace vpc {
 
 class Pc;
+class RuntimeFiles;
+
+// A hold on a file (see RuntimeFiles::Hold), given up when it goes.
+class FileHold {
+ public:
+  FileHold() = default;
+  FileHold(RuntimeFiles& files, uint16_t number) : files_(&files), number_(number) {}
+  FileHold(FileHold&& other) noexcept;
+  FileHold& operator=(FileHold&& other) noexcept;
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+  ~FileHold() { Reset(); }
+
+  explicit operator bool() const { return files_ != nullptr; }
+  void Reset();
+
+ private:
+  RuntimeFiles* files_ = nullptr;
+  uint16_t number_ = 0;
+};
 
 // What a directory search found, as the run-time's DOS unit hands it over
 // from the disk transfer area.
@@ -76,6 +96,15 @@ class RuntimeFiles {
   // own failure pending.
   void GetFTime(FileVar& file, uint32_t& time);
   void SetFTime(FileVar& file, uint32_t time);
+
+  // DOS's file holds (E0h): the file open on `file` stays held, beyond its
+  // close, until the hold is given up, and a save over its entry is refused
+  // once the entry no longer names that file as it was. Like a transfer it
+  // does nothing while a code is pending, and leaves its own failure pending
+  // (20h: another program holds the file, or it is no longer in its entry).
+  void Hold(FileVar& file, FileHold& hold);
+  // Gives a hold up, whatever code is pending; leaves none.
+  void ReleaseHold(uint16_t number);
 
  private:
   // The name handed to DOS, as ASCIIZ in the run-time's data.
