@@ -31,7 +31,8 @@ KeyEvent Break(uint8_t scan, bool extended) {
 
 }  // namespace
 
-KeySynthesizer::KeySynthesizer(bool releases_reported) : releases_reported_(releases_reported) {}
+KeySynthesizer::KeySynthesizer(bool releases_reported, int64_t first_repeat_wait_micros)
+    : releases_reported_(releases_reported), first_repeat_wait_micros_(first_repeat_wait_micros) {}
 
 std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_micros) {
   std::vector<KeyEvent> out = Expire(now_micros);
@@ -78,7 +79,7 @@ std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_
   ReleaseHeldKeys(out);
   SetModifiers(ModifiersFor(stroke), out);
   out.push_back(Make(stroke.scan, stroke.extended));
-  held_.push_back({stroke, now_micros + kTypematicDelayMicros});
+  held_.push_back({stroke, now_micros + first_repeat_wait_micros_});
   return out;
 }
 

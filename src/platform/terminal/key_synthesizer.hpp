@@ -21,15 +21,22 @@ namespace vpc::term {
 class KeySynthesizer {
  public:
   // No repeat this long after a key's first press: it was let go. The
-  // terminal's typematic delay is 250-660 ms.
-  static constexpr int64_t kTypematicDelayMicros = 600'000;
+  // delay before a terminal's first repeat is set by the desktop, 250 ms to
+  // 660 ms (the X server's default) as delivered; the margin covers a repeat
+  // held up on its way. A held key taken as let go too early moves on as
+  // two presses.
+  static constexpr int64_t kDefaultFirstRepeatWaitMicros = 800'000;
   // No repeat this long after a repeat: it was let go.
   static constexpr int64_t kRepeatGapMicros = 150'000;
 
   // `releases_reported`: the terminal reports releases (the kitty keyboard
   // protocol); otherwise a key is released when it stops repeating.
-  explicit KeySynthesizer(bool releases_reported = false);
+  explicit KeySynthesizer(bool releases_reported = false,
+                          int64_t first_repeat_wait_micros = kDefaultFirstRepeatWaitMicros);
   void SetReleasesReported(bool on) { releases_reported_ = on; }
+  // For a terminal whose first repeat comes later still; keys pressed from
+  // now on wait this long.
+  void SetFirstRepeatWait(int64_t micros) { first_repeat_wait_micros_ = micros; }
 
   std::vector<KeyEvent> Apply(const TerminalKey& key, int64_t now_micros);
   // The releases that are due by `now_micros`.
@@ -62,6 +69,7 @@ class KeySynthesizer {
   std::vector<HeldKey>::iterator FindHeld(const KeyStroke& stroke);
 
   bool releases_reported_;
+  int64_t first_repeat_wait_micros_;
   std::vector<HeldKey> held_;  // keys other than modifiers, in the order they went down
   ModifierSet down_{};         // modifier keys down on the PC keyboard
   ModifierSet user_held_{};    // modifier keys the terminal reported held

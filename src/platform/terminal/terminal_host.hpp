@@ -38,6 +38,10 @@ class TerminalHost : public RealClock {
   // the program left on the screen written into the terminal's own screen.
   void Finish(Pc& pc);
 
+  // Where the terminal reports no releases: how long a key waits for its
+  // first repeat before it counts as let go.
+  void SetFirstRepeatWait(int64_t micros) { synthesizer_.SetFirstRepeatWait(micros); }
+
   void Poll(Pc& pc) override;
   void Sleep(Pc& pc, int64_t deadline_micros) override;
 
