@@ -141,5 +141,19 @@ TEST(TerminalKeys, PastedTextArrivesAsTypedKeysEvenBeyondTheBufferSize) {
   EXPECT_EQ(WordShown(t, static_cast<int>(text.size())), "1C0D");
 }
 
+TEST(TerminalKeys, APasteWhoseEndMarkerIsLostEndsWhenTheInputFallsQuiet) {
+  PtyTerminal t(ProgramOptions("terminal_probe", {"keys", "4"}));
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(50)));
+  t.Type("\x1b[200~ab");  // the end marker never comes
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 1) == "3062"; })) << t.RowText(0);
+  t.Pump(std::chrono::milliseconds(700));  // longer than the paste's quiet time
+  // Esc and a sequence key are keys again.
+  t.Type("\x1b");
+  EXPECT_TRUE(t.WaitUntil([&] { return WordShown(t, 2) == "011B"; })) << t.RowText(0);
+  t.Type("\x1bOA");
+  EXPECT_TRUE(t.WaitUntil([&] { return WordShown(t, 3) == "4800"; })) << t.RowText(0);
+  EXPECT_TRUE(t.WaitExit().has_value());
+}
+
 }  // namespace
 }  // namespace vlu_test

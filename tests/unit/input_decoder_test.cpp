@@ -302,4 +302,75 @@ TEST(InputDecoder, PasteEndCutByAPause) {
   EXPECT_EQ(decoder.Flush(), Events{Key("Esc")});
 }
 
+// A paste whose end marker never comes (a broken terminal or link) ends
+// when the host says no byte came for the paste's quiet time: what was
+// pasted stays pasted, and the keys after it are keys again. The bytes
+// before the quiet time are split at every point, and a pause (Flush)
+// comes before the quiet time; the same events.
+TEST(InputDecoder, APasteWithoutItsEndMarkerEndsWhenTheInputFallsQuiet) {
+  struct Case {
+    const char* name;
+    std::string before;  // read before the quiet time
+    Events through_quiet;
+    std::string after;  // read after it, then flushed
+    Events later;
+  };
+  const Case cases[] = {
+      {"Esc works again", "\x1b[200~ab", {Pasted("a"), Pasted("b")}, "\x1b", {Key("Esc")}},
+      {"sequence keys work again",
+       "\x1b[200~a",
+       {Pasted("a")},
+       "\x1b[A\x1bOP",
+       {Key("Up"), Key("F1")}},
+      {"a CR at the end is the paste's last line end",
+       "\x1b[200~a\r",
+       {Pasted("a"), Pasted("Enter")},
+       "\r",
+       {Key("Enter")}},
+      {"an ESC that waited for the end marker is Esc",
+       "\x1b[200~a\x1b",
+       {Pasted("a"), Key("Esc")},
+       "b",
+       {Key("b")}},
+      {"a cut end marker is dropped", "\x1b[200~a\x1b[20", {Pasted("a")}, "x", {Key("x")}},
+      {"a cut character is dropped", "\x1b[200~\xc3", {}, "e", {Key("e")}},
+      {"the next paste ends at its marker",
+       "\x1b[200~a",
+       {Pasted("a")},
+       "\x1b[200~b\x1b[201~\x1b",
+       {Pasted("b"), Key("Esc")}},
+      {"a paste that ended is not touched",
+       "\x1b[200~a\x1b[201~b",
+       {Pasted("a"), Key("b")},
+       "\x1b",
+       {Key("Esc")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t cut = 0; cut <= c.before.size(); ++cut) {
+      SCOPED_TRACE("cut after " + std::to_string(cut));
+      InputDecoder decoder({});
+      Events events;
+      for (std::string_view read :
+           {std::string_view(c.before).substr(0, cut), std::string_view(c.before).substr(cut)}) {
+        for (InputEvent& e : decoder.Feed(read)) events.push_back(std::move(e));
+      }
+      for (InputEvent& e : decoder.Flush()) events.push_back(std::move(e));
+      for (InputEvent& e : decoder.PasteQuiet()) events.push_back(std::move(e));
+      EXPECT_EQ(events, c.through_quiet);
+      EXPECT_FALSE(decoder.InPaste());
+      EXPECT_FALSE(decoder.HasPending());
+      Events later = decoder.Feed(c.after);
+      for (InputEvent& e : decoder.Flush()) later.push_back(std::move(e));
+      EXPECT_EQ(later, c.later);
+    }
+  }
+  // Outside a paste the quiet time leaves a held-back ESC to Flush.
+  InputDecoder decoder({});
+  EXPECT_TRUE(decoder.Feed("\x1b").empty());
+  EXPECT_TRUE(decoder.PasteQuiet().empty());
+  EXPECT_TRUE(decoder.HasPending());
+  EXPECT_EQ(decoder.Flush(), Events{Key("Esc")});
+}
+
 }  // namespace

@@ -74,6 +74,7 @@ class TerminalHost : public RealClock {
   std::deque<KeyEvent> queued_keys_;
   std::string pending_output_;             // bells waiting for the next write
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
+  std::optional<int64_t> paste_deadline_;  // when an open paste counts as ended
   int64_t last_input_check_ = -1;
   bool signals_waiting_ = false;
   int64_t last_draw_ = -1;
