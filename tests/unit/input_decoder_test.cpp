@@ -30,6 +30,7 @@ static void PrintTo(const TerminalKey& key, std::ostream* os) {
   if (key.character != 0) *os << " char " << static_cast<int>(key.character);
   if (key.modifier_only) *os << " modifier only";
   if (key.pasted) *os << " pasted";
+  if (key.keypad_digit) *os << " keypad digit";
   *os << "}";
 }
 
@@ -226,9 +227,23 @@ const std::vector<DecodeCase> kCommonKeys = {
     {"\x1b[57442;5u\x1b[57448;5u\x1b[57443;3u\x1b[57449;3:3u",
      {Modifier(0x1D, false), Modifier(0x1D, true), Modifier(0x38, false),
       Modifier(0x38, true, Action::kRelease)}},
-    {"\x1b[57358u\x1b[57444;9ua", {Key("a")}},  // Caps Lock and Super: no PC key
+    // Caps Lock and Num Lock are keys (with the lock state in the
+    // modifiers once on); Super is no PC key.
+    {"\x1b[57358u\x1b[57358;65:3u\x1b[57360;65u\x1b[57360;193:3u\x1b[57444;9ua",
+     {Key("CapsLock"), Release("CapsLock"), Key("NumLock"), Release("NumLock"), Key("a")}},
+    // The keypad: a digit or the point typed as such stays the keypad key.
     {"\x1b[57399;;48u\x1b[57399;3u\x1b[57414u\x1b[57417u",
-     {Key("0"), Key("Alt-Kp0"), Key("KpEnter"), Key("Left")}},
+     {KeypadDigit("Kp0"), Key("Alt-Kp0"), Key("KpEnter"), Key("Left")}},
+    {"\x1b[57400;129;49u\x1b[57400;129:3u\x1b[57409;;46u\x1b[57408;;57u",
+     {KeypadDigit("Kp1"), Released(KeypadDigit("Kp1")), KeypadDigit("Kp."), KeypadDigit("Kp9")}},
+    // A layout whose keypad point types a comma: the comma typed.
+    {"\x1b[57409;;44u", {Key(",")}},
+    // The keypad in application mode: SS3 p-y and n the digits and point.
+    {"\x1bOp\x1bOq\x1bOu\x1bOy\x1bOn",
+     {KeypadDigit("Kp0"), KeypadDigit("Kp1"), KeypadDigit("Kp5"), KeypadDigit("Kp9"),
+      KeypadDigit("Kp.")}},
+    {"\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOl\x1bOX",
+     {Key("KpEnter"), Key("Kp+"), Key("Kp-"), Key("Kp*"), Key("Kp/"), Key(","), Key("=")}},
     {"\x1b[97;;97:98u", {Key("a"), Char('b')}},
     // A release names the key its press gave, though the modifiers changed:
     // Shift-7 typing "/" on a German layout, Shift let go first.

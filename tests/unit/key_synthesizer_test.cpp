@@ -257,6 +257,26 @@ TEST(KeySynthesizer, TerminalBytesGiveTheBiosKeyWords) {
       {"\x1b[57442;5u\x1b[97;5u\x1b[97;5:2u\x1b[97;5:3u\x1b[57442;1:3u\x1b[101;3u\x1b[101;3:3u",
        true,
        {0x1E01, 0x1E01, 0x1200}},
+      // The keypad's digits and point with their own scan codes, as a PC
+      // keyboard gives them with Num Lock on: in application mode, and in
+      // the kitty protocol (Num Lock on in the terminal, whatever the
+      // BIOS's, which the Num Lock key turns over).
+      {"\x1bOq\x1bOn\x1bOp\x1bOy", false, {0x4F31, 0x532E, 0x5230, 0x4939}},
+      {"\x1b[57400;129;49u\x1b[57400;129:3u\x1b[57409;129;46u\x1b[57409;129:3u",
+       true,
+       {0x4F31, 0x532E}},
+      {"\x1b[57360;129u\x1b[57360;129:3u\x1b[57424u\x1b[57424;1:3u\x1b[57360u\x1b[57360;129:"
+       "3u\x1b[57400;129;49u\x1b[57400;129:3u",
+       true,
+       {0x4FE0, 0x4F31}},
+      // Caps Lock reaches the BIOS, and the letters still come as the
+      // terminal reports them: A with Caps Lock, a with Shift and Caps Lock,
+      // Ctrl-A, then a with Caps Lock off again.
+      {"\x1b[57358u\x1b[57358;65:3u\x1b[97;65;65u\x1b[97;65:3u\x1b[97;66;97u\x1b[97;66:3u"
+       "\x1b[97;69u\x1b[97;69:3u\x1b[57358;65u\x1b[57358;1:3u\x1b[97;;97u\x1b[97;1:3u",
+       true,
+       {0x1E41, 0x1E61, 0x1E01, 0x1E61}},
+      {"\x1b[57358u\x1b[57358;65:3u\x1b[97;65;65:66u\x1b[97;65:3u", true, {0x1E41, 0x3042}},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -227,7 +227,9 @@ size_t InputDecoder::DecodeSs3(std::string_view bytes, bool at_end, Events& out)
         last_field == std::string_view::npos ? params : params.substr(last_field + 1);
     int parameter = 0;
     for (char c : modifier.substr(0, 3)) parameter = parameter * 10 + (c - '0');
-    out.emplace_back(KeyOf(WithModifiers(*stroke, ModifiersFromParameter(parameter))));
+    TerminalKey key = KeyOf(WithModifiers(*stroke, ModifiersFromParameter(parameter)));
+    key.keypad_digit = Ss3FinalIsKeypadDigit(static_cast<char>(final));
+    out.emplace_back(key);
   }
   return end + 1;
 }
