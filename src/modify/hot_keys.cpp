@@ -20,6 +20,8 @@ constexpr uint8_t kReleaseBit = 0x80;
 constexpr uint8_t kUnknownKeyboardCommand = 1;
 // The prefix the grey keys send before their codes.
 constexpr uint8_t kGreyKeyPrefix = 0xE0;
+// A code no key sends: passed over in silence.
+constexpr uint8_t kNoKeyCode = 0x00;
 
 // The pauses of the dialogue: time to read each question before the
 // keyboard is listened to, so that a key already on its way is not taken.
@@ -43,13 +45,22 @@ class GreyKeyWatch {
   GreyKeyWatch& operator=(const GreyKeyWatch&) = delete;
 
   // The byte in port 60h, as the hot keys see it: E0h where the code came
-  // after that prefix. The read is taken again when a key arrived during
-  // it, so the byte and what the watch knows about it belong together.
+  // after that prefix, and 0 (no key) for a release the machine's front-end
+  // made up. The read is taken again when a key arrived during it, so the
+  // byte and what the watch knows about it belong together.
   uint8_t ReadPort() {
     for (;;) {
       const uint64_t seen = interrupts_;
       const uint8_t code = pc_.In(kKeyboardDataPort);
-      if (seen == interrupts_) return after_prefix_ ? kGreyKeyPrefix : code;
+      const bool made_up = pc_.keyboard().DataPortHoldsMadeUpRelease();
+      if (seen != interrupts_) continue;
+      // Where the terminal reports no releases, a key's release is made up
+      // once it stops repeating, long after the key really went up. On the
+      // PC a tap's release comes during the refusal's beep, and the reset
+      // after the beep wipes it; a made-up one would come after the reset
+      // and beep a second time for the one tap.
+      if (made_up) return kNoKeyCode;
+      return after_prefix_ ? kGreyKeyPrefix : code;
     }
   }
 

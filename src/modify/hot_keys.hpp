@@ -24,7 +24,8 @@ bool IsRefusedHotKey(uint8_t scan);
 
 // Choosing the Instructor's two hot keys by pressing them. Keys are told
 // apart by the keyboard's own codes in port 60h, so a key that types no
-// character counts, shift states do not, and a release counts like a press.
+// character counts, shift states do not, and a release counts like a press
+// (though not one that the machine's front-end made up).
 class HotKeys {
  public:
   static constexpr uint32_t kRefusedBeepHz = 660;

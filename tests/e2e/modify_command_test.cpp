@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,61 @@ class ProgramCopies {
   t.Pump(milliseconds(300));
   t.Type("y");
   return ::testing::AssertionSuccess();
+}
+
+// The bells the terminal was sent from `from` on: the low beep of a refused
+// hot key reaches the terminal as its bell.
+size_t BellsSince(const PtyTerminal& t, size_t from) {
+  const std::string& out = t.Output();
+  return static_cast<size_t>(
+      std::count(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\a'));
+}
+
+// The keypad's 1 is a key of its own, which the key-name table refuses, not
+// the main block's 1: one low beep for the tap, and the wait goes on. Sent
+// in application keypad mode (as tmux sends it), with no key releases, and
+// in the kitty protocol's keypad codes with its release.
+TEST(ModifyCommandInTerminal, Keypad1IsRefusedWithOneBeepFromEitherKindOfTerminal) {
+  struct Case {
+    const char* name;
+    bool kitty;
+    std::string press;
+    std::string release;
+  };
+  const Case cases[] = {
+      {"application keypad mode", false, "\x1bOq", ""},
+      {"kitty protocol", true, "\x1b[57400;129;49u", "\x1b[57400;129:3u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramCopies copies;
+    PtyOptions options = copies.Utility("MODIFY");
+    options.kitty_keyboard = c.kitty;
+    PtyTerminal t(options);
+    ASSERT_TRUE(Answer(t, "Do you want to alter default colors, Y/N?", "n"));
+    ASSERT_TRUE(Answer(t, "Is this to be permanently locked for TRAINEE use?", "n"));
+    ASSERT_TRUE(Answer(t, "Do you want to alter the activation (hot) key settings?", "y"));
+    const std::string question = "Current pop-up MENU hot key is: T. Press new key?";
+    ASSERT_TRUE(t.WaitForText(question, seconds(10)));
+    t.Pump(milliseconds(1500));
+    const size_t before = t.Output().size();
+    t.Type(c.press);
+    if (!c.release.empty()) {
+      t.Pump(milliseconds(60));
+      t.Type(c.release);
+    }
+    // Past the release a terminal without releases has made up.
+    t.Pump(milliseconds(1500));
+    EXPECT_EQ(BellsSince(t, before), 1u);
+    EXPECT_TRUE(Shows(t, question));
+    t.Type(kF9);
+    ASSERT_TRUE(PressHotKey(t, "Current HELP hot key is: ?. New key?", "?"));
+    ASSERT_TRUE(Answer(t, "Menu hot key is: `F9.'  Help key is: `/.' Ok, Y/N?", "y"));
+    ASSERT_TRUE(
+        Answer(t, "Save VLU.EXE onto current directory of which drive, A/B/C/D/E ?", "\x1b"));
+    const std::optional<int> status = t.WaitExit(seconds(10));
+    ASSERT_TRUE(status && WIFEXITED(*status));
+  }
 }
 
 TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTheirNextRuns) {

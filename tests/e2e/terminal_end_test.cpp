@@ -151,6 +151,10 @@ TEST(TerminalEnd, RefusedTerminalsAndSettingsGiveOneLineAndStatus1BeforeDrawing)
       {"unknown profile",
        {{"VANTOREL_VIDEO", "hercules"}},
        "VLU.EXE: unknown video profile 'hercules' in VANTOREL_VIDEO; the known profiles are vga, "},
+      {"key release wait out of range",
+       {{"VANTOREL_KEY_RELEASE_MS", "20"}},
+       "VLU.EXE: the time '20' in VANTOREL_KEY_RELEASE_MS is no number of milliseconds from 100 "
+       "to 10000"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);

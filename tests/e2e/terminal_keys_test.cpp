@@ -83,6 +83,10 @@ TEST(TerminalKeys, EveryKeyReachesTheBiosBufferAsItsCharacterAndScanCode) {
       {"Ctrl-A", "\x01", 0x1E01},
       {"Ctrl-C", "\x03", 0x2E03},
       {"Ctrl-Right", "\x1b[1;5C", 0x7400},
+      // The keypad in application mode: its own keys, typing their characters.
+      {"keypad 1", "\x1bOq", 0x4F31},
+      {"keypad 0", "\x1bOp", 0x5230},
+      {"keypad point", "\x1bOn", 0x532E},
   };
   PtyTerminal t(ProgramOptions("terminal_probe", {"keys", std::to_string(keys.size())}));
   ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(50)));
@@ -127,6 +131,23 @@ TEST(TerminalKeys, WithTheKittyProtocolReleasesComeWhenTheTerminalReportsThem) {
   EXPECT_FALSE(t.KittyKeyboardPushed());
 }
 
+TEST(TerminalKeys, WithTheKittyProtocolTheKeypadAndTheLockKeysAreKeysOfTheirOwn) {
+  PtyOptions options = ProgramOptions("terminal_probe", {"keys", "3"});
+  options.kitty_keyboard = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.KittyKeyboardPushed(); }));
+  t.Type("\x1b[57400;129;49u\x1b[57400;129:3u");  // keypad 1, Num Lock on
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 0) == "4F31"; })) << t.RowText(0);
+  t.Type("\x1b[57358u\x1b[57358;65:3u");  // Caps Lock
+  t.Type("\x1b[97;65;65u\x1b[97;65:3u");  // a, typing A with Caps Lock on
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 1) == "1E41"; })) << t.RowText(0);
+  t.Type("\x1b[57360;65u\x1b[57360;65:3u");     // Num Lock
+  t.Type("\x1b[57409;65;46u\x1b[57409;65:3u");  // the keypad point
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 2) == "532E"; })) << t.RowText(0);
+  EXPECT_EQ(ScansShown(t), "4F CF 3A BA 1E 9E 45 C5 53 D3");
+  EXPECT_TRUE(t.WaitExit().has_value());
+}
+
 TEST(TerminalKeys, PastedTextArrivesAsTypedKeysEvenBeyondTheBufferSize) {
   const std::string text = "Pasted help text, longer than the key buffer.";
   PtyTerminal t(ProgramOptions("terminal_probe", {"keys", std::to_string(text.size() + 1)}));
@@ -139,6 +160,20 @@ TEST(TerminalKeys, PastedTextArrivesAsTypedKeysEvenBeyondTheBufferSize) {
         << i;
   }
   EXPECT_EQ(WordShown(t, static_cast<int>(text.size())), "1C0D");
+}
+
+TEST(TerminalKeys, APasteWhoseEndMarkerIsLostEndsWhenTheInputFallsQuiet) {
+  PtyTerminal t(ProgramOptions("terminal_probe", {"keys", "4"}));
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(50)));
+  t.Type("\x1b[200~ab");  // the end marker never comes
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 1) == "3062"; })) << t.RowText(0);
+  t.Pump(std::chrono::milliseconds(700));  // longer than the paste's quiet time
+  // Esc and a sequence key are keys again.
+  t.Type("\x1b");
+  EXPECT_TRUE(t.WaitUntil([&] { return WordShown(t, 2) == "011B"; })) << t.RowText(0);
+  t.Type("\x1bOA");
+  EXPECT_TRUE(t.WaitUntil([&] { return WordShown(t, 3) == "4800"; })) << t.RowText(0);
+  EXPECT_TRUE(t.WaitExit().has_value());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/menu_fixture.hpp"
+#include "support/terminal_key_script.hpp"
 
 namespace vlu {
 namespace {
@@ -96,6 +97,34 @@ TEST_F(MenuFlow, WindowMoverMadeFromTheServicesMovesTheCurrentWindow) {
   mover.MoveWindowByKeys(top, left);
   EXPECT_EQ(top, 7);
   EXPECT_EQ(left, 9);
+  services.windows.CloseWindow();
+}
+
+// A Right arrow held in a terminal that reports no releases, with the X
+// server's default typematic setting: the first repeat 660 ms after the
+// press, then one every 40 ms. The terminal front-end must take the key as
+// held through the wait for the first repeat, so the window moves as under
+// a held key on the PC: 1, 3, 5, 7 and 8 cells.
+TEST_F(MenuFlow, ArrowHeldInATerminalWithASlowFirstRepeatMovesAsHeld) {
+  ASSERT_TRUE(services.windows.OpenWindow(10, 2, 5, 12, 0x1E, 0x1F, 4, 3));
+  vpc::term::InputDecoder decoder({});
+  vpc::term::KeySynthesizer synth(false);
+  const std::string right = "\x1b[C";
+  vpc::KeyScript keys = vlu_test::TerminalKeyScript(
+      decoder, synth,
+      {{100, right}, {760, right}, {800, right}, {840, right}, {880, right}, {2500, "\r"}}, 2500);
+  std::vector<int> lefts;
+  pc.clock().SetBeforeInput(
+      [&](vpc::Pc&) { lefts.push_back(services.windows.CurrentWindow().Left); });
+  pc.Type(std::move(keys));
+  WindowMover mover(services);
+  uint8_t top = 0, left = 0;
+  mover.MoveWindowByKeys(top, left);
+  EXPECT_EQ(left, 2 + 1 + 3 + 5 + 7 + 8);
+  EXPECT_EQ(top, 10);
+  // Before each input: the press, four repeats, the release made up, Enter.
+  EXPECT_EQ(lefts, (std::vector<int>{2, 3, 6, 11, 18, 26, 26}));
+  EXPECT_TRUE(pc.clock().ScriptDone());
   services.windows.CloseWindow();
 }
 

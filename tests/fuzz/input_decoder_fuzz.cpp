@@ -3,7 +3,8 @@
 // description, the rest is the input. The decoder promises the same events
 // however reads split the bytes, so the input is decoded in one read, a
 // byte at a time and in chunks drawn from the input's own hash; all three
-// must agree, and after Flush nothing may be held back.
+// must agree, after Flush nothing may be held back, and after the paste's
+// quiet time no paste is open.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -59,6 +60,9 @@ std::vector<InputEvent> DecodeInReads(const KeySequences& keys, std::string_view
   }
   for (InputEvent& e : decoder.Flush()) events.push_back(std::move(e));
   Require(!decoder.HasPending(), "Flush resolves everything held back");
+  // A paste left open (its end marker lost) ends when the input falls quiet.
+  for (InputEvent& e : decoder.PasteQuiet()) events.push_back(std::move(e));
+  Require(!decoder.InPaste() && !decoder.HasPending(), "the quiet time ends any paste");
   return events;
 }
 

@@ -36,6 +36,12 @@ inline vpc::term::TerminalKey Pasted(std::string_view name) {
   key.pasted = true;
   return key;
 }
+// A keypad digit or point typed as such ("Kp1", "Kp.").
+inline vpc::term::TerminalKey KeypadDigit(std::string_view name, Action action = Action::kPress) {
+  vpc::term::TerminalKey key = Key(name, action);
+  key.keypad_digit = true;
+  return key;
+}
 // A code page 437 character that no key types.
 inline vpc::term::TerminalKey Char(uint8_t cp437, Action action = Action::kPress) {
   vpc::term::TerminalKey key;

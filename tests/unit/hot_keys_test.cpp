@@ -17,6 +17,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "shell/startup/utility.hpp"
 #include "support/kitty_key_events.hpp"
+#include "support/terminal_key_script.hpp"
 
 namespace vlu {
 namespace {
@@ -167,6 +168,61 @@ TEST(HotKeys, LoneModifierKeysFromAKittyTerminalAreRefused) {
     EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x10}, std::string("Q")));
     EXPECT_EQ(f.LowBeeps(), 2);
     EXPECT_EQ(f.pc.Tones().size(), 2u);
+  }
+}
+
+// Keys as the terminal front-end makes them of what terminals send, with
+// their releases (the kitty protocol) or without (the front-end then makes
+// each release up once the key stops repeating, long after the tap): every
+// tap of a refused key beeps once, and the keypad's digits and point are
+// keypad keys, refused as on a PC, not the main block's digits.
+TEST(HotKeys, RefusedKeysFromTerminalsBeepOncePerTap) {
+  struct Case {
+    const char* name;
+    bool releases_reported;
+    std::vector<vlu_test::TerminalRead> reads;
+  };
+  const std::vector<Case> cases = {
+      {"Tab", false, {{100, "\t"}}},
+      {"Shift-Tab", false, {{100, "\x1b[Z"}}},
+      {"Esc", false, {{100, "\x1b"}}},
+      {"grey Up", false, {{100, "\x1bOA"}}},
+      {"two taps of Enter", false, {{100, "\r"}, {1200, "\r"}}},
+      {"keypad 1 in application mode", false, {{100, "\x1bOq"}}},
+      {"keypad point in application mode", false, {{100, "\x1bOn"}}},
+      {"keypad 0 in application mode", false, {{100, "\x1bOp"}}},
+      {"Tab with its release", true, {{100, "\x1b[9u"}, {180, "\x1b[9;1:3u"}}},
+      {"keypad 1", true, {{100, "\x1b[57400;129;49u"}, {180, "\x1b[57400;129:3u"}}},
+      {"keypad 9", true, {{100, "\x1b[57408;129;57u"}, {180, "\x1b[57408;129:3u"}}},
+      {"keypad point", true, {{100, "\x1b[57409;129;46u"}, {180, "\x1b[57409;129:3u"}}},
+      {"Caps Lock", true, {{100, "\x1b[57358u"}, {180, "\x1b[57358;65:3u"}}},
+      {"Num Lock", true, {{100, "\x1b[57360;129u"}, {180, "\x1b[57360;1:3u"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HotKeysFixture f;
+    vpc::term::InputDecoder decoder({});
+    vpc::term::KeySynthesizer synth(c.releases_reported);
+    std::vector<vlu_test::TerminalRead> reads = c.reads;
+    reads.push_back({2500, "q"});
+    f.pc.Type(vlu_test::TerminalKeyScript(decoder, synth, reads, 2500));
+    EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x10}, std::string("Q")));
+    EXPECT_EQ(f.LowBeeps(), static_cast<int>(c.reads.size()) / (c.releases_reported ? 2 : 1));
+    EXPECT_EQ(f.pc.Tones().size(), static_cast<size_t>(f.LowBeeps()));
+    EXPECT_TRUE(f.pc.clock().ScriptDone());
+  }
+}
+
+// The main block's digits are still hot keys, from either kind of terminal.
+TEST(HotKeys, DigitsOfTheMainBlockFromTerminalsAreStillHotKeys) {
+  for (bool releases_reported : {false, true}) {
+    SCOPED_TRACE(releases_reported ? "with releases" : "without releases");
+    HotKeysFixture f;
+    vpc::term::InputDecoder decoder({});
+    vpc::term::KeySynthesizer synth(releases_reported);
+    f.pc.Type(vlu_test::TerminalKeyScript(decoder, synth, {{100, "1"}}, 100));
+    EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x02}, std::string("1")));
+    EXPECT_TRUE(f.pc.Tones().empty());
   }
 }
 

@@ -30,6 +30,7 @@ static void PrintTo(const TerminalKey& key, std::ostream* os) {
   if (key.character != 0) *os << " char " << static_cast<int>(key.character);
   if (key.modifier_only) *os << " modifier only";
   if (key.pasted) *os << " pasted";
+  if (key.keypad_digit) *os << " keypad digit";
   *os << "}";
 }
 
@@ -226,9 +227,23 @@ const std::vector<DecodeCase> kCommonKeys = {
     {"\x1b[57442;5u\x1b[57448;5u\x1b[57443;3u\x1b[57449;3:3u",
      {Modifier(0x1D, false), Modifier(0x1D, true), Modifier(0x38, false),
       Modifier(0x38, true, Action::kRelease)}},
-    {"\x1b[57358u\x1b[57444;9ua", {Key("a")}},  // Caps Lock and Super: no PC key
+    // Caps Lock and Num Lock are keys (with the lock state in the
+    // modifiers once on); Super is no PC key.
+    {"\x1b[57358u\x1b[57358;65:3u\x1b[57360;65u\x1b[57360;193:3u\x1b[57444;9ua",
+     {Key("CapsLock"), Release("CapsLock"), Key("NumLock"), Release("NumLock"), Key("a")}},
+    // The keypad: a digit or the point typed as such stays the keypad key.
     {"\x1b[57399;;48u\x1b[57399;3u\x1b[57414u\x1b[57417u",
-     {Key("0"), Key("Alt-Kp0"), Key("KpEnter"), Key("Left")}},
+     {KeypadDigit("Kp0"), Key("Alt-Kp0"), Key("KpEnter"), Key("Left")}},
+    {"\x1b[57400;129;49u\x1b[57400;129:3u\x1b[57409;;46u\x1b[57408;;57u",
+     {KeypadDigit("Kp1"), Released(KeypadDigit("Kp1")), KeypadDigit("Kp."), KeypadDigit("Kp9")}},
+    // A layout whose keypad point types a comma: the comma typed.
+    {"\x1b[57409;;44u", {Key(",")}},
+    // The keypad in application mode: SS3 p-y and n the digits and point.
+    {"\x1bOp\x1bOq\x1bOu\x1bOy\x1bOn",
+     {KeypadDigit("Kp0"), KeypadDigit("Kp1"), KeypadDigit("Kp5"), KeypadDigit("Kp9"),
+      KeypadDigit("Kp.")}},
+    {"\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo\x1bOl\x1bOX",
+     {Key("KpEnter"), Key("Kp+"), Key("Kp-"), Key("Kp*"), Key("Kp/"), Key(","), Key("=")}},
     {"\x1b[97;;97:98u", {Key("a"), Char('b')}},
     // A release names the key its press gave, though the modifiers changed:
     // Shift-7 typing "/" on a German layout, Shift let go first.
@@ -298,6 +313,77 @@ TEST(InputDecoder, PasteEndCutByAPause) {
   EXPECT_FALSE(decoder.HasPending());
   EXPECT_TRUE(decoder.Flush().empty());
   EXPECT_EQ(decoder.Feed("1~\x1b"), Events{});
+  EXPECT_TRUE(decoder.HasPending());
+  EXPECT_EQ(decoder.Flush(), Events{Key("Esc")});
+}
+
+// A paste whose end marker never comes (a broken terminal or link) ends
+// when the host says no byte came for the paste's quiet time: what was
+// pasted stays pasted, and the keys after it are keys again. The bytes
+// before the quiet time are split at every point, and a pause (Flush)
+// comes before the quiet time; the same events.
+TEST(InputDecoder, APasteWithoutItsEndMarkerEndsWhenTheInputFallsQuiet) {
+  struct Case {
+    const char* name;
+    std::string before;  // read before the quiet time
+    Events through_quiet;
+    std::string after;  // read after it, then flushed
+    Events later;
+  };
+  const Case cases[] = {
+      {"Esc works again", "\x1b[200~ab", {Pasted("a"), Pasted("b")}, "\x1b", {Key("Esc")}},
+      {"sequence keys work again",
+       "\x1b[200~a",
+       {Pasted("a")},
+       "\x1b[A\x1bOP",
+       {Key("Up"), Key("F1")}},
+      {"a CR at the end is the paste's last line end",
+       "\x1b[200~a\r",
+       {Pasted("a"), Pasted("Enter")},
+       "\r",
+       {Key("Enter")}},
+      {"an ESC that waited for the end marker is Esc",
+       "\x1b[200~a\x1b",
+       {Pasted("a"), Key("Esc")},
+       "b",
+       {Key("b")}},
+      {"a cut end marker is dropped", "\x1b[200~a\x1b[20", {Pasted("a")}, "x", {Key("x")}},
+      {"a cut character is dropped", "\x1b[200~\xc3", {}, "e", {Key("e")}},
+      {"the next paste ends at its marker",
+       "\x1b[200~a",
+       {Pasted("a")},
+       "\x1b[200~b\x1b[201~\x1b",
+       {Pasted("b"), Key("Esc")}},
+      {"a paste that ended is not touched",
+       "\x1b[200~a\x1b[201~b",
+       {Pasted("a"), Key("b")},
+       "\x1b",
+       {Key("Esc")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t cut = 0; cut <= c.before.size(); ++cut) {
+      SCOPED_TRACE("cut after " + std::to_string(cut));
+      InputDecoder decoder({});
+      Events events;
+      for (std::string_view read :
+           {std::string_view(c.before).substr(0, cut), std::string_view(c.before).substr(cut)}) {
+        for (InputEvent& e : decoder.Feed(read)) events.push_back(std::move(e));
+      }
+      for (InputEvent& e : decoder.Flush()) events.push_back(std::move(e));
+      for (InputEvent& e : decoder.PasteQuiet()) events.push_back(std::move(e));
+      EXPECT_EQ(events, c.through_quiet);
+      EXPECT_FALSE(decoder.InPaste());
+      EXPECT_FALSE(decoder.HasPending());
+      Events later = decoder.Feed(c.after);
+      for (InputEvent& e : decoder.Flush()) later.push_back(std::move(e));
+      EXPECT_EQ(later, c.later);
+    }
+  }
+  // Outside a paste the quiet time leaves a held-back ESC to Flush.
+  InputDecoder decoder({});
+  EXPECT_TRUE(decoder.Feed("\x1b").empty());
+  EXPECT_TRUE(decoder.PasteQuiet().empty());
   EXPECT_TRUE(decoder.HasPending());
   EXPECT_EQ(decoder.Flush(), Events{Key("Esc")});
 }

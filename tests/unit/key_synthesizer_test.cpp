@@ -76,8 +76,8 @@ TEST(KeySynthesizer, WithoutReleasesAKeyIsHeldWhileItRepeats) {
       {
           {"Alt-E goes up when no repeat comes within the typematic delay",
            {{0, Key("Alt-E"), "+38 +12"},
-            {599'999, kExpire, ""},
-            {600 * kMs, kExpire, "-12 -38"},
+            {799'999, kExpire, ""},
+            {800 * kMs, kExpire, "-12 -38"},
             {2000 * kMs, kExpire, ""}}},
           {"aa quickly is a repeat",
            {{0, Key("a"), "+1E"},
@@ -91,15 +91,21 @@ TEST(KeySynthesizer, WithoutReleasesAKeyIsHeldWhileItRepeats) {
             {750 * kMs, Key("a"), "+1E"},
             {899'999, kExpire, ""},
             {900 * kMs, kExpire, "-1E"}}},
+          {"a first repeat after the X server's default delay keeps it down",
+           {{0, Key("Right"), "+e4D"},
+            {660 * kMs, Key("Right"), "+e4D"},
+            {700 * kMs, Key("Right"), "+e4D"},
+            {849'999, kExpire, ""},
+            {850 * kMs, kExpire, "-e4D"}}},
           {"a second a after the delay is a new press",
-           {{0, Key("a"), "+1E"}, {700 * kMs, Key("a"), "-1E +1E"}}},
+           {{0, Key("a"), "+1E"}, {900 * kMs, Key("a"), "-1E +1E"}}},
           {"a repeat after too long a gap is a new press",
            {{0, Key("a"), "+1E"}, {500 * kMs, Key("a"), "+1E"}, {651 * kMs, Key("a"), "-1E +1E"}}},
           {"ab releases a before b", {{0, Key("a"), "+1E"}, {100 * kMs, Key("b"), "-1E +30"}}},
           {"AB keeps Shift down between the letters",
            {{0, Key("A"), "+2A +1E"},
             {100 * kMs, Key("B"), "-1E +30"},
-            {700 * kMs, kExpire, "-30 -2A"}}},
+            {900 * kMs, kExpire, "-30 -2A"}}},
           {"Ab lets Shift go before b",
            {{0, Key("A"), "+2A +1E"}, {100 * kMs, Key("b"), "-1E -2A +30"}}},
           {"aA is two presses, the second with Shift",
@@ -107,7 +113,7 @@ TEST(KeySynthesizer, WithoutReleasesAKeyIsHeldWhileItRepeats) {
           {"Ctrl-A then Alt-E swaps the modifier",
            {{0, Key("Ctrl-A"), "+1D +1E"}, {100 * kMs, Key("Alt-E"), "-1E -1D +38 +12"}}},
           {"grey keys carry E0h",
-           {{0, Key("Ctrl-Right"), "+1D +e4D"}, {600 * kMs, kExpire, "-e4D -1D"}}},
+           {{0, Key("Ctrl-Right"), "+1D +e4D"}, {800 * kMs, kExpire, "-e4D -1D"}}},
           {"a character no key types: Alt and the keypad digits, after the held key goes up",
            {{0, Key("Alt-E"), "+38 +12"},
             {100 * kMs, Char(0x82), "-12 -38 +38 +4F -4F +51 -51 +52 -52 -38"},
@@ -168,11 +174,23 @@ TEST(KeySynthesizer, WithReleasesKeysGoAsTheTerminalSays) {
                     });
 }
 
+// A terminal whose first repeat comes later still: the wait is set.
+TEST(KeySynthesizer, TheWaitForTheFirstRepeatIsSettable) {
+  KeySynthesizer synth(false, 1500 * kMs);
+  EXPECT_EQ(Format(synth.Apply(Key("a"), 0)), "+1E");
+  EXPECT_EQ(Format(synth.Expire(1499 * kMs)), "");
+  EXPECT_EQ(Format(synth.Apply(Key("a"), 1400 * kMs)), "+1E");
+  synth.SetFirstRepeatWait(200 * kMs);
+  EXPECT_EQ(Format(synth.Apply(Key("b"), 2000 * kMs)), "-1E +30");
+  EXPECT_EQ(Format(synth.Expire(2199 * kMs)), "");
+  EXPECT_EQ(Format(synth.Expire(2200 * kMs)), "-30");
+}
+
 TEST(KeySynthesizer, NextDeadline) {
   KeySynthesizer synth;
   EXPECT_EQ(synth.NextDeadline(), std::nullopt);
   synth.Apply(Key("a"), 1000);
-  EXPECT_EQ(synth.NextDeadline(), 601'000);
+  EXPECT_EQ(synth.NextDeadline(), 801'000);
   synth.Apply(Key("a"), 500 * kMs);
   EXPECT_EQ(synth.NextDeadline(), 650 * kMs);
   synth.Expire(650 * kMs);
@@ -209,7 +227,7 @@ TEST(KeySynthesizer, ReleasesReportedFromNowOn) {
   EXPECT_EQ(Format(synth.Apply(Key("a"), 0)), "+1E");
   synth.SetReleasesReported(true);
   EXPECT_EQ(Format(synth.Apply(Key("b"), 10 * kMs)), "+30");
-  EXPECT_EQ(Format(synth.Expire(600 * kMs)), "-1E");
+  EXPECT_EQ(Format(synth.Expire(800 * kMs)), "-1E");
   EXPECT_EQ(Format(synth.Expire(5000 * kMs)), "");
   EXPECT_EQ(Format(synth.Apply(Release("b"), 5000 * kMs)), "-30");
 }
@@ -239,6 +257,26 @@ TEST(KeySynthesizer, TerminalBytesGiveTheBiosKeyWords) {
       {"\x1b[57442;5u\x1b[97;5u\x1b[97;5:2u\x1b[97;5:3u\x1b[57442;1:3u\x1b[101;3u\x1b[101;3:3u",
        true,
        {0x1E01, 0x1E01, 0x1200}},
+      // The keypad's digits and point with their own scan codes, as a PC
+      // keyboard gives them with Num Lock on: in application mode, and in
+      // the kitty protocol (Num Lock on in the terminal, whatever the
+      // BIOS's, which the Num Lock key turns over).
+      {"\x1bOq\x1bOn\x1bOp\x1bOy", false, {0x4F31, 0x532E, 0x5230, 0x4939}},
+      {"\x1b[57400;129;49u\x1b[57400;129:3u\x1b[57409;129;46u\x1b[57409;129:3u",
+       true,
+       {0x4F31, 0x532E}},
+      {"\x1b[57360;129u\x1b[57360;129:3u\x1b[57424u\x1b[57424;1:3u\x1b[57360u\x1b[57360;129:"
+       "3u\x1b[57400;129;49u\x1b[57400;129:3u",
+       true,
+       {0x4FE0, 0x4F31}},
+      // Caps Lock reaches the BIOS, and the letters still come as the
+      // terminal reports them: A with Caps Lock, a with Shift and Caps Lock,
+      // Ctrl-A, then a with Caps Lock off again.
+      {"\x1b[57358u\x1b[57358;65:3u\x1b[97;65;65u\x1b[97;65:3u\x1b[97;66;97u\x1b[97;66:3u"
+       "\x1b[97;69u\x1b[97;69:3u\x1b[57358;65u\x1b[57358;1:3u\x1b[97;;97u\x1b[97;1:3u",
+       true,
+       {0x1E41, 0x1E61, 0x1E01, 0x1E61}},
+      {"\x1b[57358u\x1b[57358;65:3u\x1b[97;65;65:66u\x1b[97;65:3u", true, {0x1E41, 0x3042}},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -315,6 +315,44 @@ TEST_F(BiosKeyboard, PortCommandsAreAnsweredInThePort) {
 
 // Steps on one machine: a key, the word it gives (none for a lock key or an
 // ignored key) and the shift state after it.
+// A keypad digit or point typed with the front-end's own Num Lock on gives
+// its digit with its keypad scan code, whatever the BIOS's Num Lock and
+// Shift say; without that word from the front-end the BIOS decides.
+TEST_F(BiosKeyboard, KeypadDigitsTypedAsSuchGiveTheirDigitsWhateverNumLockSays) {
+  auto tap = [&](uint8_t scan, bool keypad_digit) {
+    m().keyboard().Deliver({scan, false, false, keypad_digit});
+    m().keyboard().Deliver({scan, false, true});
+  };
+  tap(0x4F, true);                               // Num Lock off
+  tap(0x4F, false);                              // the same key with no word: End
+  m().keyboard().Deliver({0x45, false, false});  // Num Lock on
+  m().keyboard().Deliver({0x45, false, true});
+  tap(0x53, true);
+  m().keyboard().Deliver({0x2A, false, false});  // Shift held
+  tap(0x52, true);
+  tap(0x52, false);  // Shift and Num Lock cancel: Ins
+  m().keyboard().Deliver({0x2A, false, true});
+  EXPECT_EQ(Buffered(), (std::vector<uint16_t>{0x4F31, 0x4F00, 0x532E, 0x5230, 0x5200}));
+}
+
+// The port tells a release the front-end made up from one the keyboard
+// reported, until the next byte stands there.
+TEST_F(BiosKeyboard, TheDataPortSaysWhenItHoldsAMadeUpRelease) {
+  vpc::Keyboard& k = m().keyboard();
+  k.Deliver({0x0F, false, false});
+  EXPECT_FALSE(k.DataPortHoldsMadeUpRelease());
+  k.Deliver({0x0F, false, true, false, true});
+  EXPECT_EQ(m().In(0x60), 0x8F);
+  EXPECT_TRUE(k.DataPortHoldsMadeUpRelease());
+  k.WriteDataPort(0x01);  // answered with FEh
+  EXPECT_FALSE(k.DataPortHoldsMadeUpRelease());
+  k.Deliver({0x48, true, true, false, true});
+  EXPECT_EQ(m().In(0x60), 0xC8);
+  EXPECT_TRUE(k.DataPortHoldsMadeUpRelease());
+  k.Deliver({0x1E, false, true});
+  EXPECT_FALSE(k.DataPortHoldsMadeUpRelease());
+}
+
 struct LockStep {
   const char* key;
   std::optional<uint16_t> word;

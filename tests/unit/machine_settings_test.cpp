@@ -75,6 +75,14 @@ TEST(MachineSettings, HostMemoryInBytesOrWithAUnitAnd64MiBByDefault) {
   EXPECT_EQ(Read({{"VANTOREL_HOST_MEMORY", "0"}})->host_memory_limit, 0u);
 }
 
+TEST(MachineSettings, KeyReleaseWaitInMillisecondsAndTheFrontEndsOwnByDefault) {
+  EXPECT_EQ(Read({})->key_release_ms, std::nullopt);
+  EXPECT_EQ(Read({{"VANTOREL_KEY_RELEASE_MS", ""}})->key_release_ms, std::nullopt);
+  EXPECT_EQ(Read({{"VANTOREL_KEY_RELEASE_MS", "1200"}})->key_release_ms, 1200u);
+  EXPECT_EQ(Read({{"VANTOREL_KEY_RELEASE_MS", "100"}})->key_release_ms, 100u);
+  EXPECT_EQ(Read({{"VANTOREL_KEY_RELEASE_MS", "10000"}})->key_release_ms, 10'000u);
+}
+
 TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
   const struct {
     std::map<std::string, std::string> env;
@@ -90,6 +98,12 @@ TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
       {{{"VANTOREL_HOST_MEMORY", "-1"}}, "VANTOREL_HOST_MEMORY"},
       {{{"VANTOREL_HOST_MEMORY", "M"}}, "VANTOREL_HOST_MEMORY"},
       {{{"VANTOREL_HOST_MEMORY", "2048G"}}, "VANTOREL_HOST_MEMORY"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "slow"}}, "VANTOREL_KEY_RELEASE_MS"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "800ms"}}, "VANTOREL_KEY_RELEASE_MS"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "-800"}}, "VANTOREL_KEY_RELEASE_MS"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "99"}}, "VANTOREL_KEY_RELEASE_MS"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "10001"}}, "VANTOREL_KEY_RELEASE_MS"},
+      {{{"VANTOREL_KEY_RELEASE_MS", "4294968096"}}, "VANTOREL_KEY_RELEASE_MS"},
   };
   for (const auto& c : cases) {
     const base::Result<MachineSettings, std::string> r = Read(c.env);

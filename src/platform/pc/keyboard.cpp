@@ -73,12 +73,16 @@ void Keyboard::Install() {
 }
 
 void Keyboard::Deliver(const KeyEvent& event) {
+  made_up_release_in_port_ = false;
   if (event.extended) {
     data_port_ = 0xE0;
     pc_.RaiseHardware(0x09);
   }
   data_port_ = static_cast<uint8_t>(event.scan | (event.release ? 0x80 : 0));
+  made_up_release_in_port_ = event.release && event.made_up;
+  delivering_keypad_digit_ = event.keypad_digit && !event.release && !event.extended;
   pc_.RaiseHardware(0x09);
+  delivering_keypad_digit_ = false;
 }
 
 uint8_t Keyboard::ReadDataPort() {
@@ -121,6 +125,7 @@ void Keyboard::WriteDataPort(uint8_t value) {
 
 void Keyboard::Reply(uint8_t code) {
   data_port_ = code;
+  made_up_release_in_port_ = false;
   pc_.RaiseHardware(0x09);
 }
 
@@ -313,8 +318,9 @@ void Keyboard::TranslateKeypad(uint8_t scan) {
   const KeyRow& row = kMainKeys[scan];
   const bool ctrl = flags & kCtrl;
   const bool shifted = (flags & (kLeftShift | kRightShift)) != 0;
-  // Num Lock and Shift each make the keypad type digits; together they cancel.
-  const bool digits = !ctrl && (shifted != ((flags & kNumLock) != 0));
+  // Num Lock and Shift each make the keypad type digits; together they
+  // cancel. A front-end whose keyboard keeps its own Num Lock says itself.
+  const bool digits = !ctrl && (delivering_keypad_digit_ || shifted != ((flags & kNumLock) != 0));
   if (scan == 0x52 && !digits) {
     if (bios_.Byte(bda::kShiftFlags2) & kInsertDown) return;  // a repeat while held
     ToggleInsert();

@@ -18,6 +18,16 @@ struct KeyEvent {
   uint8_t scan = 0;
   bool extended = false;
   bool release = false;
+  // A keypad digit or point typed with the Num Lock of the keyboard the
+  // front-end reads, which keeps its own (a terminal's): the key gives its
+  // digit or point with its keypad scan code, as a PC keyboard does with
+  // Num Lock on, whatever the BIOS's Num Lock and Shift say.
+  bool keypad_digit = false;
+  // A release the front-end made up, not one the user's keyboard reported:
+  // the key went up at some moment since it went down, which the front-end
+  // cannot know (a terminal that reports no releases, where a key is let go
+  // once it stops repeating).
+  bool made_up = false;
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
@@ -47,6 +57,11 @@ class Keyboard {
   void WriteDataPort(uint8_t value);
   // The byte in port 60h, without counting as a program's read.
   uint8_t DataPort() const { return data_port_; }
+  // The byte in port 60h is the code of a release the front-end made up
+  // (KeyEvent::made_up). A program that takes every code in the port as a
+  // key, press or release, may pass such a code over: on a PC the release
+  // came at its real moment, which may have been long before.
+  bool DataPortHoldsMadeUpRelease() const { return made_up_release_in_port_; }
 
   // The words waiting in the BIOS buffer, oldest first, as stored: a word
   // that only the extended read (INT 16h AH=10h) gives carries F0h or E0h as
@@ -80,6 +95,8 @@ class Keyboard {
   Pc& pc_;
   bda::BiosData bios_;
   uint8_t data_port_ = 0;
+  bool delivering_keypad_digit_ = false;  // the make code in the port is such a key
+  bool made_up_release_in_port_ = false;
   uint8_t pending_command_ = 0;  // a command that waits for its data byte
 };
 

@@ -96,6 +96,18 @@ std::optional<uint64_t> ReadSize(std::string_view text) {
   return value * unit;
 }
 
+// Digits only, within the setting's range.
+std::optional<uint32_t> ReadMilliseconds(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (value < kShortestKeyReleaseMs || value > kLongestKeyReleaseMs) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup) {
@@ -121,6 +133,16 @@ base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLook
                         "65536K or 64M)");
     }
     settings.host_memory_limit = *limit;
+  }
+  if (const char* release = lookup("VANTOREL_KEY_RELEASE_MS"); Set(release)) {
+    const std::optional<uint32_t> ms = ReadMilliseconds(release);
+    if (!ms) {
+      return base::Fail(std::string("the time '") + release +
+                        "' in VANTOREL_KEY_RELEASE_MS is no number of milliseconds from " +
+                        std::to_string(kShortestKeyReleaseMs) + " to " +
+                        std::to_string(kLongestKeyReleaseMs));
+    }
+    settings.key_release_ms = *ms;
   }
   return settings;
 }

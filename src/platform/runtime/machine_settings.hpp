@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/result.hpp"
@@ -16,7 +17,14 @@ struct MachineSettings {
   MachineProfile profile;
   DriveSettings drives;
   uint64_t host_memory_limit = 0;
+  // How long the terminal front-end waits for a key's first repeat before
+  // it takes the key as let go; unset, its own wait.
+  std::optional<uint32_t> key_release_ms;
 };
+
+// The range of VANTOREL_KEY_RELEASE_MS.
+inline constexpr uint32_t kShortestKeyReleaseMs = 100;
+inline constexpr uint32_t kLongestKeyReleaseMs = 10'000;
 
 // `lookup` answers an environment variable's value, or null when it is unset.
 //   VANTOREL_VIDEO            the machine profile (default vga)
@@ -26,6 +34,9 @@ struct MachineSettings {
 //                             unless set; empty for none)
 //   VANTOREL_HOST_MEMORY      the memory lent from the host, in bytes, or
 //                             with K, M or G for KiB, MiB or GiB (default 64M)
+//   VANTOREL_KEY_RELEASE_MS   where the terminal reports no key releases: how
+//                             long a key may wait for its first repeat before
+//                             it counts as let go, 100 to 10000 (default 800)
 // A refusal is the sentence that says why, as the user is shown it.
 using SettingLookup = std::function<const char*(const char*)>;
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);

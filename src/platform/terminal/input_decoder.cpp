@@ -50,6 +50,21 @@ bool InputDecoder::HasPending() const {
   return !in_paste_ && !pending_.empty();
 }
 
+std::vector<InputEvent> InputDecoder::PasteQuiet() {
+  if (!in_paste_) return {};
+  Events out;
+  size_t used = 0;
+  while (used < pending_.size()) {
+    const size_t n = DecodePasted(std::string_view(pending_).substr(used), true, out);
+    if (n == 0) break;
+    used += n;
+  }
+  pending_.erase(0, used);
+  in_paste_ = false;
+  for (InputEvent& e : Decode(true)) out.push_back(std::move(e));
+  return out;
+}
+
 InputDecoder::Events InputDecoder::Decode(bool at_end) {
   Events out;
   size_t used = 0;
@@ -63,7 +78,7 @@ InputDecoder::Events InputDecoder::Decode(bool at_end) {
 }
 
 size_t InputDecoder::DecodeOne(std::string_view bytes, bool at_end, Events& out) {
-  if (in_paste_) return DecodePasted(bytes, out);
+  if (in_paste_) return DecodePasted(bytes, false, out);
   const TerminfoMatch match = MatchTerminfo(bytes, at_end);
   if (match.wait) return 0;
   if (match.length > 0) {
@@ -91,8 +106,9 @@ InputDecoder::TerminfoMatch InputDecoder::MatchTerminfo(std::string_view bytes, 
 }
 
 // Inside a paste everything is text: no sequence is a key, line ends are
-// Enter, and nothing waits for time, since the end marker always comes.
-size_t InputDecoder::DecodePasted(std::string_view bytes, Events& out) {
+// Enter, and a pause between reads resolves nothing (the rest of a line end
+// or of the end marker is on its way).
+size_t InputDecoder::DecodePasted(std::string_view bytes, bool quiet, Events& out) {
   const auto byte = static_cast<uint8_t>(bytes[0]);
   if (byte == kEsc) {
     if (bytes.starts_with(kPasteEnd)) {
@@ -103,9 +119,9 @@ size_t InputDecoder::DecodePasted(std::string_view bytes, Events& out) {
     return 1;  // an ESC in pasted text is no key
   }
   if (byte == '\r') {
-    if (bytes.size() < 2) return 0;  // CR LF is one line end
+    if (bytes.size() < 2 && !quiet) return 0;  // CR LF is one line end
     out.emplace_back(KeyOf(*StrokeByName("Enter"), true));
-    return bytes[1] == '\n' ? 2 : 1;
+    return bytes.size() >= 2 && bytes[1] == '\n' ? 2 : 1;
   }
   if (byte == '\n') {
     out.emplace_back(KeyOf(*StrokeByName("Enter"), true));
@@ -116,7 +132,7 @@ size_t InputDecoder::DecodePasted(std::string_view bytes, Events& out) {
     return 1;
   }
   if (byte < 0x20 || byte == 0x7F) return 1;
-  return DecodeCharacter(bytes, false, true, out);
+  return DecodeCharacter(bytes, quiet, true, out);
 }
 
 size_t InputDecoder::DecodeCharacter(std::string_view bytes, bool at_end, bool pasted,
@@ -211,7 +227,9 @@ size_t InputDecoder::DecodeSs3(std::string_view bytes, bool at_end, Events& out)
         last_field == std::string_view::npos ? params : params.substr(last_field + 1);
     int parameter = 0;
     for (char c : modifier.substr(0, 3)) parameter = parameter * 10 + (c - '0');
-    out.emplace_back(KeyOf(WithModifiers(*stroke, ModifiersFromParameter(parameter))));
+    TerminalKey key = KeyOf(WithModifiers(*stroke, ModifiersFromParameter(parameter)));
+    key.keypad_digit = Ss3FinalIsKeypadDigit(static_cast<char>(final));
+    out.emplace_back(key);
   }
   return end + 1;
 }

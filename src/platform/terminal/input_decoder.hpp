@@ -47,11 +47,19 @@ class InputDecoder {
   std::vector<InputEvent> Feed(std::string_view bytes);
   // No more bytes came at once: what is held back is resolved (a lone ESC
   // is Esc, ESC [ is Alt-[, a cut sequence or character is dropped).
-  // Inside a paste nothing is resolved by time: only the paste's end marker
-  // ends it.
+  // Inside a paste a short pause resolves nothing: a paste ends at its end
+  // marker, or at PasteQuiet.
   std::vector<InputEvent> Flush();
   // Bytes are held back that Flush would resolve.
   bool HasPending() const;
+  // A paste has begun and its end marker has not come yet.
+  bool InPaste() const { return in_paste_; }
+  // No bytes came for the paste's quiet time: its end marker was lost (a
+  // broken terminal or link), so the paste ends here and what is held back
+  // is resolved as Flush resolves it, a lone ESC as Esc. The host says when;
+  // without it the keys after a lost end marker would be pasted text for
+  // good.
+  std::vector<InputEvent> PasteQuiet();
 
  private:
   using Events = std::vector<InputEvent>;
@@ -64,7 +72,9 @@ class InputDecoder {
   // Each returns the bytes it used from the front of `bytes`, or 0 when
   // more bytes must come first. Only a paste returns 0 with `at_end`.
   size_t DecodeOne(std::string_view bytes, bool at_end, Events& out);
-  size_t DecodePasted(std::string_view bytes, Events& out);
+  // `quiet`: no more bytes are coming, so a CR alone is a line end and a
+  // cut character is dropped (a cut end marker still waits).
+  size_t DecodePasted(std::string_view bytes, bool quiet, Events& out);
   size_t DecodeEscape(std::string_view bytes, bool at_end, Events& out);
   size_t DecodeCsi(std::string_view bytes, bool at_end, Events& out);
   size_t DecodeSs3(std::string_view bytes, bool at_end, Events& out);

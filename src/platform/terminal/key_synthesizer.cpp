@@ -22,8 +22,16 @@ constexpr std::array<ModifierKey, 6> kModifiers = {{
     {0x38, true},   // right Alt
 }};
 
-KeyEvent Make(uint8_t scan, bool extended) {
-  return {scan, extended, false};
+KeyEvent Make(uint8_t scan, bool extended, bool keypad_digit = false) {
+  return {scan, extended, false, keypad_digit};
+}
+
+constexpr uint8_t kCapsLockScan = 0x3A;
+
+bool IsLetterKey(const KeyStroke& stroke) {
+  const uint8_t s = stroke.scan;
+  return !stroke.extended &&
+         ((s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) || (s >= 0x2C && s <= 0x32));
 }
 KeyEvent Break(uint8_t scan, bool extended) {
   return {scan, extended, true};
@@ -31,7 +39,8 @@ KeyEvent Break(uint8_t scan, bool extended) {
 
 }  // namespace
 
-KeySynthesizer::KeySynthesizer(bool releases_reported) : releases_reported_(releases_reported) {}
+KeySynthesizer::KeySynthesizer(bool releases_reported, int64_t first_repeat_wait_micros)
+    : releases_reported_(releases_reported), first_repeat_wait_micros_(first_repeat_wait_micros) {}
 
 std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_micros) {
   std::vector<KeyEvent> out = Expire(now_micros);
@@ -44,8 +53,13 @@ std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_
     if (key.action != TerminalKey::Action::kRelease) TypeCharacter(key.character, out);
     return out;
   }
-  const KeyStroke& stroke = *key.stroke;
+  const KeyStroke stroke = UnderPcCapsLock(*key.stroke);
   auto held = FindHeld(stroke);
+  if (key.action == TerminalKey::Action::kPress && held == held_.end() && !key.pasted &&
+      stroke.scan == kCapsLockScan && !stroke.extended) {
+    // The BIOS turns its Caps Lock over at this make.
+    pc_caps_lock_ = !pc_caps_lock_;
+  }
   if (key.action == TerminalKey::Action::kRelease) {
     if (held != held_.end()) {
       Release(held, out);
@@ -60,7 +74,7 @@ std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_
   if (releases_reported_) {
     // Presses and repeats as the terminal says; other keys stay down.
     SetModifiers(ModifiersFor(stroke), out);
-    out.push_back(Make(stroke.scan, stroke.extended));
+    out.push_back(Make(stroke.scan, stroke.extended, key.keypad_digit));
     if (held != held_.end()) {
       *held = {stroke, std::nullopt};
     } else {
@@ -70,15 +84,15 @@ std::vector<KeyEvent> KeySynthesizer::Apply(const TerminalKey& key, int64_t now_
   }
   if (held != held_.end() && held->stroke == stroke) {
     // The terminal repeats the key: it is still down.
-    out.push_back(Make(stroke.scan, stroke.extended));
+    out.push_back(Make(stroke.scan, stroke.extended, key.keypad_digit));
     held->deadline = now_micros + kRepeatGapMicros;
     return out;
   }
   // Another key: the one held was let go before it.
   ReleaseHeldKeys(out);
   SetModifiers(ModifiersFor(stroke), out);
-  out.push_back(Make(stroke.scan, stroke.extended));
-  held_.push_back({stroke, now_micros + kTypematicDelayMicros});
+  out.push_back(Make(stroke.scan, stroke.extended, key.keypad_digit));
+  held_.push_back({stroke, now_micros + first_repeat_wait_micros_});
   return out;
 }
 
@@ -95,6 +109,8 @@ std::vector<KeyEvent> KeySynthesizer::Expire(int64_t now_micros) {
     }
   }
   if (released) SetModifiers(user_held_, out);
+  // The terminal never said when these keys went up.
+  for (KeyEvent& event : out) event.made_up = event.release;
   return out;
 }
 
@@ -137,7 +153,10 @@ void KeySynthesizer::TypeCharacter(uint8_t cp437, std::vector<KeyEvent>& out) {
   // Alt and the keypad digits work only with nothing else held.
   ReleaseHeldKeys(out);
   SetModifiers({}, out);
-  const std::vector<KeyEvent> typed = EventsForCharacter(cp437);
+  std::optional<KeyStroke> letter = StrokeForAscii(cp437);
+  const std::vector<KeyEvent> typed = letter && IsLetterKey(*letter)
+                                          ? StrokeEvents(UnderPcCapsLock(*letter))
+                                          : EventsForCharacter(cp437);
   out.insert(out.end(), typed.begin(), typed.end());
   SetModifiers(user_held_, out);
 }
@@ -190,6 +209,13 @@ void KeySynthesizer::SetModifiers(const ModifierSet& target, std::vector<KeyEven
       down_[i] = true;
     }
   }
+}
+
+KeyStroke KeySynthesizer::UnderPcCapsLock(KeyStroke stroke) const {
+  if (pc_caps_lock_ && IsLetterKey(stroke) && !stroke.ctrl && !stroke.alt) {
+    stroke.shift = !stroke.shift;
+  }
+  return stroke;
 }
 
 std::vector<KeySynthesizer::HeldKey>::iterator KeySynthesizer::FindHeld(const KeyStroke& stroke) {

@@ -37,29 +37,31 @@ constexpr std::array<LetteredKey, 10> kCursorKeys = {{
     {'S', "F4"},
 }};
 
-// The keypad in application mode. The digits and the point come as the
-// characters they type: the PC's own Num Lock, which the program may have
-// set either way, must not turn them into cursor keys. The operators and
-// Enter are keypad keys whatever Num Lock says.
+// The keypad in application mode (tmux sends it so, and xterm with its Num
+// Lock off). The digits and the point are the keypad's own keys typing
+// their characters: the PC's own Num Lock, which the program may have set
+// either way, must not turn them into cursor keys. The operators and Enter
+// are keypad keys whatever Num Lock says; the comma and the equals sign,
+// which a PC's keypad lacks, are the main block's.
 constexpr std::array<LetteredKey, 18> kKeypadKeys = {{
     {'M', "KpEnter"},
     {'j', "Kp*"},
     {'k', "Kp+"},
     {'m', "Kp-"},
     {'o', "Kp/"},
-    {'n', "."},
     {'l', ","},
     {'X', "="},
-    {'p', "0"},
-    {'q', "1"},
-    {'r', "2"},
-    {'s', "3"},
-    {'t', "4"},
-    {'u', "5"},
-    {'v', "6"},
-    {'w', "7"},
-    {'x', "8"},
-    {'y', "9"},
+    {'n', "Kp."},
+    {'p', "Kp0"},
+    {'q', "Kp1"},
+    {'r', "Kp2"},
+    {'s', "Kp3"},
+    {'t', "Kp4"},
+    {'u', "Kp5"},
+    {'v', "Kp6"},
+    {'w', "Kp7"},
+    {'x', "Kp8"},
+    {'y', "Kp9"},
 }};
 
 }  // namespace
@@ -127,6 +129,10 @@ std::optional<KeyStroke> StrokeForSs3Final(char final) {
   return std::nullopt;
 }
 
+bool Ss3FinalIsKeypadDigit(char final) {
+  return final == 'n' || (final >= 'p' && final <= 'y');
+}
+
 KeyModifiers ModifiersFromParameter(int parameter) {
   if (parameter < 1) return {};
   const int bits = parameter - 1;
@@ -154,6 +160,12 @@ TerminalKey::Action ActionFromEventType(int event_type) {
 TerminalKey KeyForStroke(const KeyStroke& stroke) {
   TerminalKey key;
   key.stroke = stroke;
+  return key;
+}
+
+TerminalKey KeypadDigitKey(const KeyStroke& stroke) {
+  TerminalKey key = KeyForStroke(stroke);
+  key.keypad_digit = true;
   return key;
 }
 

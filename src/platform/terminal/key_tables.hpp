@@ -27,6 +27,8 @@ std::optional<KeyStroke> StrokeForTildeNumber(int number);
 std::optional<KeyStroke> StrokeForCursorFinal(char final);
 // SS3 X: the cursor forms above, and the keypad in application mode.
 std::optional<KeyStroke> StrokeForSs3Final(char final);
+// SS3 X is a keypad digit or the keypad point in application mode (p-y, n).
+bool Ss3FinalIsKeypadDigit(char final);
 
 // The modifier parameter of xterm and the kitty protocol: 1 plus bits
 // 1 Shift, 2 Alt, 4 Ctrl (the higher bits, Super and the locks, are ignored).
@@ -42,6 +44,8 @@ KeyStroke WithModifiers(KeyStroke stroke, KeyModifiers modifiers);
 TerminalKey::Action ActionFromEventType(int event_type);
 
 TerminalKey KeyForStroke(const KeyStroke& stroke);
+// A keypad digit or point typed as such: its keypad key.
+TerminalKey KeypadDigitKey(const KeyStroke& stroke);
 // A code page 437 character that is typed whole (with Alt and the keypad
 // where no key types it).
 TerminalKey KeyForCp437(uint8_t cp437);

@@ -14,12 +14,17 @@ struct NamedNumber {
   std::string_view name;
 };
 
-constexpr std::array<NamedNumber, 46> kNamedNumbers = {{
+constexpr std::array<NamedNumber, 48> kNamedNumbers = {{
     {27, "Esc"},
     {13, "Enter"},
     {9, "Tab"},
     {127, "Backspace"},
+    // The lock keys reach the PC as keys (a program reading the keyboard's
+    // codes sees them); the terminal has applied its own locks to the text
+    // it reports already.
+    {57358, "CapsLock"},
     {57359, "ScrollLock"},
+    {57360, "NumLock"},
     // F1-F12 by number (terminals send them in the legacy forms, but the
     // numbers exist).
     {57364, "F1"},
@@ -87,6 +92,11 @@ constexpr std::array<ModifierNumber, 6> kModifierNumbers = {{
     {57449, 0x38, true},   // right Alt
 }};
 
+// The character a keypad digit or the point types with Num Lock on.
+char32_t KeypadCharacter(uint32_t number) {
+  return number == kKeypadPoint ? U'.' : static_cast<char32_t>(U'0' + (number - kFirstKeypadDigit));
+}
+
 std::vector<TerminalKey> TextKeys(const std::vector<char32_t>& text) {
   std::vector<TerminalKey> keys;
   for (char32_t ch : text) {
@@ -131,6 +141,9 @@ std::vector<TerminalKey> KittyReportKeys(uint32_t number, KeyModifiers modifiers
       return {modifier};
     }
     if (key->types_text && text_decides) {
+      if (text.size() == 1 && text[0] == KeypadCharacter(number)) {
+        return {KeypadDigitKey(key->stroke)};
+      }
       std::vector<TerminalKey> keys = TextKeys(text);
       if (!keys.empty()) return keys;
     }

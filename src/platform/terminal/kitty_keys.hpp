@@ -22,9 +22,8 @@ struct KittyFunctionalKey {
   bool types_text = false;
 };
 // Nothing for a number that is no functional key of the protocol, and for
-// the functional keys a PC keyboard lacks or that are better left out
-// (Caps Lock and Num Lock: the terminal applies them to the text it
-// reports already).
+// the functional keys a PC keyboard lacks (Super, Hyper, Meta, the media
+// keys, F13 and beyond).
 std::optional<KittyFunctionalKey> KittyFunctionalKeyFor(uint32_t number);
 
 // The number lies where the protocol puts its functional keys, so it is
@@ -36,7 +35,9 @@ bool IsKittyFunctionalNumber(uint32_t number);
 // characters without a key. With the text present and neither Ctrl nor Alt
 // held, the text decides the key (it carries the keyboard layout and the
 // shift state); otherwise the key number, which is the unshifted key, with
-// the modifiers. Empty when the report names no key this keyboard has.
+// the modifiers. A keypad digit or point whose text is its own character
+// stays the keypad key, marked as typing it. Empty when the report names no
+// key this keyboard has.
 std::vector<TerminalKey> KittyReportKeys(uint32_t number, KeyModifiers modifiers,
                                          const std::vector<char32_t>& text);
 

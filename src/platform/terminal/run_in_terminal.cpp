@@ -24,6 +24,8 @@ int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>&
     return 1;
   }
   const std::unique_ptr<TerminalHost> terminal = std::move(opened).value();
+  if (settings->key_release_ms)
+    terminal->SetFirstRepeatWait(int64_t{*settings->key_release_ms} * 1000);
   Pc pc(settings->profile, *terminal);
   Runtime runtime(pc);
   runtime.dos().ConfigureDrives(settings->drives);

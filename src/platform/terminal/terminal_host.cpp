@@ -22,6 +22,9 @@ constexpr int kOutput = STDOUT_FILENO;
 // Terminals send a key's sequence in one write, so a short wait tells the
 // two apart without a delay anyone notices.
 constexpr int64_t kSequenceGapMicros = 10'000;
+// A terminal writes a paste whole, so its end marker follows at once; this
+// long without a byte means the marker was lost, and the paste ends.
+constexpr int64_t kPasteQuietMicros = 500'000;
 // How often a busy program, one that does not wait, has its screen drawn
 // and its keys read.
 constexpr int64_t kFrameMicros = 16'667;
@@ -178,6 +181,7 @@ void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
     if (now >= deadline_micros) return;
     int64_t wake = deadline_micros;
     if (flush_deadline_) wake = std::min(wake, *flush_deadline_);
+    if (paste_deadline_) wake = std::min(wake, *paste_deadline_);
     if (auto release = synthesizer_.NextDeadline()) wake = std::min(wake, *release);
     if (showing_blink_) {
       wake = std::min(wake, (now / kBlinkHalfPeriodMicros + 1) * kBlinkHalfPeriodMicros);
@@ -206,6 +210,8 @@ void TerminalHost::ReadInput(int timeout_micros) {
       HandleEvents(decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n))));
       flush_deadline_.reset();
       if (decoder_.HasPending()) flush_deadline_ = now_for_keys_ + kSequenceGapMicros;
+      paste_deadline_.reset();
+      if (decoder_.InPaste()) paste_deadline_ = now_for_keys_ + kPasteQuietMicros;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away: as if it had hung up.
       EndBySignal(SIGHUP);
@@ -214,6 +220,11 @@ void TerminalHost::ReadInput(int timeout_micros) {
   if (flush_deadline_ && now_for_keys_ >= *flush_deadline_) {
     flush_deadline_.reset();
     HandleEvents(decoder_.Flush());
+  }
+  if (paste_deadline_ && now_for_keys_ >= *paste_deadline_) {
+    paste_deadline_.reset();
+    flush_deadline_.reset();
+    HandleEvents(decoder_.PasteQuiet());
   }
   for (const KeyEvent& event : synthesizer_.Expire(now_for_keys_)) queued_keys_.push_back(event);
 }

@@ -38,6 +38,10 @@ class TerminalHost : public RealClock {
   // the program left on the screen written into the terminal's own screen.
   void Finish(Pc& pc);
 
+  // Where the terminal reports no releases: how long a key waits for its
+  // first repeat before it counts as let go.
+  void SetFirstRepeatWait(int64_t micros) { synthesizer_.SetFirstRepeatWait(micros); }
+
   void Poll(Pc& pc) override;
   void Sleep(Pc& pc, int64_t deadline_micros) override;
 
@@ -70,6 +74,7 @@ class TerminalHost : public RealClock {
   std::deque<KeyEvent> queued_keys_;
   std::string pending_output_;             // bells waiting for the next write
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
+  std::optional<int64_t> paste_deadline_;  // when an open paste counts as ended
   int64_t last_input_check_ = -1;
   bool signals_waiting_ = false;
   int64_t last_draw_ = -1;

@@ -23,6 +23,10 @@ struct TerminalKey {
   // Part of a paste: a newline is Enter, and a paste is never taken as keys
   // that stop the program.
   bool pasted = false;
+  // A keypad digit or point that the terminal says was typed as such (its
+  // own Num Lock on): `stroke` is the keypad key, which gives its character
+  // whatever the PC's Num Lock says.
+  bool keypad_digit = false;
 
   friend bool operator==(const TerminalKey&, const TerminalKey&) = default;
 };
