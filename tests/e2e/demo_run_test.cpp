@@ -228,8 +228,11 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
   const std::vector<char> build_instructor = ReadBytes(BinPath("VLI.EXE"));
   DemoRun demo("MODIFY");
   PtyTerminal& t = demo.terminal();
-  // The utility's file is read where the demo's schema keeps its files.
-  ASSERT_TRUE(t.WaitForText("Loading/scanning DATA\\VLU.EXE program file.", seconds(10)));
+  // The line naming the file read (DATA\VLU.EXE, beside the schema's help
+  // files) is replaced by the first question on its row and reaches the
+  // terminal only where the reading outlasts a frame, so it is not waited
+  // for here; the flows of MODIFY show which file is read.
+  ASSERT_TRUE(t.WaitForText("Press Esc key to cancel MODIFY process.", seconds(10)));
   const char* const steps[][2] = {
       {"Do you want to alter default colors, Y/N?", "n"},
       {"Is this to be permanently locked for TRAINEE use?", "n"},

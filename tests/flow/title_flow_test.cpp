@@ -237,7 +237,11 @@ TEST(CommandLineFlow, ParametersAreCountedInTheTailAsDosCountsThem) {
   };
   for (const Case& c : cases) {
     std::string name;
-    for (const std::string& a : c.args) name += "[" + a.substr(0, 10) + "]";
+    for (const std::string& a : c.args) {
+      name += '[';
+      name.append(a, 0, 10);
+      name += ']';
+    }
     SCOPED_TRACE(name);
     TitleRun run;
     const vpc::ScreenShot before = run.pc.Shot();
