@@ -1,5 +1,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# BUILD_TYPE=Release (say) configures $(BUILD) with that CMake build type;
+# without it the folder keeps the type it has (RelWithDebInfo when new).
+BUILD_TYPE ?=
 
 .PHONY: run test bench build deps format
 
@@ -18,7 +21,7 @@ bench: build
 	./$(BUILD)/bin/title_frames_bench
 
 build: deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE))
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:

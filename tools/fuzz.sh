@@ -30,6 +30,7 @@ targets=(
   "help_text_load_fuzz 1024"        # the same file through the utility's load and save
   "program_file_config_fuzz 8192"   # the last 2,204 bytes count
   "program_image_fuzz 70000"        # past two chunks of 32,766 bytes, as the image is read
+  "command_tail_fuzz 512"           # a command line past the tail's 126 characters
 )
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"

@@ -32,7 +32,8 @@ constexpr uint8_t kBlank = 0x20;
 
 }  // namespace
 
-bool CopyHelpFile(Services& services, uint8_t page, uint8_t field) {
+bool CopyHelpFile(Services& services, uint8_t page, uint8_t field,
+                  std::string_view target_directory) {
   CheckedFiles& files = services.files;
   const vantorel::records::CommRecord& record = services.instructor.CommRecord;
   const std::string name = HelpNameForField(services, page, field);
@@ -51,7 +52,7 @@ bool CopyHelpFile(Services& services, uint8_t page, uint8_t field) {
   }
   if (!files.CloseChecked(files.data_file)) TransferFailed(services);
 
-  std::string target(record.RamDirectory.View());
+  std::string target(target_directory);
   target += name;
   if (!files.OpenForWrite(files.data_file, target)) TransferFailed(services);
   files.transfer_size = kHelpTextRecordLength;

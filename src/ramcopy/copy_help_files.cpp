@@ -22,7 +22,7 @@ void CopyHelpFilesToRam(Services& services, std::string_view target) {
     for (int field = 1; field <= kFieldsPerPage; ++field) {
       const size_t at = static_cast<size_t>(field - 1);
       if (entry.FieldRow[at] == 0 || entry.FieldColumn[at] == 0) continue;
-      if (CopyHelpFile(services, static_cast<uint8_t>(page), static_cast<uint8_t>(field))) {
+      if (CopyHelpFile(services, static_cast<uint8_t>(page), static_cast<uint8_t>(field), target)) {
         ++count;
       }
     }

@@ -27,7 +27,10 @@ void RamStorage::Run() {
     screen.SetCursorVisibility(shape);
     return;
   }
-  CopyHelpFilesToRam(services_, services_.config.RamDirectory.View());
+  // The RAM directory of the record as it is now: the Instructor may have
+  // been reloaded with another one since the start-up (while the viewer
+  // exchanged the record), and the box names the directory written to.
+  CopyHelpFilesToRam(services_, services_.instructor.CommRecord.RamDirectory.View());
   // The Instructor is not told of the copy.
   services_.end.Terminate(0);
 }

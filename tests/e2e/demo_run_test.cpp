@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e_paths.hpp"
@@ -42,14 +44,15 @@ bool Shows(const PtyTerminal& t, std::string_view text) {
   return false;
 }
 
-// The demo run as `make run` starts it, in a scratch folder of its own; the
-// Instructor it made resident is stopped at the end even if the script
-// did not get to it.
+// The demo run as `make run` starts it, in a scratch folder of its own
+// unless `folder` names one; the Instructor it made resident is stopped at
+// the end even if the script did not get to it.
 class DemoRun {
  public:
   // `make run`, or `make run COMMAND=word`.
-  explicit DemoRun(const std::string& word = "")
-      : run_(std::filesystem::path(scratch_.path()) / "demo-run") {
+  explicit DemoRun(const std::string& word = "", std::filesystem::path folder = {})
+      : run_(folder.empty() ? std::filesystem::path(scratch_.path()) / "demo-run"
+                            : std::move(folder)) {
     PtyOptions options;
     options.argv = {"bash", std::string(VLU_SOURCE_DIR) + "/tools/run-demo.sh", VLU_BUILD_DIR};
     if (!word.empty()) options.argv.push_back(word);
@@ -225,8 +228,11 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
   const std::vector<char> build_instructor = ReadBytes(BinPath("VLI.EXE"));
   DemoRun demo("MODIFY");
   PtyTerminal& t = demo.terminal();
-  // The utility's file is read where the demo's schema keeps its files.
-  ASSERT_TRUE(t.WaitForText("Loading/scanning DATA\\VLU.EXE program file.", seconds(10)));
+  // The line naming the file read (DATA\VLU.EXE, beside the schema's help
+  // files) is replaced by the first question on its row and reaches the
+  // terminal only where the reading outlasts a frame, so it is not waited
+  // for here; the flows of MODIFY show which file is read.
+  ASSERT_TRUE(t.WaitForText("Press Esc key to cancel MODIFY process.", seconds(10)));
   const char* const steps[][2] = {
       {"Do you want to alter default colors, Y/N?", "n"},
       {"Is this to be permanently locked for TRAINEE use?", "n"},
@@ -276,6 +282,82 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
   EXPECT_EQ(ReadBytes(demo.folder() / "DATA" / "VLU.EXE"), build_utility);
   EXPECT_EQ(ReadBytes(BinPath("VLU.EXE")), build_utility);
   EXPECT_EQ(ReadBytes(BinPath("VLI.EXE")), build_instructor);
+}
+
+// Every file under `folder` by its path inside it, with its bytes.
+std::map<std::string, std::vector<char>> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<char>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(DemoRunFolder, AFolderTheScriptDidNotLayOutIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* what;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      // A home folder named by mistake: a file, a hidden file, a folder.
+      {"a folder with files", "is not empty and was not laid out by this script"},
+      {"a file", "is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::testing::TempFolder scratch("vlu-demo-foreign");
+    const std::filesystem::path named = std::filesystem::path(scratch.path()) / "named";
+    if (std::string_view(c.what) == "a file") {
+      WriteFile(named, "notes");
+    } else {
+      WriteFile(named / "notes.txt", "keep me");
+      WriteFile(named / ".profile", "export A=1");
+      WriteFile(named / "DATA" / "BCMENU.H01", "not the demo's");
+    }
+    const std::map<std::string, std::vector<char>> before = FilesUnder(scratch.path());
+
+    DemoRun demo("", named);
+    const std::optional<int> status = demo.terminal().WaitExit(seconds(10));
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(demo.terminal().Output().find(c.refusal), std::string::npos)
+        << demo.terminal().Output();
+    EXPECT_NE(demo.terminal().Output().find("VLU_DEMO_RUN"), std::string::npos);
+    // Nothing removed, changed or added, and no Instructor made resident.
+    EXPECT_EQ(FilesUnder(scratch.path()), before);
+  }
+}
+
+TEST(DemoRunFolder, AnEmptyFolderIsTakenAndTheFolderItLaidOutIsEmptiedForTheNextRun) {
+  base::testing::TempFolder scratch("vlu-demo-own");
+  const std::filesystem::path folder = std::filesystem::path(scratch.path()) / "mine";
+  std::filesystem::create_directory(folder);
+  {
+    DemoRun first("", folder);
+    ASSERT_TRUE(first.ReachMenu());
+    const std::optional<int> status = first.FinishSession();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+  // Left behind in the laid-out folder: a stray file and a changed help file.
+  WriteFile(folder / "stray.txt", "stray");
+  WriteFile(folder / "DATA" / "BCMENU.H01", "changed");
+
+  DemoRun second("", folder);
+  ASSERT_TRUE(second.ReachMenu());
+  EXPECT_FALSE(std::filesystem::exists(folder / "stray.txt"));
+  EXPECT_EQ(ReadBytes(folder / "DATA" / "BCMENU.H01"),
+            ReadBytes(std::filesystem::path(VLU_BUILD_DIR) / "demo" / "DATA" / "BCMENU.H01"));
+  const std::optional<int> status = second.FinishSession();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 }  // namespace

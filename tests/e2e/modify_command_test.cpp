@@ -316,7 +316,8 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     ASSERT_TRUE(Answer(t, "Menu hot key is: `F9.'  Help key is: `/.' Ok, Y/N?", "y"));
     ASSERT_TRUE(Answer(t, "Save VLU.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
     ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
-    ASSERT_TRUE(t.WaitForText("Loading/scanning VLI.EXE program file.", seconds(10)));
+    // The loading line stands only while the file is read, on the row the
+    // drive question then takes: a file read within one frame never shows it.
     ASSERT_TRUE(Answer(t, "Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
     ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
     const std::optional<int> status = t.WaitExit(seconds(10));

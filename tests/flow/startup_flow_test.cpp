@@ -100,8 +100,14 @@ TEST(StartupFlow, CommandWordIsUpperCasedInAToZOnlyAndCutTo25) {
   const std::vector<Case> cases = {
       {"page", "PAGE"},
       {"Edit", "EDIT"},
-      {"r\x82m-1", "R\x82M-1"},  // é and the digit stay as they are
+      // The host's UTF-8 in code page 437; é and the digit stay as they are.
+      {"r\u00E9m-1", "R\x82M-1"},
       {std::string(30, 'x'), std::string(25, 'X')},
+      // The cut counts characters, not the host's bytes.
+      {std::string(24, 'x') + "\u00E9\u00E9", std::string(24, 'X') + "\x82"},
+      {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
+       "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
+       std::string(25, '\x82')},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -156,9 +156,14 @@ TEST(UnrecognisedWord, TheMessageStandsOnTheTitleScreenWithABeepThenTheDosScreen
       {"vga", "pag", "PAG", 17},
       {"vga", "PAGES", "PAGES", 17},
       {"vga", "page2", "PAGE2", 17},
-      {"vga", "r\x82m", "R\x82M", 17},
-      // Cut to 25 before it is compared and before it is shown.
+      // The host's UTF-8 in code page 437: only a-z are upper-cased.
+      {"vga", "r\u00E9m", "R\x82M", 17},
+      {"vga", "pag\u00E9", "PAG\x82", 17},
+      {"vga", "pa\u20ACe", "PA?E", 17},
+      // Cut to 25 before it is compared and before it is shown, by characters.
       {"vga", "pagexxxxxxxxxxxxxxxxxxxxxxxxxx", "PAGEXXXXXXXXXXXXXXXXXXXXX", 17},
+      {"vga", std::string(24, 'x') + "\u00E9\u00E9", std::string(24, 'X') + "\x82", 17},
+      {"vga", "\u00E7xxxxxxxxxxxxxxxxxxxxxxx\u00E7\u00E7", "\x87XXXXXXXXXXXXXXXXXXXXXXX\x87", 17},
       {"ega43", "Menu", "MENU", 35},
       {"vga50", "x", "X", 42},
   };
@@ -232,7 +237,11 @@ TEST(CommandLineFlow, ParametersAreCountedInTheTailAsDosCountsThem) {
   };
   for (const Case& c : cases) {
     std::string name;
-    for (const std::string& a : c.args) name += "[" + a.substr(0, 10) + "]";
+    for (const std::string& a : c.args) {
+      name += '[';
+      name.append(a, 0, 10);
+      name += ']';
+    }
     SCOPED_TRACE(name);
     TitleRun run;
     const vpc::ScreenShot before = run.pc.Shot();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,29 @@ TEST(UtilitiesMenuFlow, RamWithARamDiskCopiesEveryDemoHelpFileAndEnds) {
   std::vector<std::string> copied = vpc::testing::HostNamesIn(run.ram.path());
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, names);
+}
+
+TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSaysSo) {
+  MenuRun run;
+  std::filesystem::create_directory(std::filesystem::path(run.ram.path()) / "NEW");
+  // Reloaded with R:\NEW\ while the viewer shows the first page: the
+  // viewer's first exchange, after the two of the start-up, brings it.
+  run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
+    i.core().Reload(Parsed(std::regex_replace(testing::DemoSchema(), std::regex(R"(\nram[^\n]*)"),
+                                              "\nram R:\\NEW\\")));
+  });
+  EXPECT_EQ(run.Run({"Enter", "P", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000),
+            (std::vector<std::string>{"title", "menu", "page MENU", "key list", "sure?", "menu",
+                                      "copied"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.pc.clock().ScriptDone());
+  // The box names the directory the files went to.
+  const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
+  EXPECT_TRUE(PagesFixture::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(PagesFixture::Shows(box, "to 'R:\\NEW\\'."));
+  EXPECT_FALSE(PagesFixture::Shows(box, "to 'R:\\'."));
+  EXPECT_EQ(vpc::testing::HostNamesIn(run.ram.path()), std::vector<std::string>{"NEW"});
+  EXPECT_EQ(vpc::testing::HostNamesIn(run.ram / "NEW").size(), testing::DemoHelpFiles().size());
 }
 
 TEST(UtilitiesMenuFlow, PageViewingComesBackToTheMenuOverTheScreenItLeft) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/key_script.hpp"
@@ -168,13 +169,25 @@ struct LineField {
   vpc::ScreenShot before;
 };
 
+// Made by a constructor, not as an aggregate: GCC 12 at -O3 takes the
+// strings inside a half-made aggregate of a braced list of cases as read
+// before they are set.
 struct Case {
+  Case(const char* what, Call call, vpc::KeyScript script, Outcome want, std::string screen,
+       int beeps = 0)
+      : what(what),
+        call(std::move(call)),
+        script(std::move(script)),
+        want(std::move(want)),
+        screen(std::move(screen)),
+        beeps(beeps) {}
+
   const char* what;
   Call call;
   vpc::KeyScript script;
   Outcome want;
   std::string screen;  // the field's characters after the edit
-  int beeps = 0;
+  int beeps;
 };
 
 void RunCases(const std::vector<Case>& cases) {
@@ -526,8 +539,8 @@ TEST(LineEditor, InsOpensASpaceWhereTheLineHasRoomAndBeepsWhereItIsFull) {
       {"full only with trailing spaces",
        {.text = std::string(59, 'x') + " ", .cursor = 1},
        Keys("Ins Enter"),
-       {" " + std::string(59, 'x'), 1, 13},
-       " " + std::string(59, 'x')},
+       {' ' + std::string(59, 'x'), 1, 13},
+       ' ' + std::string(59, 'x')},
       {"beyond the end: at the end, and cut again",
        {.text = "abc", .cursor = 10},
        Keys("Ins Enter"),
@@ -702,7 +715,7 @@ TEST(LineEditor, EachKeyIsHandledAndShownBeforeTheNextIsAwaited) {
   field.Edit({.text = "", .cursor = 1, .end_keys = MakeKeySet({kRight})},
              Keys(R"("a" "b" Left Left Del Ins End Home Tab Shift-Tab Right Enter)"));
   const std::vector<std::string> fields_seen = {
-      Marks(60),   "a" + Marks(59), Shown("ab"), Shown("ab"), Shown("ab"), Shown("b "),
+      Marks(60),   'a' + Marks(59), Shown("ab"), Shown("ab"), Shown("ab"), Shown("b "),
       Shown(" b"), Shown(" b"),     Shown(" b"), Shown(" b"), Shown(" b"), Shown(" b"),
   };
   const std::vector<int> cursors_seen = {1, 2, 3, 2, 1, 1, 1, 3, 1, 11, 1, 2};

@@ -18,9 +18,9 @@ using testing::PagesFixture;
 // Titles in `slots`; a page file for each slot in `files` (page k's image
 // made with seed k).
 void SetPages(PagesFixture& f, const std::vector<int>& slots, const std::vector<int>& files) {
-  for (int slot : slots) f.SetPage(slot, "P" + std::to_string(slot), {{1, 2, 3}});
+  for (int slot : slots) f.SetPage(slot, 'P' + std::to_string(slot), {{1, 2, 3}});
   for (int slot : files) {
-    PagesFixture::WritePage(f.disk, "P" + std::to_string(slot),
+    PagesFixture::WritePage(f.disk, 'P' + std::to_string(slot),
                             PagesFixture::FileBytes(PagesFixture::Image(slot)));
   }
 }

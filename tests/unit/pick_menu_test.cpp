@@ -361,34 +361,54 @@ MenuRecord FieldMenu(std::initializer_list<std::string_view> items) {
   return m;
 }
 
-TEST_F(PickMenuTest, FooterWiderThanTheItemsWidensTheWindowAndLeavesNothingBehind) {
+TEST_F(PickMenuTest, OnlyAFooterThatWouldRunPastTheFrameWidensTheWindow) {
   struct Case {
+    const char* what;
     std::initializer_list<std::string_view> items;
-    int rows;
+    int inside;          // columns inside the frame
+    std::string bottom;  // the bottom line, the whole window's width
   };
-  // Without items the frame alone; with a 10-character item, the footer
-  // (12) still sets the width: 14 inside, columns 10-25.
-  const Case cases[] = {{{}, 2}, {{"A:ABCD.H07"}, 3}};
+  // The footer " Esc = PAGE " (12) starts a column in from the corner and
+  // reaches the other corner inside 12 columns.
+  const std::string covering = "\xD4\xCD Esc = PAGE ";
+  const Case cases[] = {
+      // Narrower than the footer: widened just enough for it.
+      {"no items, the title's 6", {}, 12, covering},
+      {"an item of 10", {"A:ABCD.H07"}, 12, covering},
+      // As wide as the footer, as every field menu of the demo: the footer
+      // covers the corner, and the window stays as wide as its items.
+      {"an item of 12, as in the demo", {"A:BCMENU.H01"}, 12, covering},
+      {"wider than the footer by one", {"A:BCMENU.H012"}, 13, covering + "\xBE"},
+      {"wider than the footer by two", {"A:BCMENU.H0123"}, 14, covering + "\xCD\xBE"},
+  };
+  const FrameChars& frame = kFrameTable[kDoubleTopSingleSideFrame - 1];
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rows);
+    SCOPED_TRACE(c.what);
     MenuFixture fixture;
     MenuRecord m = FieldMenu(c.items);
+    const int rows = static_cast<int>(c.items.size()) + 2;
     const vpc::ScreenShot original = fixture.pc.Shot();
     fixture.pc.ShootBeforeEachKey();
     fixture.pc.Type("Esc");
 
-    EXPECT_EQ(fixture.menus.PickMenu(m), (MenuAnswer{false, 27, static_cast<uint8_t>(c.rows - 2)}));
+    EXPECT_EQ(fixture.menus.PickMenu(m),
+              (MenuAnswer{false, 27, static_cast<uint8_t>(c.items.size())}));
 
     const vpc::ScreenShot& shown = fixture.pc.ShotsBeforeKeys().at(0);
-    const int bottom = kTop + c.rows - 1;
-    EXPECT_EQ(shown.Text(kTop, kLeft, 16), "\xD5\xCD\xCD\xCD\xCD MAIN \xCD\xCD\xCD\xCD\xB8");
-    EXPECT_EQ(shown.Text(bottom, kLeft, 16), "\xD4\xCD Esc = PAGE \xCD\xBE");
-    EXPECT_EQ(shown.CharAt(bottom, kLeft + 16),
-              testing::WindowFixture::PatternChar(bottom, kLeft + 16));
-    if (c.rows == 3) {
+    const int bottom = kTop + rows - 1, right = kLeft + c.inside + 1;
+    EXPECT_EQ(shown.CharAt(kTop, kLeft), frame.top_left);
+    EXPECT_EQ(shown.CharAt(kTop, right), frame.top_right);
+    EXPECT_EQ(shown.Text(bottom, kLeft, c.inside + 2), c.bottom);
+    for (int row = kTop; row <= bottom; ++row) {
+      EXPECT_EQ(shown.CharAt(row, right + 1), testing::WindowFixture::PatternChar(row, right + 1))
+          << row;
+    }
+    if (rows == 3) {
       // The highlight spans the whole inside.
-      EXPECT_EQ(shown.Text(kTop + 1, kLeft, 16), "\xB3" + Padded("A:ABCD.H07", 14) + "\xB3");
-      for (int col = kLeft + 1; col <= kLeft + 14; ++col) {
+      const std::string item(*c.items.begin());
+      EXPECT_EQ(shown.Text(kTop + 1, kLeft, c.inside + 2),
+                '\xB3' + Padded(item, static_cast<size_t>(c.inside)) + '\xB3');
+      for (int col = kLeft + 1; col <= kLeft + c.inside; ++col) {
         EXPECT_EQ(shown.AttrAt(kTop + 1, col), kHighlight) << col;
       }
     }

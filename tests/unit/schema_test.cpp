@@ -247,9 +247,10 @@ TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
 // One MiB of lines: a title statement, then comments up to `size` bytes.
 std::string SchemaOfSize(size_t size) {
   std::string text = "title 1 76\n";
-  const std::string comment = "# " + std::string(97, 'c') + "\n";
+  const std::string comment = std::string("# ").append(97, 'c').append("\n");
   while (text.size() + comment.size() < size) text += comment;
-  text += "#" + std::string(size - text.size() - 1, 'c');
+  text += '#';
+  text.append(size - text.size(), 'c');
   return text;
 }
 

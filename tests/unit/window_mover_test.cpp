@@ -53,7 +53,7 @@ struct Place {
 };
 
 std::string PlaceText(const Place& p) {
-  return "(" + std::to_string(p.top) + ", " + std::to_string(p.left) + ")";
+  return '(' + std::to_string(p.top) + ", " + std::to_string(p.left) + ")";
 }
 
 // Where the current window stands each time a scripted input is about to

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/utf8_decode.hpp"
+
 namespace vpc {
 namespace {
 
@@ -77,6 +79,34 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8, char missing) {
+  std::string out;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const base::Utf8Decoded decoded = base::DecodeUtf8(utf8.substr(at));
+    switch (decoded.status) {
+      case base::Utf8Decoded::Status::kIncomplete:
+        // The text ends inside a character: the rest is one broken character.
+        out += missing;
+        return out;
+      case base::Utf8Decoded::Status::kInvalid:
+        out += missing;
+        ++at;
+        continue;
+      case base::Utf8Decoded::Status::kCharacter:
+        break;
+    }
+    if (decoded.ch < 0x80) {
+      out += static_cast<char>(decoded.ch);
+    } else {
+      const std::optional<uint8_t> code = UnicodeToCp437(decoded.ch);
+      out += code ? static_cast<char>(*code) : missing;
+    }
+    at += decoded.length;
+  }
   return out;
 }
 

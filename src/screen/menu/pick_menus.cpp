@@ -28,12 +28,13 @@ int ItemWithHotKey(const MenuRecord& menu, uint8_t key) {
 }
 
 // The columns inside the frame: the menu's width, or more where the footer
-// needs it. The footer starts a column in from the frame's corner and keeps a
-// frame column before the other corner, so it never covers the corner nor
-// runs past the window, whose save area would not give those cells back.
+// would run past the window, whose save area would not give those cells
+// back. The footer starts a column in from the frame's corner, so one as
+// long as the width ends on the other corner and covers it, as every field
+// menu's does; such a window keeps its width.
 int InsideWidth(const MenuRecord& menu) {
-  const int footer = static_cast<int>(menu.Footer.View().size()) + 2;
-  return menu.Width > footer ? menu.Width : footer;
+  const int footer = static_cast<int>(menu.Footer.View().size());
+  return menu.Width >= footer ? menu.Width : footer;
 }
 
 }  // namespace

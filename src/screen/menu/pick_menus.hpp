@@ -50,7 +50,7 @@ class PickMenus {
   // shape and the write position are as they were before. Where the stack
   // refuses the menu window (its box has been shown) the answer is that of
   // Esc, and nothing is drawn or closed. The window is Width columns inside
-  // its frame, or wider where the footer would otherwise reach the corner.
+  // its frame, or wider where the footer would otherwise run past it.
   // A menu without items (a page without fields) is its frame with the
   // title and the footer, and nothing is highlighted: Esc, the exit keys
   // and, with SideKeysExit, Left and Right end it; `*` moves it; Enter, Up,

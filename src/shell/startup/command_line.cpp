@@ -9,17 +9,6 @@ constexpr bool IsSeparator(char c) {
 
 }  // namespace
 
-std::string CommandTail(const std::vector<std::string>& args) {
-  std::string tail;
-  for (const std::string& arg : args) {
-    tail += ' ';
-    tail += arg;
-    if (tail.size() >= kCommandTailCapacity) break;
-  }
-  if (tail.size() > kCommandTailCapacity) tail.resize(kCommandTailCapacity);
-  return tail;
-}
-
 std::vector<std::string> TailParameters(std::string_view tail) {
   std::vector<std::string> params;
   size_t at = 0;

@@ -1,6 +1,7 @@
 #include "shell/startup/utility.hpp"
 
 #include "platform/pc/pc.hpp"
+#include "platform/runtime/command_tail.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "shell/page_check.hpp"
 #include "shell/startup/command_line.hpp"
@@ -62,8 +63,9 @@ void Utility::StartModules() {
 
 void Utility::Main(const std::vector<std::string>& args) {
   // What DOS would hand the program: `VLU.EXE "PAGE X"` is two parameters
-  // and `VLU.EXE ""` none, as the same line typed at the DOS prompt.
-  const std::vector<std::string> params = TailParameters(CommandTail(args));
+  // and `VLU.EXE ""` none, as the same line typed at the DOS prompt, and
+  // the words are code page 437 as the keys typing them give.
+  const std::vector<std::string> params = TailParameters(vpc::CommandTail(args));
   StartModules();
 
   run_.StartRow = screen_.CursorRow();

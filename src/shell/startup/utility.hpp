@@ -37,8 +37,8 @@ class Utility {
       const vantorel::records::ConfigRecord& config = vantorel::records::DeliveredConfigRecord());
 
   // The program: `args` are its arguments as the host's shell gave them;
-  // they reach the program as DOS hands them over, one command tail split
-  // at blanks and tabs (see CommandTail). Never returns normally: it ends
+  // they reach the program as DOS hands them over, one command tail in code
+  // page 437 split at blanks and tabs (see vpc::CommandTail). Never returns normally: it ends
   // through Terminate or a command's own end.
   [[noreturn]] void Main(const std::vector<std::string>& args);
 
