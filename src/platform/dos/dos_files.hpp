@@ -89,6 +89,7 @@ class DosFiles {
     base::UniqueFd folder;                // a save: the folder that holds the entry it replaces
     std::string target;                   // a save: the host name of that entry
     std::string temp;                     // a save: the host name of the file written meanwhile
+    int unfinished_slot = -1;             // a save: where a crash handler finds `temp`
     std::optional<mode_t> replaced_mode;  // a save: the bits of the file it replaces
     bool read_only_at_close = false;
     bool written = false;

@@ -122,6 +122,9 @@ base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLook
     }
     settings.host_memory_limit = *limit;
   }
+  if (const char* hold = lookup("VANTOREL_TEST_HOLD_SAVES"); Set(hold)) {
+    settings.hold_saves_while = hold;
+  }
   return settings;
 }
 

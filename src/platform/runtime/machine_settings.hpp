@@ -16,6 +16,7 @@ struct MachineSettings {
   MachineProfile profile;
   DriveSettings drives;
   uint64_t host_memory_limit = 0;
+  std::string hold_saves_while;  // tests only: see DosFaults::HoldSavesWhile
 };
 
 // `lookup` answers an environment variable's value, or null when it is unset.
@@ -26,6 +27,9 @@ struct MachineSettings {
 //                             unless set; empty for none)
 //   VANTOREL_HOST_MEMORY      the memory lent from the host, in bytes, or
 //                             with K, M or G for KiB, MiB or GiB (default 64M)
+//   VANTOREL_TEST_HOLD_SAVES  for tests only: a host file; while it exists,
+//                             every write of a save waits, which holds the
+//                             program inside the save
 // A refusal is the sentence that says why, as the user is shown it.
 using SettingLookup = std::function<const char*(const char*)>;
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "platform/pc/host.hpp"
 #include "platform/pc/pc.hpp"
 
 namespace vpc::term {
@@ -296,7 +297,10 @@ void TerminalHost::EndBySignal(int sig) {
   Write(EndSequence());
   modes_.Restore();
   attached_ = false;
-  SignalRelay::DieBy(sig);
+  pending_output_.clear();
+  // The program is unwound from the machine call it is in; the process
+  // ends by `sig` once what it holds has been given back.
+  throw HostEnd{sig};
 }
 
 bool TerminalHost::DeliverKeys(Pc& pc) {
