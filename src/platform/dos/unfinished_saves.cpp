@@ -51,11 +51,10 @@ void Forget(int slot) {
 }
 
 void RemoveAll() {
+  // The slots stay taken: each is freed by its own save, so that a slot
+  // never passes to another save while the first still means to forget it.
   for (Slot& slot : Slots()) {
-    int expected = kKept;
-    if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
-    unlinkat(slot.folder_fd, slot.name.data(), 0);
-    slot.state.store(kFree);
+    if (slot.state.load() == kKept) unlinkat(slot.folder_fd, slot.name.data(), 0);
   }
 }
 
