@@ -115,124 +115,143 @@ struct SaveKind {
   std::function<fs::path(const ResidentInstructorFixture&)> saves_to;
 };
 
-std::vector<SaveKind> SaveKinds() {
+SaveKind ModifyWritingTheProgramFile() {
   return {
-      {"MODIFY writing VLU.EXE",
-       [](const ResidentInstructorFixture&, const fs::path& saves_to) {
-         fs::copy_file(BinPath("VLU.EXE"), saves_to / "DATA" / "VLU.EXE");
-         fs::copy_file(BinPath("VLU.EXE"), saves_to / "VLU.EXE");
-       },
-       [](const ResidentInstructorFixture& instructor, const fs::path&) {
-         return instructor.Utility({"MODIFY"});
-       },
-       [](PtyTerminal& t) {
-         ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
-         t.Type("n");
-         ASSERT_TRUE(t.WaitForText("Is this to be permanently locked for TRAINEE use?"));
-         t.Type("y");
-         ASSERT_TRUE(t.WaitForText("Do you want to alter the activation (hot) key settings?"));
-         t.Type("n");
-         ASSERT_TRUE(t.WaitForText("Save VLU.EXE onto current directory of which drive"));
-         t.Type("c");
-         ASSERT_TRUE(t.WaitForText("Press ENTER key to continue."));
-         t.Type("\r");
-       },
-       [](const ResidentInstructorFixture& instructor) { return fs::path(instructor.folder()); }},
-      {"EDIT saving a help file",
-       [](const ResidentInstructorFixture&, const fs::path& saves_to) {
-         WriteFile(saves_to / "ABMAIN.H01", HelpRecord("old text"));
-       },
-       [](const ResidentInstructorFixture& instructor, const fs::path&) {
-         return instructor.Utility({"EDIT"});
-       },
-       [](PtyTerminal& t) {
-         ASSERT_TRUE(t.WaitForText("Vantorel____"));
-         t.Type("\r");  // ends the title screen
-         ASSERT_TRUE(t.WaitForText("PAGE CHOICES", seconds(10)));
-         t.Type("a");
-         ASSERT_TRUE(t.WaitForText("A:ABMAIN.H01"));
-         t.Type("\r");
-         ASSERT_TRUE(t.WaitForText("old text"));
-         t.Type("\x1bx");  // Alt-X
-         ASSERT_TRUE(t.WaitForText("COLOR ATTRIBUTES"));
-         t.Type("y");
-       },
-       [](const ResidentInstructorFixture& instructor) {
-         return fs::path(instructor.folder()) / "DATA";
-       }},
-      {"RAM copying the help files",
-       [](const ResidentInstructorFixture& instructor, const fs::path& saves_to) {
-         const fs::path data = fs::path(instructor.folder()) / "DATA";
-         WriteFile(data / "ABMAIN.H01", HelpRecord("first, new"));
-         WriteFile(data / "ABMAIN.H02", HelpRecord("second, new"));
-         WriteFile(saves_to / "ABMAIN.H01", HelpRecord("first, old"));
-         WriteFile(saves_to / "ABMAIN.H02", HelpRecord("second, old"));
-       },
-       [](const ResidentInstructorFixture& instructor, const fs::path& saves_to) {
-         PtyOptions options = instructor.Utility({"RAM"});
-         options.env.emplace_back("VANTOREL_DRIVE_R", saves_to.string());
-         options.env.emplace_back("VANTOREL_LABEL_R", "RAMDRIVE");
-         return options;
-       },
-       [](PtyTerminal&) {},
-       [](const ResidentInstructorFixture& instructor) {
-         return fs::path(instructor.folder()) / "RAM";
-       }},
-  };
+      "MODIFY writing VLU.EXE",
+      [](const ResidentInstructorFixture&, const fs::path& saves_to) {
+        fs::copy_file(BinPath("VLU.EXE"), saves_to / "DATA" / "VLU.EXE");
+        fs::copy_file(BinPath("VLU.EXE"), saves_to / "VLU.EXE");
+      },
+      [](const ResidentInstructorFixture& instructor, const fs::path&) {
+        return instructor.Utility({"MODIFY"});
+      },
+      [](PtyTerminal& t) {
+        ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
+        t.Type("n");
+        ASSERT_TRUE(t.WaitForText("Is this to be permanently locked for TRAINEE use?"));
+        t.Type("y");
+        ASSERT_TRUE(t.WaitForText("Do you want to alter the activation (hot) key settings?"));
+        t.Type("n");
+        ASSERT_TRUE(t.WaitForText("Save VLU.EXE onto current directory of which drive"));
+        t.Type("c");
+        ASSERT_TRUE(t.WaitForText("Press ENTER key to continue."));
+        t.Type("\r");
+      },
+      [](const ResidentInstructorFixture& instructor) { return fs::path(instructor.folder()); }};
 }
 
-TEST(SaveEnd, EveryEndDuringEachKindOfSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
-  for (const SaveKind& kind : SaveKinds()) {
-    for (const Ending& ending : kEndings) {
-      SCOPED_TRACE(std::string(kind.name) + ", " + ending.name);
-      const ResidentInstructorFixture instructor(kSchema);
-      const fs::path folder = instructor.folder();
-      const fs::path saves_to = kind.saves_to(instructor);
-      fs::create_directories(saves_to);
-      fs::create_directories(folder / "DATA");
-      kind.prepare(instructor, saves_to);
-      std::vector<std::pair<fs::path, std::string>> before;
-      for (const auto& entry : fs::directory_iterator(saves_to)) {
-        if (entry.is_regular_file()) before.emplace_back(entry.path(), ReadFile(entry.path()));
-      }
-      ASSERT_FALSE(before.empty());
+SaveKind EditSavingAHelpFile() {
+  return {"EDIT saving a help file",
+          [](const ResidentInstructorFixture&, const fs::path& saves_to) {
+            WriteFile(saves_to / "ABMAIN.H01", HelpRecord("old text"));
+          },
+          [](const ResidentInstructorFixture& instructor, const fs::path&) {
+            return instructor.Utility({"EDIT"});
+          },
+          [](PtyTerminal& t) {
+            ASSERT_TRUE(t.WaitForText("Vantorel____"));
+            t.Type("\r");  // ends the title screen
+            ASSERT_TRUE(t.WaitForText("PAGE CHOICES", seconds(10)));
+            t.Type("a");
+            ASSERT_TRUE(t.WaitForText("A:ABMAIN.H01"));
+            t.Type("\r");
+            ASSERT_TRUE(t.WaitForText("old text"));
+            t.Type("\x1bx");  // Alt-X
+            ASSERT_TRUE(t.WaitForText("COLOR ATTRIBUTES"));
+            t.Type("y");
+          },
+          [](const ResidentInstructorFixture& instructor) {
+            return fs::path(instructor.folder()) / "DATA";
+          }};
+}
 
-      const fs::path hold = folder / "hold";
-      WriteFile(hold, "");
-      PtyOptions options = kind.options(instructor, saves_to);
-      options.env.emplace_back("VANTOREL_TEST_HOLD_SAVES", hold.string());
-      PtyTerminal t(options);
-      kind.lead_into_save(t);
-      if (::testing::Test::HasFatalFailure()) return;
-      // The save has begun and is held at its first write.
-      ASSERT_TRUE(t.WaitUntil([&] { return !TemporaryFilesIn(saves_to).empty(); }, seconds(20)));
+SaveKind RamCopyingTheHelpFiles() {
+  return {"RAM copying the help files",
+          [](const ResidentInstructorFixture& instructor, const fs::path& saves_to) {
+            const fs::path data = fs::path(instructor.folder()) / "DATA";
+            WriteFile(data / "ABMAIN.H01", HelpRecord("first, new"));
+            WriteFile(data / "ABMAIN.H02", HelpRecord("second, new"));
+            WriteFile(saves_to / "ABMAIN.H01", HelpRecord("first, old"));
+            WriteFile(saves_to / "ABMAIN.H02", HelpRecord("second, old"));
+          },
+          [](const ResidentInstructorFixture& instructor, const fs::path& saves_to) {
+            PtyOptions options = instructor.Utility({"RAM"});
+            options.env.emplace_back("VANTOREL_DRIVE_R", saves_to.string());
+            options.env.emplace_back("VANTOREL_LABEL_R", "RAMDRIVE");
+            return options;
+          },
+          [](PtyTerminal&) {},
+          [](const ResidentInstructorFixture& instructor) {
+            return fs::path(instructor.folder()) / "RAM";
+          }};
+}
 
-      if (ending.hang_up) {
-        t.HangUp();
-      } else {
-        t.Signal(ending.sig);
-      }
-      // The signal has reached the program (its handler ran, or it ended it)
-      // before the save may go on.
-      const auto deadline = std::chrono::steady_clock::now() + seconds(5);
-      while (Pending(t.Pid(), ending.sig) && std::chrono::steady_clock::now() < deadline) {
-        t.Pump(std::chrono::milliseconds(1));
-      }
-      EXPECT_FALSE(Pending(t.Pid(), ending.sig))
-          << ReadFile("/proc/" + std::to_string(t.Pid()) + "/status");
-      fs::remove(hold);
+void EndEveryWayDuring(const SaveKind& kind) {
+  for (const Ending& ending : kEndings) {
+    SCOPED_TRACE(std::string(kind.name) + ", " + ending.name);
+    const ResidentInstructorFixture instructor(kSchema);
+    const fs::path folder = instructor.folder();
+    const fs::path saves_to = kind.saves_to(instructor);
+    fs::create_directories(saves_to);
+    fs::create_directories(folder / "DATA");
+    kind.prepare(instructor, saves_to);
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const auto& entry : fs::directory_iterator(saves_to)) {
+      if (entry.is_regular_file()) before.emplace_back(entry.path(), ReadFile(entry.path()));
+    }
+    ASSERT_FALSE(before.empty());
 
-      const std::optional<int> status = t.WaitExit(seconds(20));
-      ASSERT_TRUE(status.has_value());
-      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == ending.sig) << *status;
-      EXPECT_EQ(TemporaryFilesIn(saves_to), std::vector<std::string>{});
-      // A save that had not reached its close is dropped: each file is the
-      // old one, whole.
-      for (const auto& [path, bytes] : before) {
-        EXPECT_TRUE(ReadFile(path) == bytes) << path;
-      }
+    const fs::path hold = folder / "hold";
+    WriteFile(hold, "");
+    PtyOptions options = kind.options(instructor, saves_to);
+    options.env.emplace_back("VANTOREL_TEST_HOLD_SAVES", hold.string());
+    PtyTerminal t(options);
+    kind.lead_into_save(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    // The save has begun and is held at its first write.
+    ASSERT_TRUE(t.WaitUntil([&] { return !TemporaryFilesIn(saves_to).empty(); }, seconds(20)));
+
+    if (ending.hang_up) {
+      t.HangUp();
+    } else {
+      t.Signal(ending.sig);
+    }
+    // The signal has reached the program (its handler ran, or it ended it)
+    // before the save may go on.
+    // (A signal that ends the program at once is raised again by its
+    // handler, and pending for a moment once more: only the first delivery
+    // counts.)
+    const auto deadline = std::chrono::steady_clock::now() + seconds(5);
+    bool delivered = false;
+    while (!delivered && std::chrono::steady_clock::now() < deadline) {
+      delivered = !Pending(t.Pid(), ending.sig);
+      if (!delivered) t.Pump(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(delivered);
+    fs::remove(hold);
+
+    const std::optional<int> status = t.WaitExit(seconds(20));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == ending.sig) << *status;
+    EXPECT_EQ(TemporaryFilesIn(saves_to), std::vector<std::string>{});
+    // A save that had not reached its close is dropped: each file is the
+    // old one, whole.
+    for (const auto& [path, bytes] : before) {
+      EXPECT_TRUE(ReadFile(path) == bytes) << path;
     }
   }
+}
+
+TEST(SaveEnd, EveryEndWhileModifyWritesAProgramFileLeavesItWholeAndNoTemporaryFile) {
+  EndEveryWayDuring(ModifyWritingTheProgramFile());
+}
+
+TEST(SaveEnd, EveryEndWhileAHelpFileIsSavedLeavesItWholeAndNoTemporaryFile) {
+  EndEveryWayDuring(EditSavingAHelpFile());
+}
+
+TEST(SaveEnd, EveryEndDuringTheRamCopyLeavesTheCopiesWholeAndNoTemporaryFile) {
+  EndEveryWayDuring(RamCopyingTheHelpFiles());
 }
 
 }  // namespace
