@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e_paths.hpp"
@@ -186,73 +188,82 @@ SaveKind RamCopyingTheHelpFiles() {
           }};
 }
 
-void EndEveryWayDuring(const SaveKind& kind) {
-  for (const Ending& ending : kEndings) {
-    SCOPED_TRACE(std::string(kind.name) + ", " + ending.name);
-    const ResidentInstructorFixture instructor(kSchema);
-    const fs::path folder = instructor.folder();
-    const fs::path saves_to = kind.saves_to(instructor);
-    fs::create_directories(saves_to);
-    fs::create_directories(folder / "DATA");
-    kind.prepare(instructor, saves_to);
-    std::vector<std::pair<fs::path, std::string>> before;
-    for (const auto& entry : fs::directory_iterator(saves_to)) {
-      if (entry.is_regular_file()) before.emplace_back(entry.path(), ReadFile(entry.path()));
-    }
-    ASSERT_FALSE(before.empty());
+void EndDuring(const SaveKind& kind, const Ending& ending) {
+  const ResidentInstructorFixture instructor(kSchema);
+  const fs::path folder = instructor.folder();
+  const fs::path saves_to = kind.saves_to(instructor);
+  fs::create_directories(saves_to);
+  fs::create_directories(folder / "DATA");
+  kind.prepare(instructor, saves_to);
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const auto& entry : fs::directory_iterator(saves_to)) {
+    if (entry.is_regular_file()) before.emplace_back(entry.path(), ReadFile(entry.path()));
+  }
+  ASSERT_FALSE(before.empty());
 
-    const fs::path hold = folder / "hold";
-    WriteFile(hold, "");
-    PtyOptions options = kind.options(instructor, saves_to);
-    options.env.emplace_back("VANTOREL_TEST_HOLD_SAVES", hold.string());
-    PtyTerminal t(options);
-    kind.lead_into_save(t);
-    if (::testing::Test::HasFatalFailure()) return;
-    // The save has begun and is held at its first write.
-    ASSERT_TRUE(t.WaitUntil([&] { return !TemporaryFilesIn(saves_to).empty(); }, seconds(20)));
+  const fs::path hold = folder / "hold";
+  WriteFile(hold, "");
+  PtyOptions options = kind.options(instructor, saves_to);
+  options.env.emplace_back("VANTOREL_TEST_HOLD_SAVES", hold.string());
+  PtyTerminal t(options);
+  kind.lead_into_save(t);
+  if (::testing::Test::HasFatalFailure()) return;
+  // The save has begun and is held at its first write.
+  ASSERT_TRUE(t.WaitUntil([&] { return !TemporaryFilesIn(saves_to).empty(); }, seconds(20)));
 
-    if (ending.hang_up) {
-      t.HangUp();
-    } else {
-      t.Signal(ending.sig);
-    }
-    // The signal has reached the program (its handler ran, or it ended it)
-    // before the save may go on.
-    // (A signal that ends the program at once is raised again by its
-    // handler, and pending for a moment once more: only the first delivery
-    // counts.)
-    const auto deadline = std::chrono::steady_clock::now() + seconds(5);
-    bool delivered = false;
-    while (!delivered && std::chrono::steady_clock::now() < deadline) {
-      delivered = !Pending(t.Pid(), ending.sig);
-      if (!delivered) t.Pump(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(delivered);
-    fs::remove(hold);
+  if (ending.hang_up) {
+    t.HangUp();
+  } else {
+    t.Signal(ending.sig);
+  }
+  // The signal has reached the program (its handler ran, or it ended it)
+  // before the save may go on.
+  // (A signal that ends the program at once is raised again by its
+  // handler, and pending for a moment once more: only the first delivery
+  // counts.)
+  const auto deadline = std::chrono::steady_clock::now() + seconds(5);
+  bool delivered = false;
+  while (!delivered && std::chrono::steady_clock::now() < deadline) {
+    delivered = !Pending(t.Pid(), ending.sig);
+    if (!delivered) t.Pump(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(delivered);
+  fs::remove(hold);
 
-    const std::optional<int> status = t.WaitExit(seconds(20));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == ending.sig) << *status;
-    EXPECT_EQ(TemporaryFilesIn(saves_to), std::vector<std::string>{});
-    // A save that had not reached its close is dropped: each file is the
-    // old one, whole.
-    for (const auto& [path, bytes] : before) {
-      EXPECT_TRUE(ReadFile(path) == bytes) << path;
-    }
+  const std::optional<int> status = t.WaitExit(seconds(20));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == ending.sig) << *status;
+  EXPECT_EQ(TemporaryFilesIn(saves_to), std::vector<std::string>{});
+  // A save that had not reached its close is dropped: each file is the
+  // old one, whole.
+  for (const auto& [path, bytes] : before) {
+    EXPECT_TRUE(ReadFile(path) == bytes) << path;
   }
 }
 
-TEST(SaveEnd, EveryEndWhileModifyWritesAProgramFileLeavesItWholeAndNoTemporaryFile) {
-  EndEveryWayDuring(ModifyWritingTheProgramFile());
+const SaveKind kKinds[] = {ModifyWritingTheProgramFile(), EditSavingAHelpFile(),
+                           RamCopyingTheHelpFiles()};
+
+// (kind of save, way of ending), by index into kKinds and kEndings.
+class SaveEnd : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
+
+TEST_P(SaveEnd, LeavesTheOldFileWholeAndNoTemporaryFile) {
+  EndDuring(kKinds[std::get<0>(GetParam())], kEndings[std::get<1>(GetParam())]);
 }
 
-TEST(SaveEnd, EveryEndWhileAHelpFileIsSavedLeavesItWholeAndNoTemporaryFile) {
-  EndEveryWayDuring(EditSavingAHelpFile());
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+  std::string name = std::string(kKinds[std::get<0>(info.param)].name) + " " +
+                     kEndings[std::get<1>(info.param)].name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
-TEST(SaveEnd, EveryEndDuringTheRamCopyLeavesTheCopiesWholeAndNoTemporaryFile) {
-  EndEveryWayDuring(RamCopyingTheHelpFiles());
-}
+INSTANTIATE_TEST_SUITE_P(EveryKindOfSaveAndEveryEnd, SaveEnd,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kKinds)),
+                                            ::testing::Range<size_t>(0, std::size(kEndings))),
+                         CaseName);
 
 }  // namespace
 }  // namespace vlu_test
