@@ -437,5 +437,43 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
   EXPECT_TRUE(third.WaitExit(seconds(20)));
 }
 
+// The shell left its cursor in the middle of a line, and a key typed before
+// the program took the terminal was echoed there: the lines MODIFY leaves
+// behind still start at the beginning of a line of their own, with neither
+// in front of them.
+TEST(ModifyCommandInTerminal, TheLinesLeftBehindStartALineOfTheirOwn) {
+  ResidentInstructorFixture instructor(kSchema);
+  const std::string go = instructor.folder() + "/go";
+  PtyOptions options = instructor.Utility({"MODIFY"});
+  // The shell prints without ending its line, and starts the program only
+  // once the typed key has been echoed.
+  options.argv = {"/bin/sh", "-c",
+                  "printf 'mid-line'; until [ -e \"$1\" ]; do sleep 0.01; done; exec \"$0\" MODIFY",
+                  BinPath("VLU.EXE"), go};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitForText("mid-line"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("mid-line^["));
+  std::ofstream(go) << "";
+  // The typed Esc cancels MODIFY at its first question, or else Esc does.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.AltScreen(); }));
+  if (!t.WaitExit(std::chrono::seconds(3))) {
+    t.Type("\x1b");
+    ASSERT_TRUE(t.WaitExit().has_value());
+  }
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(100)));
+  ASSERT_FALSE(t.AltScreen());
+  EXPECT_EQ(t.RowText(0), "mid-line^[");
+  int first_line = -1;
+  for (int row = 0; row < 25 && first_line < 0; ++row) {
+    if (t.RowText(row).find("Vantorel Training and Help Utility") != std::string::npos) {
+      first_line = row;
+    }
+  }
+  ASSERT_EQ(first_line, 1) << t.RowText(0);
+  EXPECT_EQ(t.RowText(first_line).find("Vantorel Training and Help Utility"), 0u)
+      << t.RowText(first_line);
+}
+
 }  // namespace
 }  // namespace vlu_test

@@ -3,6 +3,7 @@
 // with its result box over the kept DOS screen and no title screen, the
 // transfer error, and the end with exit code 0 on every way.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <map>
 #include <optional>
@@ -251,6 +252,31 @@ TEST(RamFlow, AFullRamDriveEndsWithTheTransferErrorAndKeepsTheFilesCopiedBefore)
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.windows_left, 0);
   EXPECT_EQ(r.pc.Shot().cells, r.dos_screen.cells);
+}
+
+// A signal from outside while the second file is being copied: the run
+// unwinds out of the copy, and before it returns (the front-end then ends
+// the process at once) the copy under way is dropped. The file copied
+// before stays whole; nothing half-written, no temporary file, is left.
+TEST(RamFlow, AnEndFromOutsideInTheMiddleOfACopyLeavesOnlyWholeFiles) {
+  RamRun r;
+  vpc::Pc& pc = r.pc.pc();
+  int creates = 0;
+  const vpc::InterruptHandler dos = pc.interrupts().Get(0x21);
+  pc.interrupts().Set(0x21, [&](vpc::Registers& regs) {
+    const bool create = regs.ah() == 0x3C;
+    dos(regs);
+    if (create && !regs.carry() && ++creates == 2) r.pc.clock().EndAtNextPoll(SIGTERM);
+  });
+  CommandTable commands;
+  commands["RAM"] = MakeCommand<RamStorage>();
+  Utility utility(r.pc.runtime(), std::move(commands));
+  const vpc::ProgramEnd end = r.pc.runtime().Run([&] { utility.Main({"ram"}); });
+
+  EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_EQ(creates, 2);
+  EXPECT_EQ(r.RamNames(), std::vector<std::string>{"ABMAIN.H01"});
+  EXPECT_EQ(vpc::testing::ReadHostFile(r.ram / "ABMAIN.H01"), HelpBytes("ABMAIN.H01"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal input decoder on any bytes, as a terminal or anything that
 // writes to it could send them. The first byte picks the terminal's key
-// description, the rest is the input. The decoder promises the same events
+// description, and with bit 7 set a cursor report is awaited (as at
+// start-up); the rest is the input. The decoder promises the same events
 // however reads split the bytes, so the input is decoded in one read, a
 // byte at a time and in chunks drawn from the input's own hash; all three
 // must agree, after Flush nothing may be held back, and after the paste's
@@ -49,9 +50,11 @@ const std::vector<KeySequences>& Descriptions() {
   return descriptions;
 }
 
-std::vector<InputEvent> DecodeInReads(const KeySequences& keys, std::string_view input,
+std::vector<InputEvent> DecodeInReads(const KeySequences& keys, bool cursor_report,
+                                      std::string_view input,
                                       const std::vector<size_t>& read_sizes) {
   InputDecoder decoder(keys);
+  if (cursor_report) decoder.ExpectCursorReport();
   std::vector<InputEvent> events;
   size_t at = 0;
   for (size_t n : read_sizes) {
@@ -92,14 +95,15 @@ std::vector<size_t> ChunksFrom(uint64_t seed, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const KeySequences& keys = Descriptions()[data[0] % Descriptions().size()];
+  const bool report = (data[0] & 0x80) != 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  const std::vector<InputEvent> whole = DecodeInReads(keys, input, {input.size()});
+  const std::vector<InputEvent> whole = DecodeInReads(keys, report, input, {input.size()});
   const std::vector<InputEvent> bytewise =
-      DecodeInReads(keys, input, std::vector<size_t>(input.size(), 1));
+      DecodeInReads(keys, report, input, std::vector<size_t>(input.size(), 1));
   Require(bytewise == whole, "a byte at a time gives the events of one read");
   const std::vector<InputEvent> chunked =
-      DecodeInReads(keys, input, ChunksFrom(Fnv1a(input), input.size()));
+      DecodeInReads(keys, report, input, ChunksFrom(Fnv1a(input), input.size()));
   Require(chunked == whole, "reads of any size give the events of one read");
   return 0;
 }

@@ -265,6 +265,24 @@ TEST(InputDecoder, CommonKeysWithoutADescription) {
   ExpectTable({}, kCommonKeys);
 }
 
+// The cursor's position asked for at start: the first CSI row ; column R is
+// its report, even on row 1, where it reads like F3 with modifiers; one
+// after it is the key again.
+TEST(InputDecoder, ACursorReportAskedForIsAReplyAndNotF3) {
+  InputDecoder asked({});
+  asked.ExpectCursorReport();
+  const std::vector<InputEvent> events = asked.Feed("a\x1b[1;5R\x1b[1;5R");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(std::get<TerminalKey>(events[0]), Key("a"));
+  EXPECT_EQ(std::get<TerminalReply>(events[1]),
+            (TerminalReply{TerminalReply::Kind::kCursorPosition, 5}));
+  EXPECT_EQ(std::get<TerminalKey>(events[2]), Key("Ctrl-F3"));
+  InputDecoder not_asked({});
+  const std::vector<InputEvent> key = not_asked.Feed("\x1b[1;5R");
+  ASSERT_EQ(key.size(), 1u);
+  EXPECT_EQ(std::get<TerminalKey>(key[0]), Key("Ctrl-F3"));
+}
+
 TEST(InputDecoder, BackspaceIsWhatTheDescriptionSays) {
   ExpectTable(XtermKeys(),
               {{"\x7f\x08\x1b\x08", {Key("Backspace"), Key("Ctrl-H"), Key("Alt-Ctrl-H")}}});

@@ -40,6 +40,9 @@ class Dos {
   // only at character input and output. Off at boot, as CONFIG.SYS leaves it.
   bool break_checking() const { return break_checking_; }
 
+  // Gives back every open handle; a save not yet closed is dropped.
+  void CloseAllFiles() { files_.DropAll(); }
+
   // Replaces the drives (before the program runs: open files are dropped).
   void ConfigureDrives(const DriveSettings& settings);
   DriveTable& drives() { return drives_; }
@@ -56,6 +59,7 @@ class Dos {
     faults_.FailNext(op, pattern, error);
   }
   void FillDriveAfter(char drive, uint32_t bytes);
+  void HoldSavesWhile(std::string host_path) { faults_.HoldSavesWhile(std::move(host_path)); }
   void ClearFaults() { faults_.Clear(); }
 
   FarPtr dta() const { return dta_; }

@@ -1,5 +1,8 @@
 #include "platform/dos/dos_faults.hpp"
 
+#include <time.h>
+#include <unistd.h>
+
 #include "platform/dos/dos_names.hpp"
 
 namespace vpc {
@@ -44,9 +47,19 @@ void DosFaults::UseRoom(int drive, uint32_t bytes) {
   if (room) *room = bytes >= *room ? 0 : *room - bytes;
 }
 
+void DosFaults::WaitWhileHeld() const {
+  if (hold_path_.empty()) return;
+  constexpr int kMaxWaits = 30'000;  // of 2 ms each
+  const timespec pause{0, 2'000'000};
+  for (int i = 0; i < kMaxWaits && access(hold_path_.c_str(), F_OK) == 0; ++i) {
+    nanosleep(&pause, nullptr);
+  }
+}
+
 void DosFaults::Clear() {
   faults_.clear();
   room_.fill(std::nullopt);
+  hold_path_.clear();
 }
 
 }  // namespace vpc

@@ -34,6 +34,12 @@ class DosFaults {
   std::optional<uint32_t> Room(int drive) const { return room_[static_cast<size_t>(drive)]; }
   void UseRoom(int drive, uint32_t bytes);
 
+  // While the host file `host_path` exists, every write of a save waits
+  // before it writes (for at most a minute), so that a test can hold a
+  // program inside a save and do something meanwhile; empty: no hold.
+  void HoldSavesWhile(std::string host_path) { hold_path_ = std::move(host_path); }
+  void WaitWhileHeld() const;
+
   void Clear();
 
  private:
@@ -44,6 +50,7 @@ class DosFaults {
   };
   std::vector<Fault> faults_;
   std::array<std::optional<uint32_t>, 26> room_{};
+  std::string hold_path_;
 };
 
 }  // namespace vpc

@@ -11,6 +11,7 @@
 #include "platform/dos/dos_entries.hpp"
 #include "platform/dos/dos_errors.hpp"
 #include "platform/dos/dos_names.hpp"
+#include "platform/dos/unfinished_saves.hpp"
 
 namespace vpc {
 namespace {
@@ -83,6 +84,7 @@ void DosFiles::DropAll() {
     if (!slot) continue;
     slot->fd.Reset();
     if (!slot->temp.empty()) unlinkat(slot->folder.get(), slot->temp.c_str(), 0);
+    unfinished_saves::Forget(slot->unfinished_slot);
     slot.reset();
   }
   holds_.ReleaseAll();
@@ -193,6 +195,7 @@ uint16_t DosFiles::Create(const ResolvedPath& path, uint16_t attributes, uint16_
   file.folder = std::move(folder);
   file.target = target;
   file.temp = temp;
+  file.unfinished_slot = unfinished_saves::Remember(file.folder.get(), temp);
   file.replaced_mode = replaced_mode;
   file.replaces_hold = held;
   file.read_only_at_close = (attributes & dos_attr::kReadOnly) != 0;
@@ -226,6 +229,7 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   if (fault != 0 || file.incomplete) {
     file.fd.Reset();
     unlinkat(file.folder.get(), file.temp.c_str(), 0);
+    unfinished_saves::Forget(file.unfinished_slot);
     return fault;
   }
   // The file there now keeps its bits. Where the entry is a link, the file
@@ -261,9 +265,11 @@ uint16_t DosFiles::Finish(OpenFile& file, uint16_t fault) {
   if (!synced || !still_held ||
       renameat(file.folder.get(), file.temp.c_str(), file.folder.get(), file.target.c_str()) != 0) {
     unlinkat(file.folder.get(), file.temp.c_str(), 0);
+    unfinished_saves::Forget(file.unfinished_slot);
     return dos_error::kAccessDenied;
   }
   if (file.replaces_hold) holds_.Replaced(*file.replaces_hold, std::move(successor));
+  unfinished_saves::Forget(file.unfinished_slot);
   return 0;
 }
 
@@ -303,6 +309,7 @@ uint16_t DosFiles::Write(uint16_t handle, std::span<const uint8_t> from, uint16_
     file->incomplete = true;
     return dos_error::kAccessDenied;
   }
+  if (!file->temp.empty()) faults_.WaitWhileHeld();
   file->written = true;
   file->stamp.reset();  // a write cancels a stamp set before it
   size_t wanted = from.size();

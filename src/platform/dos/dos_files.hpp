@@ -103,6 +103,7 @@ class DosFiles {
     std::string dos_name;   // an open file: the entry's DOS name
     std::optional<uint16_t> replaces_hold;  // a save into a held entry: its hold
     std::string temp;                       // a save: the host name of the file written meanwhile
+    int unfinished_slot = -1;               // a save: where a crash handler finds `temp`
     std::optional<mode_t> replaced_mode;    // a save: the bits of the file it replaces
     bool read_only_at_close = false;
     bool written = false;

@@ -10,7 +10,15 @@ void VirtualClock::Feed(KeyScript script) {
   for (auto& input : script.inputs()) script_.push_back(std::move(input));
 }
 
+void VirtualClock::Poll(Pc&) {
+  if (end_signal_ == 0) return;
+  const int signal = end_signal_;
+  end_signal_ = 0;
+  throw HostEnd{signal};
+}
+
 void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
+  Poll(pc);
   if (!script_.empty()) {
     const int64_t due = std::max(now_, last_input_ + script_.front().delay_micros);
     if (due <= deadline_micros) {

@@ -28,7 +28,7 @@ class VirtualClock : public Host {
 
   int64_t NowMicros() override { return now_; }
   uint32_t TicksAtStart() override { return ticks_at_start_; }
-  void Poll(Pc&) override {}
+  void Poll(Pc&) override;
   void Sleep(Pc& pc, int64_t deadline_micros) override;
 
   void Feed(KeyScript script);
@@ -39,6 +39,9 @@ class VirtualClock : public Host {
   void Advance(int64_t micros) { now_ += micros; }
   // Called just before each scripted input is delivered, while the program waits for it.
   void SetBeforeInput(std::function<void(Pc&)> listener) { before_input_ = std::move(listener); }
+  // The world outside ends the program by `signal` at the machine's next
+  // service point (HostEnd is thrown out of it), as a signal does in a terminal.
+  void EndAtNextPoll(int signal) { end_signal_ = signal; }
 
  private:
   uint32_t ticks_at_start_;
@@ -47,6 +50,7 @@ class VirtualClock : public Host {
   int64_t idle_limit_ = 600'000'000;  // ten minutes
   std::deque<ScriptedInput> script_;
   std::function<void(Pc&)> before_input_;
+  int end_signal_ = 0;
 };
 
 }  // namespace vpc

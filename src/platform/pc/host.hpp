@@ -6,6 +6,14 @@ namespace vpc {
 
 class Pc;
 
+// Thrown out of Poll or Sleep when the world outside ends the program (a
+// signal that ends it, the terminal gone). It unwinds the program like its
+// own end does, so that whatever it holds is given back on the way, and
+// tells the front-end how the process is then to end.
+struct HostEnd {
+  int signal = 0;
+};
+
 // The world outside the virtual PC, as a front-end supplies it: a clock and
 // the input that arrives from the user. The machine asks it for the time at
 // each service point, lets it deliver pending input without blocking, and

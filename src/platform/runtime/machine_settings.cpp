@@ -144,6 +144,9 @@ base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLook
     }
     settings.key_release_ms = *ms;
   }
+  if (const char* hold = lookup("VANTOREL_TEST_HOLD_SAVES"); Set(hold)) {
+    settings.hold_saves_while = hold;
+  }
   return settings;
 }
 

@@ -20,6 +20,7 @@ struct MachineSettings {
   // How long the terminal front-end waits for a key's first repeat before
   // it takes the key as let go; unset, its own wait.
   std::optional<uint32_t> key_release_ms;
+  std::string hold_saves_while;  // tests only: see DosFaults::HoldSavesWhile
 };
 
 // The range of VANTOREL_KEY_RELEASE_MS.
@@ -37,6 +38,9 @@ inline constexpr uint32_t kLongestKeyReleaseMs = 10'000;
 //   VANTOREL_KEY_RELEASE_MS   where the terminal reports no key releases: how
 //                             long a key may wait for its first repeat before
 //                             it counts as let go, 100 to 10000 (default 800)
+//   VANTOREL_TEST_HOLD_SAVES  for tests only: a host file; while it exists,
+//                             every write of a save waits, which holds the
+//                             program inside the save
 // A refusal is the sentence that says why, as the user is shown it.
 using SettingLookup = std::function<const char*(const char*)>;
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);

@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.hpp"
 
+#include "platform/pc/host.hpp"
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
@@ -17,6 +18,20 @@ Runtime::Runtime(Pc& pc)
 
 void Runtime::Exit(int code) {
   throw ProgramExit{code};
+}
+
+ProgramEnd Runtime::Run(const std::function<void()>& program) {
+  ProgramEnd end;
+  try {
+    program();
+  } catch (const ProgramExit& exit) {
+    end.code = exit.code;
+  } catch (const HostEnd& host_end) {
+    end.signal = host_end.signal;
+  }
+  RunExitChain();
+  dos_.CloseAllFiles();
+  return end;
 }
 
 void Runtime::RunExitChain() {

@@ -17,6 +17,13 @@ struct ProgramExit {
   int code = 0;
 };
 
+// How a program run by Runtime::Run ended: its exit code, or the signal
+// that ended it from outside (0 when none did).
+struct ProgramEnd {
+  int code = 0;
+  int signal = 0;
+};
+
 // The software on the virtual PC that a program runs on: DOS with its
 // interrupt 21h services, and the language run-time's heap, console,
 // untyped files and exit chain. It lives as long as the PC it is built on.
@@ -41,6 +48,11 @@ class Runtime {
   [[noreturn]] void Exit(int code);
   // Runs the exit chain until it is empty.
   void RunExitChain();
+  // Runs `program` to its end, whichever way it comes (its own Exit or the
+  // host's end), then the exit chain, and gives back every file it still
+  // holds open: a save it had not closed is dropped, so no temporary file
+  // outlives the run.
+  ProgramEnd Run(const std::function<void()>& program);
 
  private:
   Pc& pc_;

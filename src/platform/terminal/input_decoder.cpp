@@ -264,9 +264,13 @@ void InputDecoder::Interpret(const ControlSequence& seq, Events& out) {
     default:
       break;
   }
+  if (expect_cursor_report_ && seq.final == 'R' && seq.fields.size() == 2) {
+    expect_cursor_report_ = false;
+    out.emplace_back(TerminalReply{TerminalReply::Kind::kCursorPosition, seq.Field(1, 0, 1)});
+    return;
+  }
   // CSI X or CSI 1 ; m X. Other first numbers are no key: CSI row ; column R
-  // is a cursor position report. (Row 1 is taken as F3: the front-end asks
-  // for no cursor positions.)
+  // is a cursor position report nobody waits for. (Row 1 is taken as F3.)
   const int first = seq.Field(0, 0, 1);
   if (first != 1) return;
   InterpretLegacyKey(seq, StrokeForCursorFinal(seq.final), {seq.final, 0}, out);

@@ -24,6 +24,7 @@ struct TerminalReply {
                         // flags
     kSyncOutputMode,    // CSI ? 2026 ; Ps $ y : value = Ps (1 or 2 = supported, 0 or 4 = not)
     kDeviceAttributes,  // CSI ? ... c : value = the first parameter; it ends the start-up answers
+    kCursorPosition,    // CSI row ; column R, when one was asked for: value = the column, from 1
   };
   Kind kind;
   int value = 0;
@@ -60,6 +61,9 @@ class InputDecoder {
   // without it the keys after a lost end marker would be pasted text for
   // good.
   std::vector<InputEvent> PasteQuiet();
+  // The cursor's position has been asked for: the next CSI row ; column R
+  // is its report, not a function key with modifiers (CSI 1 ; m R is F3).
+  void ExpectCursorReport() { expect_cursor_report_ = true; }
 
  private:
   using Events = std::vector<InputEvent>;
@@ -103,6 +107,7 @@ class InputDecoder {
   bool ctrl_h_is_backspace_ = false;
   std::string pending_;
   bool in_paste_ = false;
+  bool expect_cursor_report_ = false;
   std::map<ReportedKeyId, TerminalKey> reported_down_;
 };
 

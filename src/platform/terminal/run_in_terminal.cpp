@@ -7,6 +7,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/machine_settings.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/terminal/signal_relay.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
 namespace vpc::term {
@@ -30,17 +31,18 @@ int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>&
   Runtime runtime(pc);
   runtime.dos().ConfigureDrives(settings->drives);
   runtime.host_memory().SetLimit(settings->host_memory_limit);
+  runtime.dos().HoldSavesWhile(settings->hold_saves_while);
   runtime.dos().SetProgramFile(base::OwnProgramPath());
-  terminal->Attach(pc);
-  int code = 0;
-  try {
+  // A signal that ends the program, or the terminal gone, unwinds it (see
+  // HostEnd) out of whatever machine call it was in, during the start-up
+  // queries as well: its files are given back before the process ends.
+  const ProgramEnd end = runtime.Run([&] {
+    terminal->Attach(pc);
     program(runtime);
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-  }
-  runtime.RunExitChain();
+  });
+  if (end.signal != 0) SignalRelay::DieBy(end.signal);
   terminal->Finish(pc);
-  return code;
+  return end.code;
 }
 
 }  // namespace vpc::term

@@ -15,7 +15,9 @@ namespace vpc::term {
 // Otherwise the program runs on the run-time until it ends through
 // Runtime::Exit; the exit chain then runs, the terminal is given back with
 // what the program left on the screen, and the answer is the program's exit
-// code.
+// code. A signal that ends the program (or the terminal gone) unwinds it
+// the same way, its open files given back, and then ends the process with
+// that signal.
 int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program);
 
 }  // namespace vpc::term

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/unfinished_saves.hpp"
+
 namespace vpc::term {
 namespace {
 
@@ -90,6 +92,9 @@ void OnRelayed(int sig) {
 }
 
 void OnCrash(int sig) {
+  // The program cannot unwind from here: the saves it had under way are
+  // dropped at once, and the old files stay as they were.
+  vpc::unfinished_saves::RemoveAll();
   HandlerState& s = Shared();
   if (s.crash_armed.exchange(false)) {
     WriteAll(s.tty_fd, s.restore.data(), s.restore_length);

@@ -15,10 +15,10 @@ namespace vpc::term {
 // and SIGCONT (resumed), and the other requests to end from outside (the
 // user signals, the timers, the real-time signals and the like). A crash
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and SIGQUIT, SIGTRAP, SIGSYS,
-// SIGXCPU, SIGXFSZ, SIGPIPE) cannot wait for the loop: its handler writes
-// the bytes that put the terminal back, restores the modes and lets the
-// signal take its course. So every signal that ends the process by default
-// gives the terminal back first and still ends it with its own status.
+// SIGXCPU, SIGXFSZ, SIGPIPE) cannot wait for the loop: its handler removes
+// the temporary files of the saves under way, writes the bytes that put the
+// terminal back, restores the modes and lets the signal take its course. So every signal that ends
+// the process by default gives the terminal back first and still ends it with its own status.
 class SignalRelay {
  public:
   SignalRelay();

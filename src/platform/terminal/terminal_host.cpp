@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "platform/pc/host.hpp"
 #include "platform/pc/pc.hpp"
 
 namespace vpc::term {
@@ -111,6 +112,13 @@ std::string TerminalHost::EndSequence() const {
 void TerminalHost::Attach(Pc& pc) {
   modes_.EnterRaw();
   attached_ = true;
+  // Where the cursor stands in the shell's screen is asked before the
+  // alternate screen hides it; the answer comes before those to the other
+  // queries, which are waited for.
+  if (!terminfo_modes_.request_attributes.empty() && !terminfo_modes_.request_cursor.empty()) {
+    decoder_.ExpectCursorReport();
+    Write(terminfo_modes_.request_cursor);
+  }
   Write(StartSequence());
   QueryTerminal();
   if (kitty_keyboard_) {
@@ -150,7 +158,12 @@ void TerminalHost::Finish(Pc& pc) {
   Draw(pc);  // drawn_ is now the last screen
   signals_.DisarmCrashRestore();
   Write(EndSequence());
-  Write(renderer_.Epilogue(drawn_));
+  // The lines left behind start a line of their own, even where the shell
+  // left the cursor in the middle of one, or a key typed before the program
+  // took the terminal was echoed there.
+  std::string epilogue = renderer_.Epilogue(drawn_);
+  if (!epilogue.empty() && start_column_ > 1) epilogue.insert(0, "\r\n");
+  Write(epilogue);
   modes_.Restore();
   attached_ = false;
   pc.speaker().SetListener(nullptr);
@@ -243,6 +256,9 @@ void TerminalHost::HandleEvents(const std::vector<InputEvent>& events) {
         case TerminalReply::Kind::kDeviceAttributes:
           attributes_reply_ = true;
           break;
+        case TerminalReply::Kind::kCursorPosition:
+          start_column_ = reply->value;
+          break;
       }
       continue;
     }
@@ -307,7 +323,10 @@ void TerminalHost::EndBySignal(int sig) {
   Write(EndSequence());
   modes_.Restore();
   attached_ = false;
-  SignalRelay::DieBy(sig);
+  pending_output_.clear();
+  // The program is unwound from the machine call it is in; the process
+  // ends by `sig` once what it holds has been given back.
+  throw HostEnd{sig};
 }
 
 bool TerminalHost::DeliverKeys(Pc& pc) {

@@ -88,6 +88,8 @@ class TerminalHost : public RealClock {
   bool kitty_reply_ = false;
   bool sync_reply_ = false;
   bool attributes_reply_ = false;
+  // Where the terminal's cursor stood in the shell's screen at start.
+  int start_column_ = 1;
   int64_t now_for_keys_ = 0;
   bool attached_ = false;
 };

@@ -126,6 +126,7 @@ TerminfoModes LoadTerminfoModes() {
   m.bracketed_paste_off = Str("BD");
   m.bell = Str("bel");
   m.request_attributes = Str("u9");
+  m.request_cursor = Str("u7");
   return m;
 }
 

@@ -31,6 +31,7 @@ struct TerminfoModes {
   std::string bracketed_paste_off;  // BD
   std::string bell;                 // bel
   std::string request_attributes;   // u9: primary device attributes
+  std::string request_cursor;       // u7: the cursor's position
 };
 TerminfoModes LoadTerminfoModes();
 
