@@ -25,13 +25,6 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
-bool Shows(const PtyTerminal& t, std::string_view text) {
-  for (int row = 0; row < 25; ++row) {
-    if (Contains(t.RowText(row), text)) return true;
-  }
-  return false;
-}
-
 TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSaved) {
   const ResidentInstructorFixture instructor;
   // The schema's disk directory, DATA\, in the utility's working directory.
@@ -62,7 +55,7 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   t.Type("y");
   // Saved, and the field menu of the same page is back.
   ASSERT_TRUE(t.WaitUntil([&] { return std::filesystem::exists(help_file); }));
-  EXPECT_TRUE(t.WaitUntil([&] { return !Shows(t, "COLOR ATTRIBUTES"); }));
+  EXPECT_TRUE(t.WaitUntil([&] { return !t.ShowsText("COLOR ATTRIBUTES"); }));
   EXPECT_TRUE(t.WaitForText("A:ABMAIN.H01"));
   EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: enabled"));
   // The record on disk: sound, the typed line, the editor's window size.

@@ -23,13 +23,6 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
-bool Shows(const PtyTerminal& t, std::string_view text) {
-  for (int row = 0; row < 25; ++row) {
-    if (Contains(t.RowText(row), text)) return true;
-  }
-  return false;
-}
-
 // The utility in its help text editor on a new help file of the first
 // field, with the Instructor disabled for it.
 void OpenTheEditor(PtyTerminal& t) {
@@ -109,7 +102,7 @@ TEST(EditorEnd, TheInstructorStaysDisabledWhileAnotherUtilityStillEdits) {
   second.Type("\x1bx");  // Alt-X ends the editing, the colours are kept
   ASSERT_TRUE(second.WaitForText("COLOR ATTRIBUTES"));
   second.Type("y");
-  ASSERT_TRUE(second.WaitUntil([&] { return !Shows(second, "COLOR ATTRIBUTES"); }));
+  ASSERT_TRUE(second.WaitUntil([&] { return !second.ShowsText("COLOR ATTRIBUTES"); }));
   EXPECT_EQ(WaitForState(instructor, "enabled", 3s), "Instructor resident: enabled, unlocked");
 }
 

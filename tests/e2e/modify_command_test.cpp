@@ -68,6 +68,24 @@ constexpr std::string_view kSchema =
     "page 1 MAIN\n"
     "field 1 5 20\n";
 
+// From the colour question on: no colours, the lock, no hot keys, and both
+// program files saved on drive C:.
+void LockAndSaveBothOnDriveC(PtyTerminal& t) {
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForText("Is this to be permanently locked for TRAINEE use?"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Do you want to alter the activation (hot) key settings?"));
+  t.Type("n");
+  for (const char* program : {"VLU.EXE", "VLI.EXE"}) {
+    ASSERT_TRUE(t.WaitForText(
+        std::string("Save ") + program + " onto current directory of which drive, A/B/C/D/E ?",
+        std::chrono::seconds(20)));
+    t.Type("c");
+    ASSERT_TRUE(t.WaitForText("Prepare disk drive for file.  Press ENTER key to continue."));
+    t.Type("\r");
+  }
+}
+
 TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTerminal) {
   ResidentInstructorFixture instructor(kSchema);
   const std::string folder = instructor.folder();
@@ -81,20 +99,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
 
   PtyTerminal t(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
-  t.Type("n");
-  ASSERT_TRUE(t.WaitForText("Is this to be permanently locked for TRAINEE use?"));
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForText("Do you want to alter the activation (hot) key settings?"));
-  t.Type("n");
-  ASSERT_TRUE(t.WaitForText("Save VLU.EXE onto current directory of which drive, A/B/C/D/E ?"));
-  t.Type("c");
-  ASSERT_TRUE(t.WaitForText("Prepare disk drive for file.  Press ENTER key to continue."));
-  t.Type("\r");
-  ASSERT_TRUE(t.WaitForText("Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?",
-                            std::chrono::seconds(20)));
-  t.Type("c");
-  ASSERT_TRUE(t.WaitForText("Prepare disk drive for file.  Press ENTER key to continue."));
-  t.Type("\r");
+  LockAndSaveBothOnDriveC(t);
   const std::optional<int> status = t.WaitExit(std::chrono::seconds(20));
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -143,13 +148,6 @@ constexpr const char* kSchemaWithoutDisk =
     "field 1 5 20\n";
 
 constexpr const char* kF9 = "\x1b[20~";
-
-bool Shows(const PtyTerminal& t, std::string_view text) {
-  for (int row = 0; row < 25; ++row) {
-    if (t.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // A folder with copies of VLU.EXE and VLI.EXE and the schema, and the copy of
 // VLI.EXE resident in a runtime folder of its own; stopped at the end.
@@ -284,7 +282,7 @@ TEST(ModifyCommandInTerminal, Keypad1IsRefusedWithOneBeepFromEitherKindOfTermina
     // Past the release a terminal without releases has made up.
     t.Pump(milliseconds(1500));
     EXPECT_EQ(BellsSince(t, before), 1u);
-    EXPECT_TRUE(Shows(t, question));
+    EXPECT_TRUE(t.ShowsText(question));
     t.Type(kF9);
     ASSERT_TRUE(PressHotKey(t, "Current HELP hot key is: ?. New key?", "?"));
     ASSERT_TRUE(Answer(t, "Menu hot key is: `F9.'  Help key is: `/.' Ok, Y/N?", "y"));
@@ -327,8 +325,8 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     // shell's line.
     EXPECT_FALSE(t.AltScreen());
     EXPECT_EQ(t.RowText(0), kBeforeTheProgram);
-    EXPECT_TRUE(Shows(t, "Press Esc key to cancel MODIFY process."));
-    EXPECT_TRUE(Shows(t, "Thank you for trying Vantorel."));
+    EXPECT_TRUE(t.ShowsText("Press Esc key to cancel MODIFY process."));
+    EXPECT_TRUE(t.ShowsText("Thank you for trying Vantorel."));
     EXPECT_TRUE(t.CursorNow().visible);
     EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
   }
@@ -378,7 +376,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
   {
     PtyTerminal t(copies.Utility("EDIT"));
     ASSERT_TRUE(t.WaitForText("Error, unable to located page.", seconds(15)));
-    EXPECT_FALSE(Shows(t, "PAGE CHOICES"));
+    EXPECT_FALSE(t.ShowsText("PAGE CHOICES"));
     const MessageBoxOnScreen found = FindMessageBox(t);
     ASSERT_GE(found.top, 0);
     EXPECT_EQ(Shown(t.CellAt(found.top + 1, found.left + 1)).fg, kPcPalette[box.TextFore & 0x0F]);
@@ -411,19 +409,7 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
-  first.Type("n");
-  ASSERT_TRUE(first.WaitForText("Is this to be permanently locked for TRAINEE use?"));
-  first.Type("y");
-  ASSERT_TRUE(first.WaitForText("Do you want to alter the activation (hot) key settings?"));
-  first.Type("n");
-  for (const char* program : {"VLU.EXE", "VLI.EXE"}) {
-    ASSERT_TRUE(first.WaitForText(
-        std::string("Save ") + program + " onto current directory of which drive, A/B/C/D/E ?",
-        seconds(20)));
-    first.Type("c");
-    ASSERT_TRUE(first.WaitForText("Prepare disk drive for file.  Press ENTER key to continue."));
-    first.Type("\r");
-  }
+  LockAndSaveBothOnDriveC(first);
   const std::optional<int> status = first.WaitExit(seconds(20));
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);

@@ -60,6 +60,8 @@ class PtyTerminal {
   // Reads what comes for that long.
   void Pump(std::chrono::milliseconds for_at_most);
 
+  // Whether some row of the screen holds `utf8` now.
+  bool ShowsText(std::string_view utf8) const { return emulator_.ShowsText(utf8); }
   std::string RowText(int row) const { return emulator_.RowText(row); }
   Cell CellAt(int row, int col) const { return emulator_.CellAt(row, col); }
   Cursor CursorNow() const { return emulator_.Cursor(); }
