@@ -235,7 +235,7 @@ TEST(DosHolds, WhatCannotBeHeldOrGivenUp) {
   // Eight holds at once, and no ninth.
   std::vector<uint32_t> holds;
   for (int i = 0; i < 9; ++i) {
-    const std::string name = "F" + std::to_string(i) + ".DAT";
+    const std::string name = std::string(1, 'F') + std::to_string(i) + ".DAT";
     WriteHostFile(f.folder / name, "x");
     holds.push_back(ReadAndHold(f, "T:\\" + name));
   }
