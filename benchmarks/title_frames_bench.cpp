@@ -18,7 +18,7 @@
 #include "platform/terminal/frame.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
 #include "title/title_screen.hpp"

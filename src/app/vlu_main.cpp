@@ -10,14 +10,14 @@
 #include "link/runtime_folder.hpp"
 #include "link/socket_instructor.hpp"
 #include "modify/modify_command.hpp"
-#include "pages/viewer/page_viewer.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
 #include "ramcopy/ram_storage.hpp"
 #include "records/program_file_config.hpp"
-#include "shell/startup/utility.hpp"
-#include "shell/utilities/utilities_command.hpp"
+#include "startup/utility.hpp"
+#include "utilities/utilities_command.hpp"
+#include "viewer/page_viewer.hpp"
 
 int main(int argc, char** argv) {
   // The arguments as the shell split them; the utility joins them into the

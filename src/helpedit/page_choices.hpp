@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "screen/menu/menu_record.hpp"
-#include "screen/menu/pick_menus.hpp"
+#include "menus/menu_record.hpp"
+#include "menus/pick_menus.hpp"
 
 namespace vlu {
 

@@ -19,8 +19,8 @@ const std::array<FrameChars, kFrameStyleCount> kFrameTable = {{
     {0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9},  // 14 bullets
 }};
 
-void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t width, AttrWord attr,
-             AttrWord frame_attr, uint8_t style) {
+void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t width,
+             AttrWord attr, AttrWord frame_attr, uint8_t style) {
   if (height < 2 || width < 2) return;
   if (style == 0) {
     screen.FillRegion(top, left, height, width, attr, ' ');

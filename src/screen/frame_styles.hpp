@@ -29,7 +29,7 @@ constexpr uint8_t ColorAttr(uint8_t fore, uint8_t back) {
 // `frame_attr` and a blank inside in `attr`; style 0 blanks the whole box.
 // Nothing is drawn when the box is under 2 rows or 2 columns. A style above
 // the table's last row draws its frame in blanks.
-void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t width, AttrWord attr,
-             AttrWord frame_attr, uint8_t style);
+void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t width,
+             AttrWord attr, AttrWord frame_attr, uint8_t style);
 
 }  // namespace vlu

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_pc.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"

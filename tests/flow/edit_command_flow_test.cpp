@@ -19,7 +19,7 @@
 #include "records/help_text_record.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"

@@ -26,7 +26,7 @@
 #include "records/help_text_record.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"

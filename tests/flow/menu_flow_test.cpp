@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "menus/pick_menus.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "screen/menu/pick_menus.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/menu_fixture.hpp"
 #include "support/terminal_key_script.hpp"
 

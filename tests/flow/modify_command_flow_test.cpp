@@ -22,7 +22,7 @@
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "records/config_record.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/temp_folder.hpp"

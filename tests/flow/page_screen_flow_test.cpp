@@ -21,7 +21,7 @@
 #include "shell/command.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"

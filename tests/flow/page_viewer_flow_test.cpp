@@ -13,13 +13,12 @@
 #include "instructor/schema.hpp"
 #include "link/multiplex_interface.hpp"
 #include "link/resident_handler.hpp"
-#include "pages/viewer/page_viewer.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "records/help_text_record.hpp"
 #include "records/page_screen_file.hpp"
 #include "screen/window_stack.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"
@@ -28,6 +27,7 @@
 #include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
+#include "viewer/page_viewer.hpp"
 
 namespace vlu {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "ramcopy/ram_storage.hpp"
 #include "screen/window_stack.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/box_on_screen.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"

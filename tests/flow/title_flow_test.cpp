@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless_pc.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"

@@ -16,13 +16,11 @@
 #include "instructor/in_process_instructor.hpp"
 #include "instructor/schema.hpp"
 #include "link/resident_handler.hpp"
-#include "pages/viewer/page_viewer.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "ramcopy/ram_storage.hpp"
 #include "screen/window_stack.hpp"
-#include "shell/startup/utility.hpp"
-#include "shell/utilities/utilities_command.hpp"
+#include "startup/utility.hpp"
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/menu_fixture.hpp"
@@ -33,6 +31,8 @@
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
+#include "utilities/utilities_command.hpp"
+#include "viewer/page_viewer.hpp"
 
 namespace vlu {
 namespace {

@@ -15,7 +15,7 @@
 #include "fuzz_check.hpp"
 #include "platform/pc/cp437.hpp"
 #include "platform/runtime/command_tail.hpp"
-#include "shell/startup/command_line.hpp"
+#include "startup/command_line.hpp"
 
 namespace {
 

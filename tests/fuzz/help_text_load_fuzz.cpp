@@ -27,7 +27,7 @@
 #include "shell/program_data.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/temp_folder.hpp"
 

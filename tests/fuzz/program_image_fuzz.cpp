@@ -21,7 +21,7 @@
 #include "records/config_record.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/services.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/temp_folder.hpp"
 

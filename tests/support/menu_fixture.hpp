@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "menus/menu_record.hpp"
+#include "menus/pick_menus.hpp"
+#include "menus/window_mover.hpp"
 #include "platform/pc/keyboard.hpp"
-#include "screen/menu/menu_record.hpp"
-#include "screen/menu/pick_menus.hpp"
-#include "screen/menu/window_mover.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "support/window_fixture.hpp"
 

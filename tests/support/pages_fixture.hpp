@@ -14,7 +14,7 @@
 #include "records/comm_record.hpp"
 #include "records/page_screen_file.hpp"
 #include "shell/services.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/screen_fixture.hpp"
 #include "support/temp_folder.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 
 namespace vlu::testing {
 

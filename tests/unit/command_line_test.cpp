@@ -1,6 +1,6 @@
 // The command line as DOS hands it to the program: one command tail of at
 // most 126 characters in code page 437, split at blanks and tabs.
-#include "shell/startup/command_line.hpp"
+#include "startup/command_line.hpp"
 
 #include <gtest/gtest.h>
 

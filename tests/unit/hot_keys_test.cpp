@@ -15,7 +15,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/kitty_key_events.hpp"
 #include "support/terminal_key_script.hpp"
 

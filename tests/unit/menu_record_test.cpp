@@ -1,11 +1,11 @@
 // A pick menu's record: hot keys, width and selection set up before the first pick.
-#include "screen/menu/menu_record.hpp"
+#include "menus/menu_record.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen/menu/pick_menus.hpp"
+#include "menus/pick_menus.hpp"
 #include "support/menu_fixture.hpp"
 
 namespace vlu {

@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/key_strokes.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 
 namespace vlu {
 namespace {

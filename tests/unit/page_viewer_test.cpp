@@ -2,7 +2,7 @@
 // inside the text window, the key list, the record exchange before a key,
 // Alt-E's choice of the page and field, and the screen and cursor given
 // back at the end.
-#include "pages/viewer/page_viewer.hpp"
+#include "viewer/page_viewer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,6 @@
 #include "instructor/in_process_instructor.hpp"
 #include "instructor/schema.hpp"
 #include "link/resident_handler.hpp"
-#include "pages/viewer/cursor_moves.hpp"
-#include "pages/viewer/edit_at_cursor.hpp"
-#include "pages/viewer/instructor_resync.hpp"
-#include "pages/viewer/key_help.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
 #include "shell/instructor_link.hpp"
@@ -25,6 +21,10 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 #include "support/pages_fixture.hpp"
+#include "viewer/cursor_moves.hpp"
+#include "viewer/edit_at_cursor.hpp"
+#include "viewer/instructor_resync.hpp"
+#include "viewer/key_help.hpp"
 
 namespace vlu {
 namespace {

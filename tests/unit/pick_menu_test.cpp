@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "menus/pick_menus.hpp"
 #include "platform/headless/key_script.hpp"
 #include "screen/frame_styles.hpp"
-#include "screen/menu/pick_menus.hpp"
 #include "support/menu_fixture.hpp"
 
 namespace vlu {

@@ -12,7 +12,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "screen/colour_tables.hpp"
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 #include "support/screen_fixture.hpp"
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"

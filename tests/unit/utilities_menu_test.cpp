@@ -1,9 +1,9 @@
 // The utilities menu's record as the command fills it.
 #include <gtest/gtest.h>
 
-#include "shell/utilities/utilities_command.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/screen_fixture.hpp"
+#include "utilities/utilities_command.hpp"
 
 namespace vlu {
 namespace {

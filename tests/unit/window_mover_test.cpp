@@ -1,7 +1,7 @@
 // Moving the current window with the arrow keys: the step that grows while a
 // key is held, the release that brings it back to one cell, the help window
 // for other keys, and a wait that sleeps in the machine.
-#include "screen/menu/window_mover.hpp"
+#include "menus/window_mover.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screen/menu/window_mover.hpp"
+#include "menus/window_mover.hpp"
 
 #include "platform/runtime/console.hpp"
 #include "screen/frame_styles.hpp"

@@ -1,14 +1,14 @@
 // The page viewer's keys.
 #include "pages/page_lookup.hpp"
 #include "pages/page_stepping.hpp"
-#include "pages/viewer/cursor_moves.hpp"
-#include "pages/viewer/edit_at_cursor.hpp"
-#include "pages/viewer/page_viewer.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
+#include "viewer/cursor_moves.hpp"
+#include "viewer/edit_at_cursor.hpp"
+#include "viewer/page_viewer.hpp"
 
 namespace vlu {
 

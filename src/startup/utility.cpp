@@ -1,11 +1,11 @@
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/command_tail.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "shell/page_check.hpp"
-#include "shell/startup/command_line.hpp"
 #include "shell/text_services.hpp"
+#include "startup/command_line.hpp"
 #include "title/title_screen.hpp"
 
 namespace vlu {

@@ -1,4 +1,4 @@
-#include "pages/viewer/instructor_resync.hpp"
+#include "viewer/instructor_resync.hpp"
 
 #include "records/comm_record.hpp"
 #include "shell/instructor_link.hpp"

@@ -1,4 +1,4 @@
-#include "pages/viewer/cursor_moves.hpp"
+#include "viewer/cursor_moves.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The start-up link to the resident Instructor.
-#include "shell/startup/utility.hpp"
+#include "startup/utility.hpp"
 
 namespace vlu {
 namespace {

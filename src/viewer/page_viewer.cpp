@@ -1,11 +1,9 @@
-#include "pages/viewer/page_viewer.hpp"
+#include "viewer/page_viewer.hpp"
 
 #include <string_view>
 
 #include "helpedit/help_text_file.hpp"
 #include "pages/page_stepping.hpp"
-#include "pages/viewer/instructor_resync.hpp"
-#include "pages/viewer/key_help.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
 #include "shell/instructor_link.hpp"
@@ -14,6 +12,8 @@
 #include "shell/message_box.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
+#include "viewer/instructor_resync.hpp"
+#include "viewer/key_help.hpp"
 
 namespace vlu {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/startup/command_line.hpp"
+#include "startup/command_line.hpp"
 
 namespace vlu {
 namespace {

@@ -1,6 +1,5 @@
-#include "shell/utilities/utilities_command.hpp"
+#include "utilities/utilities_command.hpp"
 
-#include "pages/viewer/page_viewer.hpp"
 #include "ramcopy/ram_storage.hpp"
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
@@ -9,6 +8,7 @@
 #include "shell/program_end.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
+#include "viewer/page_viewer.hpp"
 
 namespace vlu {
 namespace {

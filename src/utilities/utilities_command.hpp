@@ -1,8 +1,8 @@
 #pragma once
 
 #include "helpedit/page_choices.hpp"
-#include "screen/menu/menu_record.hpp"
-#include "screen/menu/pick_menus.hpp"
+#include "menus/menu_record.hpp"
+#include "menus/pick_menus.hpp"
 #include "shell/command.hpp"
 
 namespace vlu {

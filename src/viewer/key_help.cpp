@@ -1,4 +1,4 @@
-#include "pages/viewer/key_help.hpp"
+#include "viewer/key_help.hpp"
 
 #include "platform/runtime/console.hpp"
 #include "screen/screen_state.hpp"

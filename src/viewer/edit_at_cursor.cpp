@@ -1,4 +1,4 @@
-#include "pages/viewer/edit_at_cursor.hpp"
+#include "viewer/edit_at_cursor.hpp"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "screen/menu/menu_record.hpp"
-#include "screen/menu/window_mover.hpp"
+#include "menus/menu_record.hpp"
+#include "menus/window_mover.hpp"
 #include "screen/screen_state.hpp"
 
 namespace vpc {

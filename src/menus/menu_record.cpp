@@ -1,4 +1,4 @@
-#include "screen/menu/menu_record.hpp"
+#include "menus/menu_record.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "screen/menu/pick_menus.hpp"
+#include "menus/pick_menus.hpp"
 
 #include "platform/runtime/console.hpp"
 #include "screen/frame_styles.hpp"
