@@ -5,8 +5,8 @@
 
 #include "helpedit/edit_help_file.hpp"
 #include "helpedit/help_text_file.hpp"
-#include "pages/page_lookup.hpp"
 #include "records/comm_record.hpp"
+#include "records/page_table.hpp"
 #include "screen/screen.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/key_codes.hpp"
@@ -100,7 +100,8 @@ void PageChoices::BuildFieldMenu(int slot, int letter_number) {
     ++items;
     std::string item(1, Letter(items));
     item += ':';
-    item += HelpNameForField(services_, static_cast<uint8_t>(slot), static_cast<uint8_t>(field));
+    item += vantorel::records::HelpNameForField(
+        services_.instructor.CommRecord, static_cast<uint8_t>(slot), static_cast<uint8_t>(field));
     menu.Item(items).Assign(item);
   }
   // The field menus stand side by side, each a little to the right of the

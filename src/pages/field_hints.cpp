@@ -2,7 +2,6 @@
 
 #include "pages/page_image.hpp"
 #include "pages/page_lookup.hpp"
-#include "pages/wait_seconds.hpp"
 #include "records/comm_record.hpp"
 #include "screen/screen.hpp"
 #include "shell/instructor_link.hpp"
@@ -10,6 +9,7 @@
 #include "shell/message_box.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
+#include "shell/wait_seconds.hpp"
 
 namespace vlu {
 namespace {
@@ -65,9 +65,9 @@ void FlashBoxUntilAKey(Services& services) {
   services.keys.Beep();
   do {
     messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
-    WaitSecondsOrKey(services, kFlashSeconds);
+    WaitSecondsOrKey(services.timers, services.keys, kFlashSeconds);
     messages.CloseMessageBox();
-    WaitSecondsOrKey(services, kFlashSeconds);
+    WaitSecondsOrKey(services.timers, services.keys, kFlashSeconds);
   } while (!services.keys.KeyWaiting());
   services.keys.FlushKeyboard();
 }

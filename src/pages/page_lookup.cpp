@@ -1,6 +1,7 @@
 #include "pages/page_lookup.hpp"
 
 #include "records/comm_record.hpp"
+#include "records/page_table.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
@@ -8,9 +9,11 @@
 namespace vlu {
 namespace {
 
+using vantorel::records::FieldRowWithoutFlag;
+using vantorel::records::HelpNameForField;
 using vantorel::records::kFieldsPerPage;
-using vantorel::records::kPageSlots;
 using vantorel::records::PageEntry;
+using vantorel::records::PageWithTitle;
 
 constexpr uint8_t kLastField = kFieldsPerPage;
 
@@ -79,27 +82,8 @@ void PreviousField(Services& services, uint8_t& row, uint8_t& col) {
 }
 
 bool FindPageByTitle(Services& services, uint8_t& page) {
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  const RunState& run = services.run;
-  for (int slot = 1; slot <= kPageSlots; ++slot) {
-    const auto& title = record.Page(slot).PageTitle;
-    if (title.length == run.ScreenTitle.length && title.View() == run.ScreenTitle.View()) {
-      page = static_cast<uint8_t>(slot);
-      return true;
-    }
-  }
-  page = 0;
-  return false;
-}
-
-std::string HelpNameForField(Services& services, uint8_t page, uint8_t field) {
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  std::string name = record.FilePrefix.Str();
-  name += record.Page(page).PageTitle.View();
-  name += ".H";
-  name += static_cast<char>('0' + field / 10 % 10);
-  name += static_cast<char>('0' + field % 10);
-  return name;
+  page = PageWithTitle(services.instructor.CommRecord, services.run.ScreenTitle);
+  return page != 0;
 }
 
 std::string HelpNameAtCursor(Services& services, uint8_t row, uint8_t col) {
@@ -108,7 +92,7 @@ std::string HelpNameAtCursor(Services& services, uint8_t row, uint8_t col) {
     if (entry.FieldColumn[field - 1u] == col &&
         FieldRowWithoutFlag(entry.FieldRow[field - 1u]) == row) {
       services.run.CurrentField = field;
-      return HelpNameForField(services, services.run.CurrentPage, field);
+      return HelpNameForField(services.instructor.CommRecord, services.run.CurrentPage, field);
     }
   }
   return {};

@@ -11,13 +11,8 @@ struct Services;
 // field is current and how the cursor steps from field to field, which field
 // lies at a screen position, and how a field's help text file is named. The
 // page is RunState::CurrentPage, the field RunState::CurrentField; rows and
-// columns count from 1.
-
-// A stored row byte above 128 carries the Instructor's flag in bit 7; 1..128
-// is the row itself.
-[[nodiscard]] constexpr uint8_t FieldRowWithoutFlag(uint8_t stored) {
-  return stored > 128 ? static_cast<uint8_t>(stored - 128) : stored;
-}
+// columns count from 1. The lookups that need only the record are in
+// records/page_table.hpp.
 
 // False when field CurrentField of page CurrentPage is absent (its row and
 // column bytes are both zero, or there is no such field or page); `row` and
@@ -38,9 +33,6 @@ void PreviousField(Services& services, uint8_t& row, uint8_t& col);
 // (length and characters), true; none: `page` := 0, false.
 [[nodiscard]] bool FindPageByTitle(Services& services, uint8_t& page);
 
-// FilePrefix + the page's title + ".H" + the field number in two digits:
-// ABMAIN.H07. At most 12 characters; the caller puts the directory in front.
-[[nodiscard]] std::string HelpNameForField(Services& services, uint8_t page, uint8_t field);
 // The help text file name of the lowest field of page CurrentPage that is
 // stored at exactly `row`, `col`, which becomes CurrentField; empty when no
 // field is there.

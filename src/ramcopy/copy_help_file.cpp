@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "pages/page_lookup.hpp"
 #include "ramcopy/ram_error.hpp"
 #include "records/help_text_record.hpp"
+#include "records/page_table.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/program_data.hpp"
@@ -36,7 +36,8 @@ bool CopyHelpFile(Services& services, uint8_t page, uint8_t field,
                   std::string_view target_directory) {
   CheckedFiles& files = services.files;
   const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  const std::string name = HelpNameForField(services, page, field);
+  const std::string name =
+      vantorel::records::HelpNameForField(services.instructor.CommRecord, page, field);
 
   std::string source(record.DiskDirectory.View());
   source += name;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "pages/wait_seconds.hpp"
 #include "screen/screen_state.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 #include "shell/services.hpp"
+#include "shell/wait_seconds.hpp"
 
 namespace vlu {
 namespace {
@@ -31,7 +31,7 @@ void ShowCopyResult(Services& services, int count, std::string_view target) {
 
   messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
   services.keys.FlushKeyboard();
-  WaitSecondsOrKey(services, kResultSeconds);
+  WaitSecondsOrKey(services.timers, services.keys, kResultSeconds);
   messages.CloseMessageBox();
   services.keys.FlushKeyboard();
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pages/field_hints.hpp"
-#include "pages/wait_seconds.hpp"
 #include "screen/screen.hpp"
 #include "shell/timer_services.hpp"
+#include "shell/wait_seconds.hpp"
 #include "support/pages_fixture.hpp"
 
 namespace vlu {
@@ -213,7 +213,7 @@ TEST(WaitSecondsOrKey, EighteenTicksASecond) {
     f.pc.clock().Advance(20'000);
     const double start = timers.ReadTimerTicks();
     const int64_t started = f.pc.clock().NowMicros();
-    WaitSecondsOrKey(f.services(), c.seconds);
+    WaitSecondsOrKey(f.services().timers, f.services().keys, c.seconds);
     EXPECT_EQ(timers.ReadTimerTicks() - start, c.ticks);
     EXPECT_LE(f.pc.clock().NowMicros() - started, c.ticks * kTickMicros);
     EXPECT_GT(f.pc.clock().NowMicros() - started, (c.ticks - 1.0) * kTickMicros);
@@ -225,7 +225,7 @@ TEST(WaitSecondsOrKey, AKeyEndsItAtTheEndOfItsTickAndIsLeftWaiting) {
   TimerServices& timers = f.services().timers;
   f.pc.Type(vpc::KeyScript().Pause(1000).Key("a"));
   const double start = timers.ReadTimerTicks();
-  WaitSecondsOrKey(f.services(), 3);
+  WaitSecondsOrKey(f.services().timers, f.services().keys, 3);
   const int64_t key_at = 1'000'000;
   EXPECT_GE(f.pc.clock().NowMicros(), key_at);
   EXPECT_LE(f.pc.clock().NowMicros() - key_at, kTickMicros);
@@ -239,7 +239,7 @@ TEST(WaitSecondsOrKey, AKeyWaitingAlreadyEndsItAtOnce) {
   f.pc.Type("b");
   f.pc.runtime().console().Delay(10);
   const int64_t started = f.pc.clock().NowMicros();
-  WaitSecondsOrKey(f.services(), 3);
+  WaitSecondsOrKey(f.services().timers, f.services().keys, 3);
   EXPECT_EQ(f.pc.clock().NowMicros(), started);
   EXPECT_EQ(f.pc.runtime().console().ReadKey(), 'b');
 }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "helpedit/help_text_file.hpp"
-#include "pages/page_lookup.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "records/help_text_record.hpp"
+#include "records/page_table.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/program_data.hpp"
@@ -72,7 +72,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
         for (uint8_t field = 1; field <= 21; ++field) {
           if (entry.FieldRow[field - 1u] == 0 && entry.FieldColumn[field - 1u] == 0) continue;
           Loaded l;
-          l.name = HelpNameForField(s, page, field);
+          l.name = vantorel::records::HelpNameForField(s.instructor.CommRecord, page, field);
           s.run.HelpFileName.Assign(l.name);
           l.usable = LoadHelpText(s);
           const auto buffer = s.files.BufferBytes(program_data::kHelpTextAt,

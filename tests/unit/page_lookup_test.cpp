@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "records/page_table.hpp"
 #include "support/pages_fixture.hpp"
 
 namespace vlu {
@@ -210,7 +211,8 @@ TEST(PageLookup, HelpNameIsPrefixTitleAndTheFieldInTwoDigits) {
     PagesFixture f;
     f.record().FilePrefix.Assign(c.prefix);
     f.SetPage(8, c.title);
-    EXPECT_EQ(HelpNameForField(f.services(), 8, c.field), c.name);
+    EXPECT_EQ(vantorel::records::HelpNameForField(f.services().instructor.CommRecord, 8, c.field),
+              c.name);
   }
 }
 
