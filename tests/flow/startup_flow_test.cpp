@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "startup/utility.hpp"
+#include "support/bios_ticks.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/screen_fixture.hpp"
 #include "support/utility_run.hpp"
@@ -23,10 +24,6 @@ void PutDosCursor(vpc::Pc& pc, uint8_t row, uint8_t column) {
   regs.ax = 0x0200;
   regs.dx = static_cast<uint16_t>(row << 8 | column);
   pc.Int(0x10, regs);
-}
-
-uint32_t Ticks(vpc::Pc& m) {
-  return m.memory().Read32(0x46C) & 0xFFFFFF;
 }
 
 TEST(StartupFlow, TwoParametersWriteTheUsageLineAtTheDosCursorAndKeepItsColours) {
@@ -166,7 +163,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     utility.services().screen.ScreenInit();
     utility.services().screen.SetWritePos(3, 7);
     utility.services().screen.SetCursorShape(0x2000);
-    const uint32_t before = Ticks(m);
+    const uint32_t before = vlu::testing::BiosTicks(m);
     int code = -1;
     try {
       utility.Terminate(pause);
@@ -174,7 +171,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
       code = exit.code;
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Ticks(m) - before, pause * 19u);
+    EXPECT_EQ(vlu::testing::BiosTicks(m) - before, pause * 19u);
     EXPECT_EQ(pc.Cursor().row, 2);
     EXPECT_EQ(pc.Cursor().column, 6);
     EXPECT_TRUE(pc.Cursor().visible);

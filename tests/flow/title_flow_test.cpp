@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "startup/utility.hpp"
+#include "support/bios_ticks.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"
@@ -28,10 +29,6 @@ using testing::RunUtility;
 constexpr int64_t kTickMicros = 54'925;  // 65,536 / 1,193,182 s, rounded down
 constexpr const char* kMenu = "the utilities menu";
 
-uint32_t Ticks(vpc::Pc& m) {
-  return m.memory().Read32(0x46C) & 0xFFFFFF;
-}
-
 // What a command found when it ran.
 struct CommandSeen {
   std::string name;
@@ -47,7 +44,7 @@ using testing::ProbeCommand;
 // notes what it found.
 struct TitleRun {
   explicit TitleRun(bool unlocked = true, const std::string& profile = "vga")
-      : pc(Profile(profile)), start(Ticks(pc.pc())) {
+      : pc(Profile(profile)), start(vlu::testing::BiosTicks(pc.pc())) {
     InstallInstructor(pc.pc(), kTwoPageSchema, unlocked);
   }
 
@@ -57,8 +54,8 @@ struct TitleRun {
       const std::string name = *word ? word : kMenu;
       table[word] = [this, name](Services& services) {
         return std::make_unique<ProbeCommand>([this, name, &services] {
-          ran.push_back({name, Ticks(pc.pc()) - start, pc.Shot(), pc.Cursor().visible,
-                         services.keys.KeyWaiting()});
+          ran.push_back({name, vlu::testing::BiosTicks(pc.pc()) - start, pc.Shot(),
+                         pc.Cursor().visible, services.keys.KeyWaiting()});
         });
       };
     }
@@ -136,10 +133,10 @@ TEST(TitleFlow, AKnownWordWithoutItsCommandYetEndsAtItsStepWithoutAPause) {
     vpc::HeadlessPc pc;
     const vpc::ScreenShot before = pc.Shot();
     InstallInstructor(pc.pc());
-    const uint32_t start = Ticks(pc.pc());
+    const uint32_t start = vlu::testing::BiosTicks(pc.pc());
     Utility utility(pc.runtime());
     EXPECT_EQ(RunUtility(utility, {word}), 0);
-    EXPECT_EQ(Ticks(pc.pc()) - start, std::string(word) == "RAM" ? 0u : 80u);
+    EXPECT_EQ(vlu::testing::BiosTicks(pc.pc()) - start, std::string(word) == "RAM" ? 0u : 80u);
     EXPECT_TRUE(pc.Tones().empty());
     EXPECT_EQ(pc.Shot().cells, before.cells);
   }
@@ -253,7 +250,7 @@ TEST(CommandLineFlow, ParametersAreCountedInTheTailAsDosCountsThem) {
     if (c.usage) {
       // Only the usage line: no title screen, no box, no command, no time.
       EXPECT_TRUE(run.ran.empty());
-      EXPECT_EQ(Ticks(run.pc.pc()), run.start);
+      EXPECT_EQ(vlu::testing::BiosTicks(run.pc.pc()), run.start);
       EXPECT_TRUE(run.pc.Tones().empty());
       EXPECT_EQ(std::vector<uint8_t>(after.cells.begin() + 44, after.cells.end()),
                 std::vector<uint8_t>(before.cells.begin() + 44, before.cells.end()));

@@ -2,13 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_pc.hpp"
+#include "support/bios_ticks.hpp"
 
 namespace vpc {
 namespace {
-
-uint32_t Ticks(Pc& m) {
-  return m.memory().Read32(0x46C) & 0xFFFFFF;
-}
 
 TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
   // A title-screen style loop: draw a frame, wait one tick, stop at a key.
@@ -16,18 +13,18 @@ TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
   pc.Type(KeyScript().Pause(1000).Key("Esc"));
   Pc& m = pc.pc();
   Console& console = pc.runtime().console();
-  const uint32_t start = Ticks(m);
+  const uint32_t start = vlu::testing::BiosTicks(m);
   int frames = 0;
   while (!console.KeyPressed()) {
-    const uint32_t mark = Ticks(m);
-    while (Ticks(m) - mark < 1) {
+    const uint32_t mark = vlu::testing::BiosTicks(m);
+    while (vlu::testing::BiosTicks(m) - mark < 1) {
     }
     ++frames;
   }
   EXPECT_EQ(console.ReadKey(), 27);
   // The key came after one second, about 18.2 ticks, and no tick was lost to
   // the keyboard polls in between.
-  EXPECT_EQ(static_cast<uint32_t>(frames), Ticks(m) - start);
+  EXPECT_EQ(static_cast<uint32_t>(frames), vlu::testing::BiosTicks(m) - start);
   EXPECT_GE(frames, 18);
   EXPECT_LE(frames, 19);
 }

@@ -11,6 +11,7 @@
 
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
+#include "support/bios_ticks.hpp"
 #include "support/pages_fixture.hpp"
 
 namespace vlu {
@@ -169,7 +170,6 @@ struct ChoicesFixture : PagesFixture {
     services().keyboard_unit.Start();
     services().windows.StartWindows();
   }
-  uint32_t Ticks() { return pc.pc().memory().Read32(0x46C) & 0xFFFFFF; }
 };
 
 TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensColours) {
@@ -199,13 +199,13 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
             now.AttrAt(last.row, last.column) == before.AttrAt(last.row, last.column);
       }
     }
-    steps.push_back({row, column, f.Ticks(), now.CharAt(row, column), now.AttrAt(row, column),
-                     now.cursor.visible, previous_blanked});
+    steps.push_back({row, column, vlu::testing::BiosTicks(f.pc.pc()), now.CharAt(row, column),
+                     now.AttrAt(row, column), now.cursor.visible, previous_blanked});
   });
   f.pc.Type("~3000 B");
   uint8_t page = 0;
   bool finished = true;
-  const uint32_t start = f.Ticks();
+  const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
 
   choices.ChoosePage(page, finished);
 

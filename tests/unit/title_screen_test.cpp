@@ -13,6 +13,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "screen/colour_tables.hpp"
 #include "startup/utility.hpp"
+#include "support/bios_ticks.hpp"
 #include "support/screen_fixture.hpp"
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
@@ -21,10 +22,6 @@ namespace vlu {
 namespace {
 
 using testing::Profile;
-
-uint32_t Ticks(vpc::Pc& m) {
-  return m.memory().Read32(0x46C) & 0xFFFFFF;
-}
 
 // A run's services on a headless machine with the screen layer started.
 struct TitleFixture {
@@ -79,7 +76,7 @@ struct FrameSeen {
 std::vector<FrameSeen> RunTitle(TitleFixture& f, RandomNumbers& random) {
   std::vector<FrameSeen> frames;
   TitleScreen(f.services(), random, [&](TitlePhase phase, int number) {
-    frames.push_back({phase, number, f.pc.Shot(), Ticks(f.pc.pc())});
+    frames.push_back({phase, number, f.pc.Shot(), vlu::testing::BiosTicks(f.pc.pc())});
   });
   return frames;
 }
@@ -239,12 +236,12 @@ TEST(TitleScreen, EveryFrameTakesOneTickAndTheWipeRunsScreenRowsLessNineSteps) {
     TitleFixture f(c.profile);
     ASSERT_EQ(f.Rows(), c.rows);
     LinearRandom random([] { return 7u; });
-    const uint32_t start = Ticks(f.pc.pc());
+    const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
     const std::vector<FrameSeen> frames = RunTitle(f, random);
 
     EXPECT_EQ(CountPhase(frames, TitlePhase::kBox), 64);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kWipe), c.wipe_steps);
-    EXPECT_EQ(Ticks(f.pc.pc()) - start, 64u + static_cast<uint32_t>(c.rows - 9));
+    EXPECT_EQ(vlu::testing::BiosTicks(f.pc.pc()) - start, 64u + static_cast<uint32_t>(c.rows - 9));
     // One frame a tick: each frame is drawn in the tick after the one before.
     for (size_t i = 0; i < frames.size(); ++i) {
       ASSERT_EQ(frames[i].tick, start + i) << "frame " << i;
@@ -314,11 +311,11 @@ TEST(TitleScreen, AKeyEndsTheBoxesAfterTheFrameItCameInAndIsThrownAwayAfterTheWi
     TitleFixture f;
     f.pc.Type(c.keys);
     LinearRandom random([] { return 1u; });
-    const uint32_t start = Ticks(f.pc.pc());
+    const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
     const std::vector<FrameSeen> frames = RunTitle(f, random);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kBox), c.boxes);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kWipe), 16);
-    EXPECT_EQ(Ticks(f.pc.pc()) - start, static_cast<uint32_t>(c.boxes + 16));
+    EXPECT_EQ(vlu::testing::BiosTicks(f.pc.pc()) - start, static_cast<uint32_t>(c.boxes + 16));
     EXPECT_TRUE(f.pc.clock().ScriptDone());
     EXPECT_FALSE(f.services().keys.KeyWaiting());
   }

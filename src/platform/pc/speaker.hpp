@@ -28,7 +28,6 @@ class Speaker {
 
   bool Sounding() const { return sounding_; }
   const std::vector<Tone>& Log() const { return log_; }
-  void ClearLog() { log_.clear(); }
   void SetListener(ToneListener listener) { listener_ = std::move(listener); }
 
  private:

@@ -146,12 +146,6 @@ void Console::ClearScreen() {
   MoveCursor(top_, left_);
 }
 
-void Console::ClearToEndOfLine() {
-  uint8_t row = 0, column = 0;
-  ReadCursor(row, column);
-  for (uint8_t c = column; c <= right_; ++c) StoreCell(row, c, ' ', text_attr);
-}
-
 bool Console::KeyPressed() {
   if (pending_scan_ >= 0) return true;
   Registers r;

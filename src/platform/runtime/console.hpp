@@ -37,7 +37,6 @@ class Console {
   uint8_t WhereX();
   uint8_t WhereY();
   void ClearScreen();
-  void ClearToEndOfLine();
 
   bool KeyPressed();
   // Waits for a key; an extended key gives 0 and then its scan code.
