@@ -51,10 +51,9 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
     return 1;
   }
   LinkClient& client = *connected;
-  const std::optional<vantorel::link::LinkResponse> response =
-      client.Call(op, 0, {}, kControlDeadline);
+  const auto response = client.Call(op, 0, {}, kControlDeadline);
   if (!response) {
-    err << "VLI.EXE: the Instructor did not answer\n";
+    err << "VLI.EXE: the Instructor " << vantorel::link::LinkFaultText(response.error()) << "\n";
     return 1;
   }
   const std::string text(response->payload.begin(), response->payload.end());

@@ -66,29 +66,30 @@ base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
   return LinkClient(std::move(fd));
 }
 
-std::optional<LinkResponse> LinkClient::Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
-                                             std::chrono::milliseconds deadline) {
-  if (!fd_) return std::nullopt;
+base::Result<LinkResponse, LinkFault> LinkClient::Call(Op op, uint16_t cx,
+                                                       std::span<const uint8_t> payload,
+                                                       std::chrono::milliseconds deadline) {
+  if (!fd_) return base::Fail(LinkFault::kClosed);
   const Deadline until = DeadlineIn(deadline);
-  const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
-  std::array<uint8_t, sizeof(ResponseHeader)> header_bytes{};
-  if (!SendAll(fd_.get(), request, until) || !ReceiveExactly(fd_.get(), header_bytes, until)) {
+  // Whatever goes wrong, the connection is closed: a half-read answer would
+  // put the next call out of step.
+  const auto broken = [&](LinkFault fault) {
     fd_.Reset();
-    return std::nullopt;
-  }
+    return base::Fail(fault);
+  };
+  const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
+  if (auto sent = SendAll(fd_.get(), request, until); !sent) return broken(sent.error());
+  std::array<uint8_t, sizeof(ResponseHeader)> header_bytes{};
+  if (auto got = ReceiveExactly(fd_.get(), header_bytes, until); !got) return broken(got.error());
   const auto header = HeaderFromBytes<ResponseHeader>(header_bytes);
   const std::optional<size_t> length = ResponsePayloadLength(header, op);
-  if (!length) {
-    fd_.Reset();
-    return std::nullopt;
-  }
+  if (!length) return broken(LinkFault::kMalformed);
   LinkResponse response;
   response.ax = header.ax.Get();
   response.cx = header.cx.Get();
   response.payload.resize(*length);
-  if (!ReceiveExactly(fd_.get(), response.payload, until)) {
-    fd_.Reset();
-    return std::nullopt;
+  if (auto got = ReceiveExactly(fd_.get(), response.payload, until); !got) {
+    return broken(got.error());
   }
   return response;
 }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,11 +33,11 @@ class LinkClient {
   static base::Result<LinkClient, ConnectFailure> Connect(const std::string& socket_path,
                                                           std::chrono::milliseconds deadline);
 
-  // One request and its response; nothing when the link failed, timed out or
-  // answered something malformed (the connection is then closed).
-  [[nodiscard]] std::optional<LinkResponse> Call(Op op, uint16_t cx,
-                                                 std::span<const uint8_t> payload,
-                                                 std::chrono::milliseconds deadline);
+  // One request and its response, or why there was none: the link closed,
+  // failed or timed out, or the answer was malformed (the connection is then
+  // closed).
+  base::Result<LinkResponse, LinkFault> Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                             std::chrono::milliseconds deadline);
   // Waits for the peer to close the connection (after a stop).
   [[nodiscard]] bool WaitForClose(std::chrono::milliseconds deadline);
   bool connected() const { return static_cast<bool>(fd_); }

@@ -11,23 +11,42 @@
 namespace vantorel::link {
 namespace {
 
-// Waits until `fd` is ready for `events`; false at the deadline or on an error.
-bool WaitReady(int fd, short events, Deadline deadline) {
+using Transfer = base::Result<void, LinkFault>;
+
+// Waits until `fd` is ready for `events` (or hung up, which the next
+// transfer then reports).
+Transfer WaitReady(int fd, short events, Deadline deadline) {
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LinkClock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return base::Fail(LinkFault::kTimedOut);
     pollfd p{fd, events, 0};
     const int n = poll(&p, 1, static_cast<int>(left.count()) + 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+    if (n == 0) return base::Fail(LinkFault::kTimedOut);
+    if (n < 0) return base::Fail(LinkFault::kFailed);
+    if ((p.revents & (events | POLLHUP | POLLERR)) == 0) return base::Fail(LinkFault::kFailed);
+    return {};
   }
 }
 
 }  // namespace
 
-bool SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
+const char* LinkFaultText(LinkFault fault) {
+  switch (fault) {
+    case LinkFault::kClosed:
+      return "closed the connection without an answer";
+    case LinkFault::kTimedOut:
+      return "did not answer in time";
+    case LinkFault::kFailed:
+      return "could not be reached: the connection failed";
+    case LinkFault::kMalformed:
+      return "answered something malformed";
+  }
+  return "did not answer";
+}
+
+Transfer SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -37,15 +56,17 @@ bool SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitReady(fd, POLLOUT, deadline)) return false;
+      if (Transfer ready = WaitReady(fd, POLLOUT, deadline); !ready) return ready;
       continue;
     }
-    return false;
+    // A peer gone before it read the request is a closed connection.
+    if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return base::Fail(LinkFault::kClosed);
+    return base::Fail(LinkFault::kFailed);
   }
-  return true;
+  return {};
 }
 
-bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline) {
+Transfer ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline) {
   size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = recv(fd, out.data() + done, out.size() - done, 0);
@@ -53,15 +74,16 @@ bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline) {
       done += static_cast<size_t>(n);
       continue;
     }
-    if (n == 0) return false;  // the peer closed
+    if (n == 0) return base::Fail(LinkFault::kClosed);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitReady(fd, POLLIN, deadline)) return false;
+      if (Transfer ready = WaitReady(fd, POLLIN, deadline); !ready) return ready;
       continue;
     }
-    return false;
+    if (errno == ECONNRESET) return base::Fail(LinkFault::kClosed);
+    return base::Fail(LinkFault::kFailed);
   }
-  return true;
+  return {};
 }
 
 bool SetNonBlocking(int fd) {

@@ -20,11 +20,23 @@ inline Deadline DeadlineIn(std::chrono::milliseconds within) {
   return LinkClock::now() + within;
 }
 
+// Why an exchange with the peer came to nothing.
+enum class LinkFault {
+  kClosed,     // the peer closed the connection, or none was open
+  kTimedOut,   // the deadline passed first
+  kFailed,     // the socket reported an error
+  kMalformed,  // the peer answered something the protocol does not allow
+};
+// In words for the user, after "the Instructor ": "did not answer in time".
+[[nodiscard]] const char* LinkFaultText(LinkFault fault);
+
 // Socket transfers that give up at a deadline, so that a peer that stops
 // answering can never hold the caller. The socket is non-blocking.
-[[nodiscard]] bool SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline);
-// Fills `out`; false when the peer closed, failed or did not send in time.
-[[nodiscard]] bool ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline);
+[[nodiscard]] base::Result<void, LinkFault> SendAll(int fd, std::span<const uint8_t> bytes,
+                                                    Deadline deadline);
+// Fills `out`, or says why it could not.
+[[nodiscard]] base::Result<void, LinkFault> ReceiveExactly(int fd, std::span<uint8_t> out,
+                                                           Deadline deadline);
 
 bool SetNonBlocking(int fd);
 // The address of the Unix socket at `path`; refused when the path does not

@@ -17,7 +17,7 @@ LinkClient* SocketInstructor::Link() {
 std::optional<uint16_t> SocketInstructor::InstallCheck(const multiplex::Identity& identity) {
   LinkClient* link = Link();
   if (link == nullptr) return std::nullopt;
-  const std::optional<LinkResponse> response =
+  const base::Result<LinkResponse, LinkFault> response =
       link->Call(Op::kInstallCheck, 0, identity, deadline_);
   if (!response || response->ax != multiplex::kResident) return std::nullopt;
   return response->cx;
@@ -26,7 +26,7 @@ std::optional<uint16_t> SocketInstructor::InstallCheck(const multiplex::Identity
 uint16_t SocketInstructor::Simple(Op op, uint16_t id) {
   LinkClient* link = Link();
   if (link == nullptr) return multiplex::kLinkFailed;
-  const std::optional<LinkResponse> response = link->Call(op, id, {}, deadline_);
+  const base::Result<LinkResponse, LinkFault> response = link->Call(op, id, {}, deadline_);
   return response ? response->ax : multiplex::kLinkFailed;
 }
 
@@ -42,7 +42,8 @@ uint16_t SocketInstructor::CallUser(uint16_t id,
                                     std::span<uint8_t, records::kCommRecordLength> record) {
   LinkClient* link = Link();
   if (link == nullptr) return multiplex::kLinkFailed;
-  const std::optional<LinkResponse> response = link->Call(Op::kCallUser, id, record, deadline_);
+  const base::Result<LinkResponse, LinkFault> response =
+      link->Call(Op::kCallUser, id, record, deadline_);
   if (!response) return multiplex::kLinkFailed;
   if (response->ax == 0) {
     if (response->payload.size() != record.size()) return multiplex::kLinkFailed;

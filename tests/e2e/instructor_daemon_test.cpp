@@ -703,8 +703,8 @@ TEST_F(InstructorDaemon, TwoHundredFiftySixUtilitiesAtOnceAreEachServedOnEveryKe
       vantorel::link::LinkClient::Connect(socket_, 2s);
   ASSERT_TRUE(idle) << idle.error().message;
   const auto check = [&] {
-    const std::optional<vantorel::link::LinkResponse> answer = idle->Call(
-        vantorel::link::Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity, 2s);
+    const auto answer = idle->Call(vantorel::link::Op::kInstallCheck, 0,
+                                   vantorel::multiplex::kInstructorIdentity, 2s);
     return answer && answer->ax == vantorel::multiplex::kResident;
   };
   ASSERT_TRUE(check());

@@ -1,5 +1,6 @@
-// The link client's connect against a listener whose queue is full: it waits
-// for room until its deadline and says what happened.
+// The link client against a listener of the test's own: a connect to a full
+// queue waits for room until its deadline and says what happened, and a call
+// that gets no usable answer says why.
 #include "link/link_client.hpp"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,37 @@ TEST_F(LinkClientConnect, MissingSocketIsNotResident) {
       LinkClient::Connect(folder_ / "none.sock", 100ms);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, LinkClient::ConnectError::kNotResident);
+}
+
+// A peer that hangs up, one that never answers and one that answers out of
+// protocol: each call tells which, and the connection is closed after it.
+TEST_F(LinkClientConnect, ACallThatGetsNoAnswerSaysWhy) {
+  struct Case {
+    const char* peer;
+    LinkFault fault;
+  };
+  for (const Case& c :
+       {Case{"hangs up", LinkFault::kClosed}, Case{"never answers", LinkFault::kTimedOut},
+        Case{"answers out of protocol", LinkFault::kMalformed}}) {
+    SCOPED_TRACE(c.peer);
+    base::Result<LinkClient, LinkClient::ConnectFailure> client = LinkClient::Connect(path_, 1s);
+    ASSERT_TRUE(client) << client.error().message;
+    UniqueFd peer(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(peer);
+    if (c.fault == LinkFault::kClosed) peer.Reset();
+    if (c.fault == LinkFault::kMalformed) {
+      const std::vector<uint8_t> header(sizeof(ResponseHeader), 0x55);
+      ASSERT_EQ(send(peer.get(), header.data(), header.size(), MSG_NOSIGNAL),
+                static_cast<ssize_t>(header.size()));
+    }
+    const base::Result<LinkResponse, LinkFault> answer = client->Call(Op::kStatus, 0, {}, 200ms);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), c.fault);
+    EXPECT_FALSE(client->connected());
+    const base::Result<LinkResponse, LinkFault> again = client->Call(Op::kStatus, 0, {}, 200ms);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), LinkFault::kClosed);
+  }
 }
 
 }  // namespace
