@@ -65,14 +65,14 @@ void ModifyCommand::ScanProgramFile(std::string_view name) {
   ProgramName.Assign(name);
   const std::string path = services_.config.HelpDirectory.Str() + ProgramName.Str();
   lines_.ShowLine("Loading/scanning " + path + " program file. ");
-  if (!image_.LoadProgramFile(path)) {
-    lines_.ShowLine(image_.ProgramFileError);
+  if (const ProgramImage::Outcome loaded = image_.LoadProgramFile(path); !loaded) {
+    lines_.ShowLine(loaded.error());
     services_.keys.console().Delay(kFailureShownMs);
     lines_.EndModify();
   }
   if (lines_.EscPending()) lines_.EndModify();
-  if (!image_.FindConfigRecord()) {
-    lines_.ShowLine(ProgramImage::kRecordNotFound);
+  if (const ProgramImage::Outcome found = image_.FindConfigRecord(); !found) {
+    lines_.ShowLine(found.error());
     services_.keys.console().Delay(kFailureShownMs);
     lines_.EndModify();
   }
@@ -94,8 +94,9 @@ void ModifyCommand::SaveProgramFile() {
     std::string path(1, static_cast<char>(drive));
     path += ':';
     path += ProgramName.View();
-    if (image_.WriteProgramFile(path)) return;
-    lines_.ShowLine(image_.ProgramFileError);
+    const ProgramImage::Outcome written = image_.WriteProgramFile(path);
+    if (written) return;
+    lines_.ShowLine(written.error());
     services_.keys.console().Delay(kFailureShownMs);
   }
 }

@@ -41,29 +41,26 @@ std::span<const uint8_t> ProgramImage::bytes() const {
   return image_.bytes().first(std::min<size_t>(ProgramSize, image_.size()));
 }
 
-bool ProgramImage::LoadProgramFile(std::string_view path) {
+ProgramImage::Outcome ProgramImage::LoadProgramFile(std::string_view path) {
   Release();
   CheckedFiles& files = services_.files;
   vpc::RuntimeFiles& runtime_files = services_.runtime.files();
 
   vpc::SearchRec found;
   if (runtime_files.FindFirst(path, kEveryAttribute, found) != 0) {
-    ProgramFileError = kUnableToLocate;
-    return false;
+    return base::Fail(kUnableToLocate);
   }
   ProgramSize = found.size;
 
   if (!files.OpenReadOnly(files.data_file, path)) {
-    ProgramFileError = kUnableToOpenForRead;
-    return false;
+    return base::Fail(kUnableToOpenForRead);
   }
   // From here on every way out closes the file first, and a failure gives
   // back whatever part of the image it had.
   const auto fail = [&](std::string_view message) {
     if (files.data_file.open) static_cast<void>(files.CloseChecked(files.data_file));
     Release();
-    ProgramFileError = message;
-    return false;
+    return base::Fail(message);
   };
 
   // Held before a byte is read, so that what is read is the file held.
@@ -106,20 +103,19 @@ bool ProgramImage::LoadProgramFile(std::string_view path) {
 
   if (total != ProgramSize) return fail(kIncorrectRead);
   if (!files.CloseChecked(files.data_file)) return fail(kUnableToCloseAfterRead);
-  return true;
+  return {};
 }
 
-bool ProgramImage::FindConfigRecord() {
+ProgramImage::Outcome ProgramImage::FindConfigRecord() {
   const std::array<uint8_t, kConfigRecordLength> global =
       vantorel::records::ConfigRecordBytes(services_.config);
   const std::span<const uint8_t, kMarkerBytes> marker(global.data(), kMarkerBytes);
   const std::optional<size_t> at = vantorel::records::FindConfigRecordIn(bytes(), marker);
   if (!at) {
-    ProgramFileError = kRecordNotFound;
-    return false;
+    return base::Fail(kRecordNotFound);
   }
   FoundRecord = *at;
-  return true;
+  return {};
 }
 
 void ProgramImage::ConfigFromImage() {
@@ -139,17 +135,15 @@ void ProgramImage::ConfigToImage() {
   std::copy(record.begin(), record.end(), held.begin() + static_cast<ptrdiff_t>(FoundRecord));
 }
 
-bool ProgramImage::WriteProgramFile(std::string_view path) {
+ProgramImage::Outcome ProgramImage::WriteProgramFile(std::string_view path) {
   CheckedFiles& files = services_.files;
   // Only a loaded image has its transfer block; there is nothing to write
   // without one, and the file on the disk is not touched.
   if (!holds_transfer_) {
-    ProgramFileError = kUnableToWrite;
-    return false;
+    return base::Fail(kUnableToWrite);
   }
   if (!files.OpenForWrite(files.data_file, path)) {
-    ProgramFileError = kUnableToOpenForSave;
-    return false;
+    return base::Fail(kUnableToOpenForSave);
   }
 
   const std::span<const uint8_t> image = bytes();
@@ -165,8 +159,7 @@ bool ProgramImage::WriteProgramFile(std::string_view path) {
       // disk) has not. Closed either way, DOS drops the save and the old
       // file stays as it was.
       if (files.data_file.open) static_cast<void>(files.CloseChecked(files.data_file));
-      ProgramFileError = kUnableToWrite;
-      return false;
+      return base::Fail(kUnableToWrite);
     }
     written += count;
   }
@@ -177,14 +170,12 @@ bool ProgramImage::WriteProgramFile(std::string_view path) {
   if (runtime_files.IoResult() != 0) {
     // A pending code would stop the close; the file is closed all the same.
     static_cast<void>(files.CloseChecked(files.data_file));
-    ProgramFileError = kCloseAfterWrite;
-    return false;
+    return base::Fail(kCloseAfterWrite);
   }
   if (!files.CloseChecked(files.data_file)) {
-    ProgramFileError = kCloseAfterWrite;
-    return false;
+    return base::Fail(kCloseAfterWrite);
   }
-  return true;
+  return {};
 }
 
 }  // namespace vlu

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "platform/pc/far_ptr.hpp"
 #include "platform/runtime/host_memory.hpp"
 #include "platform/runtime/runtime_files.hpp"
@@ -21,7 +22,7 @@ struct Services;
 // lends (its limit is a machine setting); the file's bytes still go through
 // DOS and the checked file operations on DataFile, by way of a transfer
 // block of one chunk in the PC's heap. Nothing here writes on the screen:
-// each failure leaves its message in ProgramFileError.
+// each failure is answered with its message, one of the texts below.
 //
 // The file read stays held (see RuntimeFiles::Hold) as long as its image:
 // no other program that holds files can read it meanwhile, and the image is
@@ -48,6 +49,9 @@ class ProgramImage {
   static constexpr std::string_view kUnableToWrite = "Unable to write file.";
   static constexpr std::string_view kCloseAfterWrite = "Error on close after write.";
 
+  // Done, or the message of what failed.
+  using Outcome = base::Result<void, std::string_view>;
+
   explicit ProgramImage(Services& services);
   ~ProgramImage();
   ProgramImage(const ProgramImage&) = delete;
@@ -57,11 +61,11 @@ class ProgramImage {
   // any image held before) and holds the file; sets ProgramSize and
   // ProgramTime. On every failure after the open, DataFile is closed before
   // the answer. A file another program holds is one that cannot be opened.
-  [[nodiscard]] bool LoadProgramFile(std::string_view path);
+  Outcome LoadProgramFile(std::string_view path);
   // Searches the image's last 2,204 bytes (all of a shorter file) for the
   // first 6 bytes of the global record, where a whole record fits; sets
   // FoundRecord.
-  [[nodiscard]] bool FindConfigRecord();
+  Outcome FindConfigRecord();
   // 203 bytes between the image at FoundRecord and the global record,
   // copied as they are.
   void ConfigFromImage();
@@ -70,7 +74,7 @@ class ProgramImage {
   // once every byte is written: a failed write leaves the old file as it
   // was) with the date and time ProgramTime. Over the file that was read,
   // only while it is still that file.
-  [[nodiscard]] bool WriteProgramFile(std::string_view path);
+  Outcome WriteProgramFile(std::string_view path);
   // Gives the image (and the transfer block) back, and the hold on its file.
   void Release();
   // The hold on the file read, for a caller that keeps the file held after
@@ -83,7 +87,6 @@ class ProgramImage {
   uint32_t ProgramSize = 0;
   uint32_t ProgramTime = 0;  // packed DOS date (high word) and time (low word)
   size_t FoundRecord = 0;
-  std::string ProgramFileError;
 
  private:
   Services& services_;

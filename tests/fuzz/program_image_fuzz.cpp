@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vpc::testing::WriteHostFile(Disk() / "VLU.EXE", file);
   vlu::ProgramImage image(run.services());
 
-  Require(image.LoadProgramFile("T:\\VLU.EXE"), "any file that is there loads");
+  Require(image.LoadProgramFile("T:\\VLU.EXE").has_value(), "any file that is there loads");
   Require(!run.services().files.data_file.open, "the load leaves no file open");
   Require(image.ProgramSize == size, "the size is the file's");
   Require(std::equal(bytes.begin(), bytes.end(), image.bytes().begin(), image.bytes().end()),
@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::array<uint8_t, kConfigRecordLength> global =
       records::ConfigRecordBytes(run.services().config);
   const std::optional<size_t> expected = FirstMarker(bytes, std::span(global).first(6));
-  const bool found = image.FindConfigRecord();
-  Require(found == expected.has_value(), "a record is found exactly where a marker starts one");
+  const vlu::ProgramImage::Outcome found = image.FindConfigRecord();
+  Require(found.has_value() == expected.has_value(),
+          "a record is found exactly where a marker starts one");
   std::string written = file;
   if (found) {
     Require(image.FoundRecord == *expected, "the first such place");
@@ -116,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::string(image.bytes().begin(), image.bytes().end()) == written,
             "a changed record changes the image only there");
   } else {
-    Require(image.ProgramFileError == vlu::ProgramImage::kRecordNotFound, "the message");
+    Require(found.error() == vlu::ProgramImage::kRecordNotFound, "the message");
   }
 
-  Require(image.WriteProgramFile("T:\\OUT.EXE"), "the image is written");
+  Require(image.WriteProgramFile("T:\\OUT.EXE").has_value(), "the image is written");
   Require(!run.services().files.data_file.open, "the write leaves no file open");
   Require(vpc::testing::ReadHostFile(Disk() / "OUT.EXE") == written, "the file is the image");
   Require(DosTime(run, "T:\\OUT.EXE") == image.ProgramTime, "with the stamp of the file read");

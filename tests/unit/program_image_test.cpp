@@ -35,6 +35,11 @@ using vpc::testing::ReadHostFile;
 using vpc::testing::WriteHostFile;
 
 constexpr uint32_t kChunk = ProgramImage::kChunkBytes;
+
+// The message a step failed with; empty when it was done.
+std::string_view Failed(const ProgramImage::Outcome& outcome) {
+  return outcome ? std::string_view() : outcome.error();
+}
 constexpr std::string_view kDosPath = "T:\\VLU.EXE";
 constexpr uint16_t kFault = 0x1D;  // write fault; any DOS error serves
 
@@ -175,12 +180,13 @@ TEST(ProgramImageFind, TheRecordCountsOnlyInTheLastBytesWhereAWholeRecordFits) {
     ProgramImageFixture f;
     f.WriteProgram(f.ProgramWithRecordAt(c.size, c.record_at));
     ProgramImage image(f.services());
-    ASSERT_TRUE(image.LoadProgramFile(kDosPath)) << image.ProgramFileError;
-    EXPECT_EQ(image.FindConfigRecord(), c.found.has_value());
+    ASSERT_EQ(Failed(image.LoadProgramFile(kDosPath)), "");
+    const ProgramImage::Outcome found = image.FindConfigRecord();
+    EXPECT_EQ(found.has_value(), c.found.has_value());
     if (c.found) {
       EXPECT_EQ(image.FoundRecord, *c.found);
     } else {
-      EXPECT_EQ(image.ProgramFileError, "Default record not found.");
+      EXPECT_EQ(Failed(found), "Default record not found.");
     }
   }
 }
@@ -212,7 +218,7 @@ TEST(ProgramImageFind, TheMarkerMatchesOnlyWithItsLengthByteAndTheFirstMatchWins
     f.WriteProgram(c.file);
     ProgramImage image(f.services());
     ASSERT_TRUE(image.LoadProgramFile(kDosPath));
-    EXPECT_EQ(image.FindConfigRecord(), c.found.has_value());
+    EXPECT_EQ(image.FindConfigRecord().has_value(), c.found.has_value());
     if (c.found) {
       EXPECT_EQ(image.FoundRecord, *c.found);
     }
@@ -262,7 +268,7 @@ TEST(ProgramImageRecord, CopiesThe203BytesAsTheyAreBothWaysAndTheWrittenFileChan
   expected.replace(kAt, kConfigRecordLength, f.GlobalRecord());
   EXPECT_TRUE(AsText(image.bytes()) == expected);
 
-  ASSERT_TRUE(image.WriteProgramFile(kDosPath)) << image.ProgramFileError;
+  ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
   EXPECT_TRUE(f.Program() == expected);
   f.ExpectNoFileOpen();
 }
@@ -290,7 +296,7 @@ TEST(ProgramImageLoad, ReadsInChunksUntilAShortOneOrTheSizeAndHoldsWholeStepsOfM
     ProgramImage image(f.services());
     DosCallLog log(f.pc.pc());
 
-    ASSERT_TRUE(image.LoadProgramFile(kDosPath)) << image.ProgramFileError;
+    ASSERT_EQ(Failed(image.LoadProgramFile(kDosPath)), "");
 
     EXPECT_EQ(image.ProgramSize, c.size);
     EXPECT_TRUE(AsText(image.bytes()) == file);
@@ -326,7 +332,7 @@ TEST(ProgramImageLoad, AReadOnlyFileLoads) {
   f.WriteProgram(Filler(3000));
   ASSERT_EQ(chmod(f.HostPath().c_str(), 0555), 0);
   ProgramImage image(f.services());
-  EXPECT_TRUE(image.LoadProgramFile(kDosPath)) << image.ProgramFileError;
+  EXPECT_EQ(Failed(image.LoadProgramFile(kDosPath)), "");
   EXPECT_TRUE(AsText(image.bytes()) == Filler(3000));
 }
 
@@ -412,8 +418,7 @@ TEST(ProgramImageLoad, EachFailureHasItsMessageClosesTheFileAndHoldsNothing) {
     f.WriteProgram(Filler(3 * 4096 + 1));
     c.arrange(f);
     ProgramImage image(f.services());
-    EXPECT_FALSE(image.LoadProgramFile(kDosPath));
-    EXPECT_EQ(image.ProgramFileError, c.message);
+    EXPECT_EQ(Failed(image.LoadProgramFile(kDosPath)), c.message);
     EXPECT_TRUE(image.bytes().empty());
     f.ExpectNothingHeld(f.heap_free_at_start);
   }
@@ -426,8 +431,7 @@ TEST(ProgramImageLoad, AHeapWithoutRoomForTheTransferBlockIsNotEnoughRoomOnHeap)
     HeapFiller full(f.runtime().heap());
     const uint32_t free_now = f.runtime().heap().FreeBytes();
     ProgramImage image(f.services());
-    EXPECT_FALSE(image.LoadProgramFile(kDosPath));
-    EXPECT_EQ(image.ProgramFileError, "Not enough room on heap.");
+    EXPECT_EQ(Failed(image.LoadProgramFile(kDosPath)), "Not enough room on heap.");
     f.ExpectNothingHeld(free_now);
     return free_now;
   }();
@@ -447,8 +451,7 @@ TEST(ProgramImageLoad, AFailedReadOfALaterChunkGivesTheImageBack) {
       f.runtime().dos().FailNext(DosOperation::kRead, "VLU.EXE", kFault);
     }
   });
-  EXPECT_FALSE(image.LoadProgramFile(kDosPath));
-  EXPECT_EQ(image.ProgramFileError, "Unable to read file.");
+  EXPECT_EQ(Failed(image.LoadProgramFile(kDosPath)), "Unable to read file.");
   EXPECT_EQ(log.Of(kRead).size(), 3u);
   f.ExpectNothingHeld(f.heap_free_at_start);
 }
@@ -484,12 +487,13 @@ TEST(ProgramImageLoad, AFileChangedAfterTheSearchIsAnIncorrectReadAndNeverOverfl
     DosCallLog log(f.pc.pc(), [&](uint8_t function) {
       if (function == kSearchFirst) f.WriteProgram(grown.substr(0, c.read));
     });
-    EXPECT_EQ(image.LoadProgramFile(kDosPath), c.loads);
+    const ProgramImage::Outcome loaded = image.LoadProgramFile(kDosPath);
+    EXPECT_EQ(loaded.has_value(), c.loads);
     if (c.loads) {
       EXPECT_TRUE(AsText(image.bytes()) == grown.substr(0, c.searched));
       f.ExpectNoFileOpen();
     } else {
-      EXPECT_EQ(image.ProgramFileError, "Error, incorrect file read.");
+      EXPECT_EQ(Failed(loaded), "Error, incorrect file read.");
       f.ExpectNothingHeld(f.heap_free_at_start);
     }
   }
@@ -510,7 +514,7 @@ TEST(ProgramImageWrite, WritesWholeChunksAndTheRemainderLastThenTheStampOfTheFil
     ASSERT_TRUE(image.LoadProgramFile(kDosPath));
     DosCallLog log(f.pc.pc());
 
-    ASSERT_TRUE(image.WriteProgramFile(kDosPath)) << image.ProgramFileError;
+    ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
 
     EXPECT_TRUE(f.Program() == file);
     std::vector<uint16_t> asked;
@@ -533,7 +537,7 @@ TEST(ProgramImageWrite, AFiveMegabyteFileIsReadAndWrittenBackByteForByte) {
   f.SetHostTime(1200000000);
 
   ProgramImage image(f.services());
-  ASSERT_TRUE(image.LoadProgramFile(kDosPath)) << image.ProgramFileError;
+  ASSERT_EQ(Failed(image.LoadProgramFile(kDosPath)), "");
   EXPECT_EQ(f.runtime().host_memory().InUse(), kSize) << "a whole number of steps";
   ASSERT_TRUE(image.FindConfigRecord());
   EXPECT_EQ(image.FoundRecord, kSize - 754u);
@@ -542,7 +546,7 @@ TEST(ProgramImageWrite, AFiveMegabyteFileIsReadAndWrittenBackByteForByte) {
   image.ConfigToImage();
   file[kSize - 754 + 6] = 7;
 
-  ASSERT_TRUE(image.WriteProgramFile(kDosPath)) << image.ProgramFileError;
+  ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
   EXPECT_TRUE(f.Program() == file) << "the rewritten file is the image";
   EXPECT_EQ(f.HostTime(), 1200000000);
   EXPECT_EQ(vpc::testing::HostMode(f.HostPath()), 0751u) << "a replaced file keeps its mode";
@@ -600,8 +604,7 @@ TEST(ProgramImageWrite, EachFailureHasItsMessageClosesTheFileAndKeepsTheOldFileB
     image.ConfigToImage();
     c.arrange(f);
 
-    EXPECT_FALSE(image.WriteProgramFile(kDosPath));
-    EXPECT_EQ(image.ProgramFileError, c.message);
+    EXPECT_EQ(Failed(image.WriteProgramFile(kDosPath)), c.message);
     EXPECT_TRUE(f.Program() == old) << "the old file as it was";
     EXPECT_EQ(vpc::testing::HostNamesIn(f.disk.path()), (std::vector<std::string>{"VLU.EXE"}))
         << "nothing left beside it";
@@ -609,7 +612,7 @@ TEST(ProgramImageWrite, EachFailureHasItsMessageClosesTheFileAndKeepsTheOldFileB
 
     // The image is still held and a later write of it succeeds.
     f.runtime().dos().ClearFaults();
-    ASSERT_TRUE(image.WriteProgramFile(kDosPath)) << image.ProgramFileError;
+    ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
     std::string written = old;
     written[kSize - 754 + 6] = 1;
     EXPECT_TRUE(f.Program() == written);
@@ -620,8 +623,7 @@ TEST(ProgramImageWrite, WithoutALoadedImageNothingIsWritten) {
   ProgramImageFixture f;
   f.WriteProgram(Filler(100));
   ProgramImage image(f.services());
-  EXPECT_FALSE(image.WriteProgramFile(kDosPath));
-  EXPECT_EQ(image.ProgramFileError, "Unable to write file.");
+  EXPECT_EQ(Failed(image.WriteProgramFile(kDosPath)), "Unable to write file.");
   EXPECT_TRUE(f.Program() == Filler(100));
 
   std::filesystem::remove(f.HostPath());
