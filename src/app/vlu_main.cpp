@@ -13,11 +13,11 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/terminal/run_in_terminal.hpp"
-#include "ramcopy/ram_storage.hpp"
+#include "ramcopy/ram_command.hpp"
 #include "records/program_file_config.hpp"
 #include "startup/utility.hpp"
 #include "utilities/utilities_command.hpp"
-#include "viewer/page_viewer.hpp"
+#include "viewer/page_command.hpp"
 
 int main(int argc, char** argv) {
   // The arguments as the shell split them; the utility joins them into the
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;
     commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
-    commands["RAM"] = vlu::MakeCommand<vlu::RamStorage>();
-    commands["PAGE"] = vlu::MakeCommand<vlu::PageViewer>();
+    commands["RAM"] = vlu::MakeCommand<vlu::RamCommand>();
+    commands["PAGE"] = vlu::MakeCommand<vlu::PageCommand>();
     commands["MODIFY"] = vlu::MakeCommand<vlu::ModifyCommand>();
     commands[vlu::kUtilitiesMenuWord] = vlu::MakeCommand<vlu::UtilitiesCommand>();
     vlu::Utility utility(runtime, std::move(commands), config);

@@ -1,6 +1,6 @@
 #include "utilities/utilities_command.hpp"
 
-#include "ramcopy/ram_storage.hpp"
+#include "ramcopy/ram_command.hpp"
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
@@ -8,7 +8,7 @@
 #include "shell/program_end.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
-#include "viewer/page_viewer.hpp"
+#include "viewer/page_command.hpp"
 
 namespace vlu {
 namespace {
@@ -72,7 +72,7 @@ void UtilitiesCommand::UtilitiesLoop() {
         if (finished) services_.end.Terminate(0);
         break;
       case kPageViewKey:
-        PageViewer(services_).Run();
+        PageCommand(services_).Run();
         break;
       case kEditHelpKey:
         choices_.EditHelpFiles();
@@ -80,7 +80,7 @@ void UtilitiesCommand::UtilitiesLoop() {
       case kRamStorageKey:
         // Ends the program after the copy; without a RAM disk it has said
         // so, and the menu comes back.
-        RamStorage(services_).Run();
+        RamCommand(services_).Run();
         break;
       default:
         services_.keys.Beep();

@@ -27,7 +27,7 @@
 #include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
-#include "viewer/page_viewer.hpp"
+#include "viewer/page_command.hpp"
 
 namespace vlu {
 namespace {
@@ -132,7 +132,7 @@ struct ViewRun {
     CommandTable commands;
     commands["PAGE"] = [viewings](Services& services) {
       return std::make_unique<testing::ProbeCommand>([&services, viewings] {
-        for (int i = 0; i < viewings; ++i) PageViewer(services).Run();
+        for (int i = 0; i < viewings; ++i) PageCommand(services).Run();
       });
     };
     Utility utility(pc.runtime(), std::move(commands));

@@ -12,7 +12,7 @@
 
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "ramcopy/ram_storage.hpp"
+#include "ramcopy/ram_command.hpp"
 #include "screen/window_stack.hpp"
 #include "startup/utility.hpp"
 #include "support/box_on_screen.hpp"
@@ -92,7 +92,7 @@ struct RamRun {
     pc.ShootBeforeEachKey();
     pc.Type(keys);
     CommandTable commands;
-    commands["RAM"] = MakeCommand<RamStorage>();
+    commands["RAM"] = MakeCommand<RamCommand>();
     Utility utility(pc.runtime(), std::move(commands));
     const int64_t started = pc.clock().NowMicros();
     exit_code = testing::RunUtility(utility, {"ram"});
@@ -269,7 +269,7 @@ TEST(RamFlow, AnEndFromOutsideInTheMiddleOfACopyLeavesOnlyWholeFiles) {
     if (create && !regs.carry() && ++creates == 2) r.pc.clock().EndAtNextPoll(SIGTERM);
   });
   CommandTable commands;
-  commands["RAM"] = MakeCommand<RamStorage>();
+  commands["RAM"] = MakeCommand<RamCommand>();
   Utility utility(r.pc.runtime(), std::move(commands));
   const vpc::ProgramEnd end = r.pc.runtime().Run([&] { utility.Main({"ram"}); });
 

@@ -18,7 +18,7 @@
 #include "link/resident_handler.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
-#include "ramcopy/ram_storage.hpp"
+#include "ramcopy/ram_command.hpp"
 #include "screen/window_stack.hpp"
 #include "startup/utility.hpp"
 #include "support/demo_files.hpp"
@@ -32,7 +32,7 @@
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
 #include "utilities/utilities_command.hpp"
-#include "viewer/page_viewer.hpp"
+#include "viewer/page_command.hpp"
 
 namespace vlu {
 namespace {
@@ -105,9 +105,9 @@ struct MenuRun {
 
   static CommandTable Commands() {
     CommandTable commands;
-    commands["PAGE"] = MakeCommand<PageViewer>();
+    commands["PAGE"] = MakeCommand<PageCommand>();
     commands["EDIT"] = MakeCommand<EditCommand>();
-    commands["RAM"] = MakeCommand<RamStorage>();
+    commands["RAM"] = MakeCommand<RamCommand>();
     commands[kUtilitiesMenuWord] = MakeCommand<UtilitiesCommand>();
     return commands;
   }

@@ -2,8 +2,6 @@
 // inside the text window, the key list, the record exchange before a key,
 // Alt-E's choice of the page and field, and the screen and cursor given
 // back at the end.
-#include "viewer/page_viewer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +23,7 @@
 #include "viewer/edit_at_cursor.hpp"
 #include "viewer/instructor_resync.hpp"
 #include "viewer/key_help.hpp"
+#include "viewer/page_command.hpp"
 
 namespace vlu {
 namespace {
@@ -357,14 +356,14 @@ struct ViewerFixture : PagesFixture {
   }
 };
 
-TEST(PageViewer, LeavingGivesBackTheScreenAndPutsTheCursorWhereTheProgramStarted) {
+TEST(PageCommand, LeavingGivesBackTheScreenAndPutsTheCursorWhereTheProgramStarted) {
   ViewerFixture f;
   PagesFixture::WritePage(f.disk, "MAIN", PagesFixture::FileBytes(PagesFixture::Image(3)));
   const std::vector<uint8_t> before = f.ScreenCells();
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Tab ~500 Esc ~500 Esc ~500 Y");
 
-  PageViewer(f.services()).Run();
+  PageCommand(f.services()).Run();
 
   // The page was shown meanwhile, with the cursor on its field.
   ASSERT_FALSE(f.pc.ShotsBeforeKeys().empty());
@@ -378,13 +377,13 @@ TEST(PageViewer, LeavingGivesBackTheScreenAndPutsTheCursorWhereTheProgramStarted
   EXPECT_TRUE(f.pc.clock().ScriptDone());
 }
 
-TEST(PageViewer, NoPageToShowIsReportedAndTheScreenIsLeftAsItWas) {
+TEST(PageCommand, NoPageToShowIsReportedAndTheScreenIsLeftAsItWas) {
   ViewerFixture f;
   const std::vector<uint8_t> before = f.ScreenCells();
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Space");
 
-  PageViewer(f.services()).Run();
+  PageCommand(f.services()).Run();
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));

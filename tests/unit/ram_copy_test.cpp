@@ -13,8 +13,8 @@
 #include "platform/headless/key_script.hpp"
 #include "ramcopy/copy_help_files.hpp"
 #include "ramcopy/copy_result_box.hpp"
+#include "ramcopy/ram_command.hpp"
 #include "ramcopy/ram_error.hpp"
-#include "ramcopy/ram_storage.hpp"
 #include "screen/screen.hpp"
 #include "screen/screen_state.hpp"
 #include "screen/window_stack.hpp"
@@ -341,7 +341,7 @@ TEST(RamError, TheTableOfFiveTexts) {
   EXPECT_EQ(kRamTransferError, 3);
 }
 
-TEST(RamStorage, WithoutARamDiskItSaysSoAndGivesTheCursorBack) {
+TEST(RamCommand, WithoutARamDiskItSaysSoAndGivesTheCursorBack) {
   struct Case {
     const char* what;
     uint16_t shape;
@@ -359,7 +359,7 @@ TEST(RamStorage, WithoutARamDiskItSaysSoAndGivesTheCursorBack) {
     f.pc.Type("~300 Space");
     const std::vector<uint8_t> before = f.ScreenCells();
 
-    RamStorage(f.services()).Run();
+    RamCommand(f.services()).Run();
 
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shot = f.pc.ShotsBeforeKeys()[0];

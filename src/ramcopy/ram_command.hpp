@@ -9,9 +9,9 @@ struct Services;
 // The RAM command: the help text file of every field of every page copied
 // from the disk directory to the RAM directory, the count shown, and the
 // program ended. Without a RAM disk it says so and returns to its caller.
-class RamStorage : public Command {
+class RamCommand : public Command {
  public:
-  explicit RamStorage(Services& services);
+  explicit RamCommand(Services& services);
   void Run() override;
 
  private:

@@ -1,4 +1,4 @@
-#include "ramcopy/ram_storage.hpp"
+#include "ramcopy/ram_command.hpp"
 
 #include "ramcopy/copy_help_files.hpp"
 #include "screen/screen.hpp"
@@ -15,9 +15,9 @@ constexpr std::string_view kNoRamDisk = "There is no RAM disk recognized.";
 
 }  // namespace
 
-RamStorage::RamStorage(Services& services) : services_(services) {}
+RamCommand::RamCommand(Services& services) : services_(services) {}
 
-void RamStorage::Run() {
+void RamCommand::Run() {
   Screen& screen = services_.screen;
   const uint16_t shape = screen.GetCursorShape();
   screen.SetCursorVisibility(kHiddenCursor);

@@ -1,8 +1,9 @@
-#include "viewer/page_viewer.hpp"
+#include "viewer/page_command.hpp"
 
 #include <string_view>
 
 #include "helpedit/help_text_file.hpp"
+#include "pages/page_lookup.hpp"
 #include "pages/page_stepping.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
@@ -12,6 +13,8 @@
 #include "shell/message_box.hpp"
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
+#include "viewer/cursor_moves.hpp"
+#include "viewer/edit_at_cursor.hpp"
 #include "viewer/instructor_resync.hpp"
 #include "viewer/key_help.hpp"
 
@@ -32,9 +35,9 @@ uint8_t ReadScanOf(Services& services, uint8_t key) {
 
 }  // namespace
 
-PageViewer::PageViewer(Services& services) : services_(services) {}
+PageCommand::PageCommand(Services& services) : services_(services) {}
 
-void PageViewer::Run() {
+void PageCommand::Run() {
   Screen& screen = services_.screen;
   RunState& run = services_.run;
   InstructorLink& link = services_.instructor;
@@ -70,6 +73,77 @@ void PageViewer::Run() {
 
   screen.RestoreRegion(1, 1, rows, cols, run.WorkBuffer);
   screen.SetCursorPos(run.StartRow, run.StartCol);
+}
+
+// The page viewer's keys.
+void PageCommand::PutCursor(uint8_t row, uint8_t col) {
+  services_.screen.SetCursorPos(row, col);
+}
+
+void PageCommand::HandleKey(uint8_t key, uint8_t scan, bool& quit) {
+  uint8_t row = 1;
+  uint8_t col = 1;
+  switch (key) {
+    case 0:
+      HandleExtendedKey(scan, quit);
+      return;
+    case keys::kEnter:
+    case keys::kTab:
+      NextField(services_, row, col);
+      PutCursor(row, col);
+      return;
+    default:
+      // Esc answered Y is the way out, and the one key that does not ring.
+      if (!quit) services_.keys.Beep();
+      return;
+  }
+}
+
+void PageCommand::HandleExtendedKey(uint8_t scan, bool& quit) {
+  uint8_t row = 1;
+  uint8_t col = 1;
+  switch (scan) {
+    case keys::kUpScan:
+    case keys::kDownScan:
+    case keys::kLeftScan:
+    case keys::kRightScan:
+      if (MoveCursorByKey(services_, display_page_, scan, row, col)) {
+        // The place counts from the text window's corner, the whole screen
+        // while the viewer runs.
+        const vpc::Console& console = services_.keys.console();
+        PutCursor(static_cast<uint8_t>(console.WindowTop() - 1 + row),
+                  static_cast<uint8_t>(console.WindowLeft() - 1 + col));
+      }
+      return;
+    case keys::kAltEScan:
+      if (services_.config.TraineeLock != 0) {
+        services_.keys.Beep();
+      } else {
+        EditFieldAtCursor(services_);
+      }
+      return;
+    case keys::kPgUpScan:
+      if (!ShowPreviousPage(services_)) quit = true;
+      return;
+    case keys::kPgDnScan:
+      if (!ShowNextPage(services_)) quit = true;
+      return;
+    case keys::kHomeScan:
+      FirstField(services_, row, col);
+      PutCursor(row, col);
+      return;
+    case keys::kEndScan:
+      LastField(services_, row, col);
+      PutCursor(row, col);
+      return;
+    case keys::kShiftTabScan:
+      PreviousField(services_, row, col);
+      PutCursor(row, col);
+      return;
+    default:
+      services_.keys.Beep();
+      return;
+  }
 }
 
 }  // namespace vlu

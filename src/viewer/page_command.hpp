@@ -14,9 +14,9 @@ struct Services;
 // under the cursor edited with Alt-E. Leaving gives back the screen and
 // puts the cursor where it stood when the program started. Run from the
 // command line or from the utilities menu, as often as the user likes.
-class PageViewer : public Command {
+class PageCommand : public Command {
  public:
-  explicit PageViewer(Services& services);
+  explicit PageCommand(Services& services);
   // ViewPages: returns when the user leaves.
   void Run() override;
 
