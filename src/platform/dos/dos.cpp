@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_entries.hpp"
 #include "platform/dos/dos_errors.hpp"
+#include "platform/dos/dos_functions.hpp"
 #include "platform/dos/dos_names.hpp"
 #include "platform/pc/interrupts.hpp"
 #include "platform/pc/memory.hpp"
@@ -104,7 +105,7 @@ uint16_t Dos::Resolve(const Registers& regs, ResolvedPath& path) {
 void Dos::Handle(Registers& regs) {
   if (HandleFile(regs)) return;
   switch (regs.ah()) {
-    case 0x33:
+    case dos_fn::kBreakCheck:
       HandleBreak(regs);
       return;
     default:
@@ -166,41 +167,41 @@ bool Dos::HandleFile(Registers& regs) {
   Memory& memory = memory_;
   ResolvedPath path;
   switch (regs.ah()) {
-    case 0x0E:  // select the current drive: AL = the number of drive letters
+    case dos_fn::kSelectDrive:  // select the current drive: AL = the number of drive letters
       drives_.SetCurrentDrive(regs.dl());
       regs.set_al(static_cast<uint8_t>(drives_.LetterCount()));
       return true;
-    case 0x19:
+    case dos_fn::kCurrentDrive:
       regs.set_al(static_cast<uint8_t>(drives_.current_drive()));
       return true;
-    case 0x1A:
+    case dos_fn::kSetDta:
       dta_ = FarPtr{regs.ds, regs.dx};
       return true;
-    case 0x2F:
+    case dos_fn::kGetDta:
       regs.es = dta_.segment;
       regs.bx = dta_.offset;
       return true;
-    case 0x36:
+    case dos_fn::kFreeSpace:
       FreeSpace(regs);
       return true;
-    case 0x3C: {
+    case dos_fn::kCreate: {
       uint16_t handle = 0;
       uint16_t error = Resolve(regs, path);
       if (error == 0) error = files_.Create(path, regs.cx, handle);
       if (Answer(regs, error)) regs.ax = handle;
       return true;
     }
-    case 0x3D: {
+    case dos_fn::kOpen: {
       uint16_t handle = 0;
       uint16_t error = Resolve(regs, path);
       if (error == 0) error = files_.Open(path, regs.al(), handle);
       if (Answer(regs, error)) regs.ax = handle;
       return true;
     }
-    case 0x3E:
+    case dos_fn::kClose:
       Answer(regs, files_.Close(regs.bx));
       return true;
-    case 0x3F: {
+    case dos_fn::kRead: {
       std::vector<uint8_t> bytes(regs.cx);
       uint16_t done = 0;
       if (!Answer(regs, files_.Read(regs.bx, bytes, done))) return true;
@@ -208,7 +209,7 @@ bool Dos::HandleFile(Registers& regs) {
       regs.ax = done;
       return true;
     }
-    case 0x40: {
+    case dos_fn::kWrite: {
       std::vector<uint8_t> bytes(regs.cx);
       for (uint32_t i = 0; i < bytes.size(); ++i)
         bytes[i] = memory.Read8(Linear(regs.ds, regs.dx, i));
@@ -216,13 +217,13 @@ bool Dos::HandleFile(Registers& regs) {
       if (Answer(regs, files_.Write(regs.bx, bytes, done))) regs.ax = done;
       return true;
     }
-    case 0x41: {
+    case dos_fn::kDelete: {
       uint16_t error = Resolve(regs, path);
       if (error == 0) error = DeleteFile(path, faults_);
       Answer(regs, error);
       return true;
     }
-    case 0x42: {
+    case dos_fn::kSeek: {
       const auto offset = static_cast<int32_t>((static_cast<uint32_t>(regs.cx) << 16) | regs.dx);
       uint32_t position = 0;
       if (Answer(regs, files_.Seek(regs.bx, regs.al(), offset, position))) {
@@ -231,7 +232,7 @@ bool Dos::HandleFile(Registers& regs) {
       }
       return true;
     }
-    case 0x43: {
+    case dos_fn::kAttributes: {
       if (regs.al() > 1) {
         Fail(regs, dos_error::kInvalidFunction);
         return true;
@@ -247,7 +248,7 @@ bool Dos::HandleFile(Registers& regs) {
       Answer(regs, error);
       return true;
     }
-    case 0x4E: {
+    case dos_fn::kFindFirst: {
       uint16_t error = Resolve(regs, path);
       if (error == 0) {
         error = search_.First(drives_, path, static_cast<uint8_t>(regs.cx), memory, dta_.Linear());
@@ -255,10 +256,10 @@ bool Dos::HandleFile(Registers& regs) {
       Answer(regs, error);
       return true;
     }
-    case 0x4F:
+    case dos_fn::kFindNext:
       Answer(regs, search_.Next(drives_, memory, dta_.Linear()));
       return true;
-    case 0x57: {
+    case dos_fn::kFileStamp: {
       DosStamp stamp{regs.cx, regs.dx};
       if (regs.al() == 0) {
         if (Answer(regs, files_.GetStamp(regs.bx, stamp))) {
@@ -272,7 +273,7 @@ bool Dos::HandleFile(Registers& regs) {
       }
       return true;
     }
-    case 0xE0: {
+    case dos_fn::kFileHold: {
       if (regs.al() == 0x00) {
         uint16_t hold = 0;
         if (Answer(regs, files_.Hold(regs.bx, hold))) regs.ax = hold;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos/dos_functions.hpp"
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
@@ -26,7 +27,7 @@ FarPtr RuntimeFiles::PutName(std::string_view name) {
 uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
   const FarPtr name = PutName(pattern);
   Registers regs;
-  regs.ax = 0x4E00;
+  regs.ax = dos_fn::Ax(dos_fn::kFindFirst);
   regs.cx = attributes;
   regs.ds = name.segment;
   regs.dx = name.offset;
@@ -40,7 +41,7 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes, S
   // The search's answer in the disk transfer area: attribute at 15h, time
   // and date at 16h, size at 1Ah, the name as ASCIIZ at 1Eh.
   Registers regs;
-  regs.ax = 0x2F00;
+  regs.ax = dos_fn::Ax(dos_fn::kGetDta);
   pc_.Int(0x21, regs);
   const uint32_t dta = FarPtr{regs.es, regs.bx}.Linear();
   Memory& memory = pc_.memory();
@@ -59,7 +60,7 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes, S
 void RuntimeFiles::GetFTime(FileVar& file, uint32_t& time) {
   if (!Usable(file)) return;
   Registers regs;
-  regs.ax = 0x5700;
+  regs.ax = dos_fn::Ax(dos_fn::kFileStamp, 0);
   regs.bx = file.handle;
   if (!Call(regs)) return;
   time = static_cast<uint32_t>(regs.dx) << 16 | regs.cx;
@@ -68,7 +69,7 @@ void RuntimeFiles::GetFTime(FileVar& file, uint32_t& time) {
 void RuntimeFiles::SetFTime(FileVar& file, uint32_t time) {
   if (!Usable(file)) return;
   Registers regs;
-  regs.ax = 0x5701;
+  regs.ax = dos_fn::Ax(dos_fn::kFileStamp, 1);
   regs.bx = file.handle;
   regs.cx = static_cast<uint16_t>(time & 0xFFFF);
   regs.dx = static_cast<uint16_t>(time >> 16);
@@ -94,7 +95,7 @@ void FileHold::Reset() {
 void RuntimeFiles::Hold(FileVar& file, FileHold& hold) {
   if (!Usable(file)) return;
   Registers regs;
-  regs.ax = 0xE000;
+  regs.ax = dos_fn::Ax(dos_fn::kFileHold, 0);
   regs.bx = file.handle;
   if (!Call(regs)) return;
   hold = FileHold(*this, regs.ax);
@@ -102,7 +103,7 @@ void RuntimeFiles::Hold(FileVar& file, FileHold& hold) {
 
 void RuntimeFiles::ReleaseHold(uint16_t number) {
   Registers regs;
-  regs.ax = 0xE001;
+  regs.ax = dos_fn::Ax(dos_fn::kFileHold, 1);
   regs.bx = number;
   pc_.Int(0x21, regs);
 }
@@ -142,11 +143,11 @@ void RuntimeFiles::Open(FileVar& file, uint16_t ax, uint16_t record_size) {
 }
 
 void RuntimeFiles::Reset(FileVar& file, uint16_t record_size) {
-  Open(file, static_cast<uint16_t>(0x3D00 | file_mode), record_size);
+  Open(file, dos_fn::Ax(dos_fn::kOpen, file_mode), record_size);
 }
 
 void RuntimeFiles::Rewrite(FileVar& file, uint16_t record_size) {
-  Open(file, 0x3C00, record_size);
+  Open(file, dos_fn::Ax(dos_fn::kCreate), record_size);
 }
 
 void RuntimeFiles::Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint16_t count,
@@ -163,7 +164,7 @@ void RuntimeFiles::Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint
     const FarPtr at = FarPtr::Normalized(buffer.Linear() + bytes);
     const auto wanted = static_cast<uint16_t>(records * size);
     Registers regs;
-    regs.ax = static_cast<uint16_t>(function << 8);
+    regs.ax = dos_fn::Ax(function);
     regs.bx = file.handle;
     regs.cx = wanted;
     regs.ds = at.segment;
@@ -177,18 +178,18 @@ void RuntimeFiles::Transfer(FileVar& file, uint8_t function, FarPtr buffer, uint
 }
 
 void RuntimeFiles::BlockRead(FileVar& file, FarPtr buffer, uint16_t count, uint16_t& done) {
-  Transfer(file, 0x3F, buffer, count, done);
+  Transfer(file, dos_fn::kRead, buffer, count, done);
 }
 
 void RuntimeFiles::BlockWrite(FileVar& file, FarPtr buffer, uint16_t count, uint16_t& done) {
-  Transfer(file, 0x40, buffer, count, done);
+  Transfer(file, dos_fn::kWrite, buffer, count, done);
 }
 
 void RuntimeFiles::Close(FileVar& file) {
   if (!Usable(file)) return;
   file.open = false;
   Registers regs;
-  regs.ax = 0x3E00;
+  regs.ax = dos_fn::Ax(dos_fn::kClose);
   regs.bx = file.handle;
   Call(regs);
 }
