@@ -1,4 +1,5 @@
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
@@ -27,11 +28,11 @@ void Screen::WriteNewLine() {
 
 void Screen::SetCursorPos(uint8_t row, uint8_t col) {
   vpc::Registers r;
-  r.set_ah(0x02);
+  r.set_ah(vpc::bios_fn::kSetCursorPosition);
   r.set_bh(state_.ActivePage);
   r.set_dh(static_cast<uint8_t>(row - 1));
   r.set_dl(static_cast<uint8_t>(col - 1));
-  pc_.Int(0x10, r);
+  pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
 }
 
 uint8_t Screen::CursorRow() {
@@ -50,9 +51,9 @@ uint8_t Screen::DisplayPage() {
 
 void Screen::PageCursor(uint8_t page, uint8_t& row, uint8_t& col) {
   vpc::Registers r;
-  r.set_ah(0x03);
+  r.set_ah(vpc::bios_fn::kReadCursor);
   r.set_bh(page);
-  pc_.Int(0x10, r);
+  pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
   row = static_cast<uint8_t>(r.dh() + 1);
   col = static_cast<uint8_t>(r.dl() + 1);
 }
@@ -71,9 +72,9 @@ uint16_t Screen::GetCursorShape() {
 
 void Screen::SetCursorShape(uint16_t shape) {
   vpc::Registers r;
-  r.set_ah(0x01);
+  r.set_ah(vpc::bios_fn::kSetCursorShape);
   r.cx = shape;
-  pc_.Int(0x10, r);
+  pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
 }
 
 void Screen::SetCursorVisibility(uint16_t shape) {

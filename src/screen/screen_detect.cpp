@@ -1,4 +1,5 @@
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
@@ -25,8 +26,8 @@ void Screen::DetectVideo() {
   vpc::Memory& mem = pc_.memory();
   vpc::Registers r;
 
-  r.set_ah(0x0F);
-  pc_.Int(0x10, r);
+  r.set_ah(vpc::bios_fn::kVideoState);
+  pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
   state_.VideoMode = r.al() & 0x7F;
   state_.ActivePage = r.bh();
   state_.ScreenCols = r.ah();
@@ -46,38 +47,38 @@ void Screen::DetectVideo() {
 
   if (state_.MachineId == kModelConvertible) {
     r = vpc::Registers{};
-    r.set_ah(0x15);
-    pc_.Int(0x10, r);
+    r.set_ah(vpc::bios_fn::kConvertibleDisplay);
+    pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
     if (mem.Read16(vpc::FarPtr{r.es, r.di}) == kConvertibleLcd) snow = false;
   } else {
     r = vpc::Registers{};
-    r.ax = 0x3000;
-    pc_.Int(0x10, r);
+    r.ax = vpc::bios_fn::Ax(vpc::bios_fn::kPc3270Display);
+    pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
     const vpc::FarPtr table{r.cx, r.dx};
     if (!table.IsNull() && mem.Read8(table + 2) != 0xFF) {
       snow = false;  // a 3270 PC
     } else {
       r = vpc::Registers{};
-      r.ax = 0x1A00;
-      pc_.Int(0x10, r);
+      r.ax = vpc::bios_fn::Ax(vpc::bios_fn::kDisplayCombination);
+      pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
       const bool combination_code = r.al() == 0x1A;
       bool vga_class = false;
       if (combination_code) {
         state_.PrimaryAdapter = r.bl();
         if (Signed(r.bl()) >= 7) {
           r = vpc::Registers{};
-          r.ax = 0x1200;
+          r.ax = vpc::bios_fn::Ax(vpc::bios_fn::kAlternateSelect);
           r.set_bl(0x34);
-          pc_.Int(0x10, r);
+          pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
           snow = false;
           vga_class = true;
         }
       }
       if (!vga_class) {
         r = vpc::Registers{};
-        r.set_ah(0x12);
+        r.set_ah(vpc::bios_fn::kAlternateSelect);
         r.set_bl(0x10);
-        pc_.Int(0x10, r);
+        pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
         if (r.bl() != 0x10) {
           bool inactive = false;
           if (!combination_code) {

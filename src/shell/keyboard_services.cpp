@@ -1,5 +1,6 @@
 #include "shell/keyboard_services.hpp"
 
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "shell/text_services.hpp"
@@ -48,11 +49,11 @@ void KeyboardServices::ClearKeyBuffer() {
   // The BIOS's own queue, through INT 16h: report a key, take it.
   for (;;) {
     vpc::Registers regs;
-    regs.set_ah(0x01);
-    runtime_.pc().Int(0x16, regs);
+    regs.set_ah(vpc::bios_fn::kKeyWaiting);
+    runtime_.pc().Int(vpc::bios_fn::kKeyboardInterrupt, regs);
     if (regs.zero()) return;
-    regs.set_ah(0x00);
-    runtime_.pc().Int(0x16, regs);
+    regs.set_ah(vpc::bios_fn::kReadKey);
+    runtime_.pc().Int(vpc::bios_fn::kKeyboardInterrupt, regs);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/bios_key_words.hpp"
 #include "platform/pc/pc.hpp"
 
@@ -69,7 +70,8 @@ void Keyboard::PowerOn() {
 
 void Keyboard::Install() {
   pc_.interrupts().Set(0x09, [this](Registers& r) { BiosKeyboardInterrupt(r); });
-  pc_.interrupts().Set(0x16, [this](Registers& r) { BiosKeyboardService(r); });
+  pc_.interrupts().Set(bios_fn::kKeyboardInterrupt,
+                       [this](Registers& r) { BiosKeyboardService(r); });
 }
 
 void Keyboard::Deliver(const KeyEvent& event) {
@@ -354,9 +356,9 @@ void Keyboard::Store(uint16_t word) {
 
 void Keyboard::BiosKeyboardService(Registers& r) {
   switch (r.ah()) {
-    case 0x00:
-    case 0x10: {
-      const bool compatible = r.ah() == 0x00;
+    case bios_fn::kReadKey:
+    case bios_fn::kReadKeyExtended: {
+      const bool compatible = r.ah() == bios_fn::kReadKey;
       for (;;) {
         if (auto w = Dequeue()) {
           const std::optional<uint16_t> word = compatible ? CompatibleWord(*w) : ExtendedWord(*w);
@@ -367,9 +369,9 @@ void Keyboard::BiosKeyboardService(Registers& r) {
         pc_.WaitForEvent();
       }
     }
-    case 0x01:
-    case 0x11: {
-      const bool compatible = r.ah() == 0x01;
+    case bios_fn::kKeyWaiting:
+    case bios_fn::kKeyWaitingExtended: {
+      const bool compatible = r.ah() == bios_fn::kKeyWaiting;
       for (;;) {
         const std::optional<uint16_t> w = Peek();
         if (!w) {

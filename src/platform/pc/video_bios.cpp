@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/host.hpp"
 #include "platform/pc/interrupts.hpp"
 #include "platform/pc/machine_profile.hpp"
@@ -251,28 +252,28 @@ void VideoBios::Handle(Registers& r) {
   const MachineProfile& p = profile_;
   Memory& m = memory_;
   switch (r.ah()) {
-    case 0x00:
+    case bios_fn::kSetMode:
       SetMode(r.al());
       break;
-    case 0x01:
+    case bios_fn::kSetCursorShape:
       SetCursorShape(r.cx);
       break;
-    case 0x02:
+    case bios_fn::kSetCursorPosition:
       SetCursorPosition(r.bh(), r.dh(), r.dl());
       break;
-    case 0x03: {
+    case bios_fn::kReadCursor: {
       r.dx = bios_.Word(bda::kCursorPositions + 2 * (r.bh() & 7));
       r.cx = bios_.Word(bda::kCursorShape);
       break;
     }
-    case 0x05:
+    case bios_fn::kSelectPage:
       if (r.al() < 8) bios_.Byte(bda::kActivePage) = r.al();
       break;
-    case 0x06:
-    case 0x07:
-      Scroll(r.ah() == 0x06, r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl());
+    case bios_fn::kScrollUp:
+    case bios_fn::kScrollDown:
+      Scroll(r.ah() == bios_fn::kScrollUp, r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl());
       break;
-    case 0x08: {
+    case bios_fn::kReadCell: {
       const CursorState c = Cursor();
       const uint32_t at =
           ScreenLinear() + (static_cast<uint32_t>(c.row) * Columns() + c.column) * 2;
@@ -281,33 +282,33 @@ void VideoBios::Handle(Registers& r) {
       r.set_ah(cell[1]);
       break;
     }
-    case 0x09:
-    case 0x0A: {
+    case bios_fn::kWriteCell:
+    case bios_fn::kWriteCharacter: {
       const CursorState c = Cursor();
       const uint8_t attr = r.bl();
       uint32_t index = static_cast<uint32_t>(c.row) * Columns() + c.column;
       for (uint16_t n = 0; n < r.cx; ++n, ++index) {
         WriteCell(static_cast<uint8_t>(index / Columns()), static_cast<uint8_t>(index % Columns()),
-                  r.al(), r.ah() == 0x09 ? &attr : nullptr);
+                  r.al(), r.ah() == bios_fn::kWriteCell ? &attr : nullptr);
       }
       break;
     }
-    case 0x0E:
+    case bios_fn::kTeletype:
       Teletype(r.al());
       break;
-    case 0x0F:
+    case bios_fn::kVideoState:
       r.set_al(static_cast<uint8_t>(bios_.Byte(bda::kVideoMode) |
                                     (p.ega ? (bios_.Byte(bda::kEgaInfo) & 0x80) : 0)));
       r.set_ah(bios_.Byte(bda::kColumns));
       r.set_bh(bios_.Byte(bda::kActivePage));
       break;
-    case 0x10:
+    case bios_fn::kPalette:
       if (r.al() == 0x03 && (p.ega || p.display_code)) {
         uint8_t& control = bios_.Byte(bda::kModeControl);
         control = r.bl() ? (control | 0x20) : (control & ~0x20);
       }
       break;
-    case 0x12:
+    case bios_fn::kAlternateSelect:
       if (r.bl() == 0x10 && p.ega) {
         r.set_bh(p.ega->monochrome);
         r.set_bl(p.ega->memory);
@@ -319,7 +320,7 @@ void VideoBios::Handle(Registers& r) {
         r.set_al(0x12);
       }
       break;
-    case 0x15:
+    case bios_fn::kConvertibleDisplay:
       if (p.convertible_display) {
         // AX names the alternate display; the active one is described by the table.
         r.ax = p.convertible_alternate_display;
@@ -327,7 +328,7 @@ void VideoBios::Handle(Registers& r) {
         r.di = memory_map::kConvertibleTableOffset;
       }
       break;
-    case 0x1A:
+    case bios_fn::kDisplayCombination:
       if (p.display_code && r.al() <= 1) {
         if (r.al() == 0) {
           r.set_bl(*p.display_code);
@@ -336,7 +337,7 @@ void VideoBios::Handle(Registers& r) {
         r.set_al(0x1A);
       }
       break;
-    case 0x30:
+    case bios_fn::kPc3270Display:
       if (r.al() == 0x00 && p.pc3270_display) {
         r.cx = memory_map::kRomSegment;
         r.dx = memory_map::kPc3270TableOffset;

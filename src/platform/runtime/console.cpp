@@ -1,6 +1,7 @@
 #include "platform/runtime/console.hpp"
 
 #include "platform/pc/bios_data_area.hpp"
+#include "platform/pc/bios_functions.hpp"
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
@@ -24,20 +25,20 @@ void Console::SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom
 
 void Console::ReadCursor(uint8_t& row, uint8_t& column) {
   Registers r;
-  r.set_ah(0x03);
+  r.set_ah(bios_fn::kReadCursor);
   r.set_bh(pc_.memory().Raw(bda::kActivePage, 1)[0]);
-  pc_.Int(0x10, r);
+  pc_.Int(bios_fn::kVideoInterrupt, r);
   row = r.dh();
   column = r.dl();
 }
 
 void Console::MoveCursor(uint8_t row, uint8_t column) {
   Registers r;
-  r.set_ah(0x02);
+  r.set_ah(bios_fn::kSetCursorPosition);
   r.set_bh(pc_.memory().Raw(bda::kActivePage, 1)[0]);
   r.set_dh(row);
   r.set_dl(column);
-  pc_.Int(0x10, r);
+  pc_.Int(bios_fn::kVideoInterrupt, r);
 }
 
 void Console::GotoXY(uint8_t x, uint8_t y) {
@@ -100,14 +101,14 @@ void Console::NewLine() {
 
 void Console::ScrollWindowUp(uint8_t lines) {
   Registers r;
-  r.set_ah(0x06);
+  r.set_ah(bios_fn::kScrollUp);
   r.set_al(lines);
   r.set_bh(text_attr);
   r.set_ch(top_);
   r.set_cl(left_);
   r.set_dh(bottom_);
   r.set_dl(right_);
-  pc_.Int(0x10, r);
+  pc_.Int(bios_fn::kVideoInterrupt, r);
 }
 
 void Console::Put(uint8_t ch) {
@@ -116,8 +117,8 @@ void Console::Put(uint8_t ch) {
   switch (ch) {
     case 0x07: {
       Registers r;
-      r.ax = 0x0E07;
-      pc_.Int(0x10, r);
+      r.ax = bios_fn::Ax(bios_fn::kTeletype, 0x07);
+      pc_.Int(bios_fn::kVideoInterrupt, r);
       return;
     }
     case 0x08:
@@ -149,8 +150,8 @@ void Console::ClearScreen() {
 bool Console::KeyPressed() {
   if (pending_scan_ >= 0) return true;
   Registers r;
-  r.set_ah(0x01);
-  pc_.Int(0x16, r);
+  r.set_ah(bios_fn::kKeyWaiting);
+  pc_.Int(bios_fn::kKeyboardInterrupt, r);
   return !r.zero();
 }
 
@@ -161,8 +162,8 @@ uint8_t Console::ReadKey() {
     return scan;
   }
   Registers r;
-  r.set_ah(0x00);
-  pc_.Int(0x16, r);
+  r.set_ah(bios_fn::kReadKey);
+  pc_.Int(bios_fn::kKeyboardInterrupt, r);
   if (r.al() == 0) pending_scan_ = r.ah();
   return r.al();
 }
