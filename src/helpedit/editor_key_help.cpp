@@ -28,7 +28,7 @@ void ShowEditorKeyHelp(Services& services) {
   MessageBox& box = services.messages;
   box.ClearMessageLines();
   for (std::string_view line : kKeyHelpLines) box.AddMessageLine(line);
-  box.OpenMessageBox(0, 0, static_cast<uint8_t>(box.line_count() - 1), kHiddenCursor);
+  box.OpenMessageBox(0, 0, box.lines_held(), kHiddenCursor);
   // Each look at the keyboard is a poll of the machine, which sleeps once
   // polls keep finding nothing.
   while (!services.keys.KeyWaiting()) {

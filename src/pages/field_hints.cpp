@@ -64,7 +64,7 @@ void FlashBoxUntilAKey(Services& services) {
   services.keys.FlushKeyboard();
   services.keys.Beep();
   do {
-    messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
+    messages.OpenMessageBox(0, 0, messages.lines_held(), kHiddenCursor);
     WaitSecondsOrKey(services.timers, services.keys, kFlashSeconds);
     messages.CloseMessageBox();
     WaitSecondsOrKey(services.timers, services.keys, kFlashSeconds);

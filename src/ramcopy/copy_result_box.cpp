@@ -29,7 +29,7 @@ void ShowCopyResult(Services& services, int count, std::string_view target) {
   to += "'.";
   messages.AddMessageLine(to);
 
-  messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
+  messages.OpenMessageBox(0, 0, messages.lines_held(), kHiddenCursor);
   services.keys.FlushKeyboard();
   WaitSecondsOrKey(services.timers, services.keys, kResultSeconds);
   messages.CloseMessageBox();

@@ -94,7 +94,7 @@ void MessageBox::CloseMessageBox() {
 
 void MessageBox::PressAnyKey() {
   AddMessageLine(kPressAnyKey);
-  OpenMessageBox(config_.PromptRow, 0, static_cast<uint8_t>(line_count_ - 1), kHiddenCursor);
+  OpenMessageBox(config_.PromptRow, 0, lines_held(), kHiddenCursor);
   screen_.WriteTextAtPos(static_cast<AttrWord>(MessageTextAttribute() + kBlinkBit), "_");
   keys_.Beep();
   keys_.WaitForAnyKey();
@@ -112,7 +112,7 @@ void MessageBox::ReportError(std::string_view text) {
 uint8_t MessageBox::AskQuestion(std::initializer_list<std::string_view> lines, uint8_t row) {
   ClearMessageLines();
   for (std::string_view l : lines) AddMessageLine(l);
-  OpenMessageBox(row, 0, static_cast<uint8_t>(line_count_ - 1), kHiddenCursor);
+  OpenMessageBox(row, 0, lines_held(), kHiddenCursor);
   screen_.WriteTextAtPos(static_cast<AttrWord>(MessageTextAttribute() + kBlinkBit), "_");
   const uint8_t answer = keys_.AskYesNo();
   CloseMessageBox();

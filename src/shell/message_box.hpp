@@ -32,13 +32,13 @@ class MessageBox {
   MessageBox(Screen& screen, KeyboardServices& keys, vantorel::records::ConfigRecord& config)
       : screen_(screen), keys_(keys), config_(config) {}
 
-  // The lines, numbered 1..kMaxLines; line_count() is the number of the next
-  // free line (1: none, kMaxLines + 1: full). A line added to a full box is
-  // dropped; line(n) of a number outside 1..kMaxLines reads as an empty line.
+  // The lines, numbered 1..kMaxLines; lines_held() of them are set (0: none,
+  // kMaxLines: full). A line added to a full box is dropped; line(n) of a
+  // number outside 1..kMaxLines reads as an empty line.
   void ClearMessageLines();
   void AddMessageLine(std::string_view text);
   void AddProductLine();
-  uint8_t line_count() const { return line_count_; }
+  uint8_t lines_held() const { return static_cast<uint8_t>(line_count_ - 1); }
   [[nodiscard]] std::string_view line(int n) const {
     if (n < 1 || n > kMaxLines) return {};
     return lines_[static_cast<size_t>(n - 1)];

@@ -19,7 +19,7 @@ uint8_t ShowKeyHelp(Services& services) {
   if (services.config.TraineeLock == 0) messages.AddMessageLine(kKeyHelpEdit);
   messages.AddMessageLine(kKeyHelpQuit);
   messages.AddMessageLine(kKeyHelpOthers);
-  messages.OpenMessageBox(0, 0, static_cast<uint8_t>(messages.line_count() - 1), kHiddenCursor);
+  messages.OpenMessageBox(0, 0, messages.lines_held(), kHiddenCursor);
   services.keys.FlushKeyboard();
   const uint8_t key = services.keys.console().ReadKey();
   messages.CloseMessageBox();

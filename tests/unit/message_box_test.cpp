@@ -80,12 +80,12 @@ TEST(MessageBox, SizeComesFromTheLongestLineWithAnInnerWidthOfAtLeastFive) {
 TEST(MessageBox, EleventhLineIsDroppedAndLongLinesAreCut) {
   MessageBoxFixture f;
   for (int i = 1; i <= 11; ++i) f.box.AddMessageLine("line " + std::to_string(i));
-  EXPECT_EQ(f.box.line_count(), 11);
+  EXPECT_EQ(f.box.lines_held(), 10);
   EXPECT_EQ(f.box.line(10), "line 10");
   f.box.ClearMessageLines();
   f.box.AddMessageLine(std::string(70, 'y'));
   EXPECT_EQ(f.box.line(1), std::string(60, 'y'));
-  EXPECT_EQ(f.box.line_count(), 2);
+  EXPECT_EQ(f.box.lines_held(), 1);
 }
 
 TEST(MessageBox, ALineNumberOutsideTheBoxReadsAsAnEmptyLine) {

@@ -159,7 +159,7 @@ TEST(ShowKeyHelp, TheListHasTheEditLineOnlyWhileUnlocked) {
     EXPECT_EQ(ShowKeyHelp(f.services()), 'x');
 
     const MessageBox& messages = f.services().messages;
-    ASSERT_EQ(messages.line_count(), c.lines.size() + 1);
+    ASSERT_EQ(messages.lines_held(), c.lines.size());
     for (size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(messages.line(static_cast<int>(i + 1)), c.lines[i]) << i;
     }

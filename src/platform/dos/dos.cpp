@@ -29,7 +29,8 @@ void Succeed(Registers& regs) {
   regs.set_carry(false);
 }
 
-void Fail(Registers& regs, uint16_t error) {
+// The call fails with DOS error `error`: carry set, the code in AX.
+void Refuse(Registers& regs, uint16_t error) {
   regs.set_carry(true);
   regs.ax = error;
 }
@@ -37,7 +38,7 @@ void Fail(Registers& regs, uint16_t error) {
 // Carry and AX from a file call's answer; AX is left for the caller on success.
 bool Answer(Registers& regs, uint16_t error) {
   if (error != 0) {
-    Fail(regs, error);
+    Refuse(regs, error);
     return false;
   }
   Succeed(regs);
@@ -234,7 +235,7 @@ bool Dos::HandleFile(Registers& regs) {
     }
     case dos_fn::kAttributes: {
       if (regs.al() > 1) {
-        Fail(regs, dos_error::kInvalidFunction);
+        Refuse(regs, dos_error::kInvalidFunction);
         return true;
       }
       uint16_t error = Resolve(regs, path);
@@ -269,7 +270,7 @@ bool Dos::HandleFile(Registers& regs) {
       } else if (regs.al() == 1) {
         Answer(regs, files_.SetStamp(regs.bx, stamp));
       } else {
-        Fail(regs, dos_error::kInvalidFunction);
+        Refuse(regs, dos_error::kInvalidFunction);
       }
       return true;
     }
@@ -280,7 +281,7 @@ bool Dos::HandleFile(Registers& regs) {
       } else if (regs.al() == 0x01) {
         Answer(regs, files_.ReleaseHold(regs.bx));
       } else {
-        Fail(regs, dos_error::kInvalidFunction);
+        Refuse(regs, dos_error::kInvalidFunction);
       }
       return true;
     }
