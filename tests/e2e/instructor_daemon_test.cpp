@@ -37,6 +37,7 @@
 #include "link/socket_instructor.hpp"
 #include "records/comm_record.hpp"
 #include "records/config_record.hpp"
+#include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
@@ -161,16 +162,7 @@ std::vector<pid_t> HoldersOf(const std::string& path) {
   return pids;
 }
 
-base::UniqueFd RawConnect(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd && connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return base::UniqueFd();
-  }
-  return fd;
-}
+using vlu::testing::RawConnect;
 
 // Whether the peer closed `fd` (without sending anything) within `within`.
 bool ClosedWithin(int fd, std::chrono::milliseconds within) {

@@ -20,6 +20,7 @@
 #include "records/config_record.hpp"
 #include "records/program_file_config.hpp"
 #include "resident_instructor.hpp"
+#include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
@@ -27,11 +28,6 @@ namespace {
 
 constexpr size_t kRecordFromEnd = 754;
 constexpr size_t kTraineeLock = 0x06;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};
@@ -94,8 +90,8 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   // current directory, the test's folder.
   CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
   CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = ReadFile(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = ReadFile(folder + "/VLI.EXE");
+  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
+  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
 
   PtyTerminal t(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
@@ -121,7 +117,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   for (const Written& w : {Written{folder + "/VLU.EXE", utility_before},
                            Written{folder + "/VLI.EXE", instructor_before}}) {
     SCOPED_TRACE(w.path);
-    const std::vector<uint8_t> after = ReadFile(w.path);
+    const std::vector<uint8_t> after = vlu::testing::HostFileBytes(w.path);
     ASSERT_EQ(after.size(), w.before.size());
     // Each carries the utility's record whole, now locked.
     EXPECT_TRUE(after == WithLockedRecord(w.before, utility_before));
@@ -129,7 +125,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
     EXPECT_NE(StatOf(w.path).st_mode & S_IXUSR, 0u);
   }
   // The copy read stays as it was.
-  EXPECT_TRUE(ReadFile(folder + "/DATA/VLU.EXE") == utility_before);
+  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE") == utility_before);
 }
 
 // The whole way round: new message-box colours, the lock and two new hot
@@ -397,8 +393,8 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
   const std::string folder = instructor.folder();
   CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
   CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = ReadFile(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = ReadFile(folder + "/VLI.EXE");
+  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
+  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
 
   PtyTerminal first(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(first.WaitForText("Do you want to alter default colors, Y/N?"));
@@ -413,8 +409,10 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
   const std::optional<int> status = first.WaitExit(seconds(20));
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(ReadFile(folder + "/VLU.EXE") == WithLockedRecord(utility_before, utility_before));
-  EXPECT_TRUE(ReadFile(folder + "/VLI.EXE") == WithLockedRecord(instructor_before, utility_before));
+  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLU.EXE") ==
+              WithLockedRecord(utility_before, utility_before));
+  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLI.EXE") ==
+              WithLockedRecord(instructor_before, utility_before));
 
   // The first has ended: a MODIFY now reads the file and asks its question.
   PtyTerminal third(instructor.Utility({"MODIFY"}));

@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "e2e_paths.hpp"
+#include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const std::vector<uint8_t> kMarker = {5, 0xAE, 'R', 'Q', 'Z', 0xAF};
 
@@ -33,7 +29,7 @@ std::vector<size_t> MarkerPositions(const std::vector<uint8_t>& image) {
 }
 
 TEST(ProgramFile, VluExeHoldsItsDeliveredRecordOnce754BytesBeforeTheEnd) {
-  const std::vector<uint8_t> image = ReadFile(BinPath("VLU.EXE"));
+  const std::vector<uint8_t> image = vlu::testing::HostFileBytes(BinPath("VLU.EXE"));
   ASSERT_GT(image.size(), 2204u);
   const std::vector<size_t> at = MarkerPositions(image);
   ASSERT_EQ(at.size(), 1u);
@@ -52,7 +48,7 @@ TEST(ProgramFile, VluExeHoldsItsDeliveredRecordOnce754BytesBeforeTheEnd) {
 TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
   const base::testing::TempFolder dir("vlu-program");
   const std::filesystem::path copy = dir / "VLU.EXE";
-  std::vector<uint8_t> image = ReadFile(BinPath("VLU.EXE"));
+  std::vector<uint8_t> image = vlu::testing::HostFileBytes(BinPath("VLU.EXE"));
   const size_t record = image.size() - 754;
   ASSERT_EQ(MarkerPositions(image), std::vector<size_t>{record});
   image[record + 0x5A] = 0x0F;  // text: white

@@ -15,6 +15,7 @@
 
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
+#include "support/host_file_bytes.hpp"
 
 namespace vlu_test {
 namespace {
@@ -34,11 +35,6 @@ constexpr std::string_view kSchema =
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
@@ -87,8 +83,8 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   EXPECT_LE(pause.count(), 6000);
 
   EXPECT_EQ(NamesIn(ram), (std::vector<std::string>{"ABCUST.H02", "ABMAIN.H01"}));
-  EXPECT_EQ(ReadFile(ram / "ABMAIN.H01"), HelpBytes('m'));
-  EXPECT_EQ(ReadFile(ram / "ABCUST.H02"), HelpBytes('c'));
+  EXPECT_EQ(vlu::testing::HostFileText(ram / "ABMAIN.H01"), HelpBytes('m'));
+  EXPECT_EQ(vlu::testing::HostFileText(ram / "ABCUST.H02"), HelpBytes('c'));
   ExpectTerminalAsBefore(t);
 }
 

@@ -24,6 +24,7 @@
 #include "e2e_paths.hpp"
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
+#include "support/host_file_bytes.hpp"
 
 namespace vlu_test {
 namespace {
@@ -39,11 +40,6 @@ constexpr std::string_view kSchema =
     "page 1 MAIN\n"
     "field 1 5 20\n"
     "field 2 6 20\n";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -197,7 +193,8 @@ void EndDuring(const SaveKind& kind, const Ending& ending) {
   kind.prepare(instructor, saves_to);
   std::vector<std::pair<fs::path, std::string>> before;
   for (const auto& entry : fs::directory_iterator(saves_to)) {
-    if (entry.is_regular_file()) before.emplace_back(entry.path(), ReadFile(entry.path()));
+    if (entry.is_regular_file())
+      before.emplace_back(entry.path(), vlu::testing::HostFileText(entry.path()));
   }
   ASSERT_FALSE(before.empty());
 
@@ -237,7 +234,7 @@ void EndDuring(const SaveKind& kind, const Ending& ending) {
   // A save that had not reached its close is dropped: each file is the
   // old one, whole.
   for (const auto& [path, bytes] : before) {
-    EXPECT_TRUE(ReadFile(path) == bytes) << path;
+    EXPECT_TRUE(vlu::testing::HostFileText(path) == bytes) << path;
   }
 }
 

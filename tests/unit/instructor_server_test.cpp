@@ -33,6 +33,7 @@
 #include "link/link_protocol.hpp"
 #include "link/socket_instructor.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vli {
@@ -73,16 +74,7 @@ std::vector<uint8_t> RequestBytes(uint8_t op, uint16_t length,
   return bytes;
 }
 
-UniqueFd RawConnect(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd && connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    fd.Reset();
-  }
-  return fd;
-}
+using vlu::testing::RawConnect;
 
 bool SendRaw(int fd, const std::vector<uint8_t>& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
