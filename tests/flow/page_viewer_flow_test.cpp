@@ -26,6 +26,7 @@
 #include "support/probe_command.hpp"
 #include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 #include "viewer/page_command.hpp"
 
@@ -67,12 +68,6 @@ constexpr std::string_view kMainDropped =
     "page 6 NONE\n";
 
 constexpr std::string_view kEditorBottom = " Press `Esc' key for HELP ";
-
-vli::Schema Parsed(std::string_view text) {
-  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
-  EXPECT_TRUE(schema.has_value());
-  return schema.value_or(vli::Schema{});
-}
 
 // A recorded page: blanks, with its title where the application shows it.
 std::string PageFile(std::string_view title) {
@@ -120,7 +115,8 @@ struct ViewRun {
     for (const std::string& title : titles) {
       vpc::testing::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
     }
-    instructor = std::make_shared<testing::ScriptedInstructor>(Parsed(schema), unlocked);
+    instructor =
+        std::make_shared<testing::ScriptedInstructor>(vlu_testing::ParsedSchema(schema), unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -360,8 +356,9 @@ TEST(PageViewerFlow, TheInstructorsSignalIsAcknowledged) {
 
 TEST(PageViewerFlow, APageWhoseTitleTheInstructorClearedTurnsTheNextKeyIntoTheKeyList) {
   ViewRun r;
-  r.instructor->BeforeUserCall(
-      5, [](testing::ScriptedInstructor& i) { i.core().Reload(Parsed(kMainDropped)); });
+  r.instructor->BeforeUserCall(5, [](testing::ScriptedInstructor& i) {
+    i.core().Reload(vlu_testing::ParsedSchema(kMainDropped));
+  });
   const std::vector<std::string> shown =
       r.RunPage({"Enter", "Tab", "Tab", "PgDn", "Esc", "Esc", "Y"});
 

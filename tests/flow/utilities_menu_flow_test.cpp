@@ -29,6 +29,7 @@
 #include "support/screen_fixture.hpp"
 #include "support/scripted_instructor.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
 #include "utilities/utilities_command.hpp"
@@ -69,12 +70,6 @@ std::string Showing(const vpc::ScreenShot& shot) {
   return "other";
 }
 
-vli::Schema Parsed(std::string_view text) {
-  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
-  EXPECT_TRUE(schema.has_value());
-  return schema.value_or(vli::Schema{});
-}
-
 struct MenuSetting {
   std::string profile = "vga";
   // The RAM drive's volume label; its empty root without one is no RAM disk.
@@ -97,8 +92,8 @@ struct MenuRun {
     drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
     drives['R'] = vpc::DriveSetting{ram.path(), setting.ram_label, false, false};
     pc.runtime().dos().ConfigureDrives(drives);
-    instructor = std::make_shared<testing::ScriptedInstructor>(Parsed(testing::DemoSchema()),
-                                                               setting.unlocked);
+    instructor = std::make_shared<testing::ScriptedInstructor>(
+        vlu_testing::ParsedSchema(testing::DemoSchema()), setting.unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     before = pc.Shot();
   }
@@ -283,8 +278,8 @@ TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSays
   // Reloaded with R:\NEW\ while the viewer shows the first page: the
   // viewer's first exchange, after the two of the start-up, brings it.
   run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
-    i.core().Reload(Parsed(std::regex_replace(testing::DemoSchema(), std::regex(R"(\nram[^\n]*)"),
-                                              "\nram R:\\NEW\\")));
+    i.core().Reload(vlu_testing::ParsedSchema(std::regex_replace(
+        testing::DemoSchema(), std::regex(R"(\nram[^\n]*)"), "\nram R:\\NEW\\")));
   });
   EXPECT_EQ(run.Run({"Enter", "P", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000),
             (std::vector<std::string>{"title", "menu", "page MENU", "key list", "sure?", "menu",
@@ -352,7 +347,7 @@ TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
   // The Instructor loses every page while the viewer shows the first: at
   // the viewer's first exchange, after the two of the start-up.
   run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
-    i.core().Reload(Parsed("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
+    i.core().Reload(vlu_testing::ParsedSchema("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
   });
   // With no page the menu is not shown: the box, then the question as if
   // Esc had been picked, again after N.

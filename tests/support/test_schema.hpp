@@ -1,6 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "base/result.hpp"
+#include "instructor/schema.hpp"
 
 namespace vlu_testing {
 
@@ -15,5 +22,13 @@ inline constexpr std::string_view kTwoPageSchema =
     "field 1 5 20\n"
     "page 4 CUST\n"
     "field 2 7 30\n";
+
+// `text` read as a schema the test expects to be sound (a fault in it fails
+// the test, naming the reason); an empty schema when it is not.
+inline vli::Schema ParsedSchema(std::string_view text) {
+  base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
+  EXPECT_TRUE(schema) << schema.error();
+  return std::move(schema).value_or(vli::Schema{});
+}
 
 }  // namespace vlu_testing

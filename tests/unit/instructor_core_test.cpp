@@ -14,6 +14,7 @@
 #include "link/resident_handler.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "support/test_schema.hpp"
 
 namespace vli {
 namespace {
@@ -23,14 +24,8 @@ using vantorel::records::CommRecordToBytes;
 
 constexpr uint16_t kId = InstructorCore::kId;
 
-Schema Parsed(const std::string& text) {
-  base::Result<Schema, std::string> result = ParseSchema(text);
-  EXPECT_TRUE(result) << result.error();
-  return std::move(result).value_or(Schema{});
-}
-
 Schema TwoPages() {
-  return Parsed(
+  return vlu_testing::ParsedSchema(
       "prefix AB\ndisk C:\\DATA\\\nram D:\\\ntitle 1 76\n"
       "page 2 MAIN\nfield 1 5 20\nfield 21 133 7\n"
       "page 9 HELP\nfield 3 24 79\n");
@@ -231,7 +226,8 @@ TEST(InstructorCore, ReloadReplacesPagesAndDirectoriesButKeepsLockEnabledStateAn
   buffer[0x377] = 1;
   ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
 
-  core.Reload(Parsed("prefix ZZ\ndisk E:\\\ntitle 3 4\npage 5 EDIT\nfield 2 8 9\n"));
+  core.Reload(
+      vlu_testing::ParsedSchema("prefix ZZ\ndisk E:\\\ntitle 3 4\npage 5 EDIT\nfield 2 8 9\n"));
   const vantorel::records::CommRecord& r = core.record();
   EXPECT_EQ(r.Unlocked, 0);
   EXPECT_FALSE(core.enabled());

@@ -35,6 +35,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 
 namespace vli {
 namespace {
@@ -53,12 +54,6 @@ constexpr auto kClientDeadline = 300ms;
 constexpr size_t kMaxClients = 4;
 // Long enough for anything that is not waiting for a deadline to happen.
 constexpr auto kBound = 2s;
-
-Schema Parsed(const std::string& text) {
-  base::Result<Schema, std::string> result = ParseSchema(text);
-  EXPECT_TRUE(result) << result.error();
-  return std::move(result).value_or(Schema{});
-}
 
 const char kSchema[] = "prefix AB\ntitle 1 76\npage 2 MAIN\nfield 1 5 20\n";
 
@@ -111,7 +106,7 @@ class InstructorServerSocket : public testing::Test {
     socket_path_ = folder_ / "instructor.sock";
     base::Result<UniqueFd, std::string> listening = ListenAt(socket_path_);
     ASSERT_TRUE(listening) << listening.error();
-    core_ = std::make_unique<InstructorCore>(Parsed(kSchema), true);
+    core_ = std::make_unique<InstructorCore>(vlu_testing::ParsedSchema(kSchema), true);
     InstructorServer::Options options;
     options.request_deadline = kRequestDeadline;
     options.max_clients = kMaxClients;
@@ -151,7 +146,8 @@ class InstructorServerSocket : public testing::Test {
 
   static CommRecordBytes Served() {
     return vantorel::records::CommRecordToBytes(
-        BuildCommRecord(Parsed(kSchema), true, vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
+        BuildCommRecord(vlu_testing::ParsedSchema(kSchema), true,
+                        vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
   }
 
   base::testing::TempFolder folder_{"vli-server"};
@@ -643,7 +639,7 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
   const std::string path = folder / "instructor.sock";
   base::Result<UniqueFd, std::string> listening = ListenAt(path);
   ASSERT_TRUE(listening) << listening.error();
-  InstructorCore core(Parsed(kSchema), true);
+  InstructorCore core(vlu_testing::ParsedSchema(kSchema), true);
   InstructorServer server(
       core, std::move(listening).value(),
       [](InstructorCore&) -> base::Result<std::string, std::string> { return std::string(); });

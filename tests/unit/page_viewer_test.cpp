@@ -19,6 +19,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/test_schema.hpp"
 #include "viewer/cursor_moves.hpp"
 #include "viewer/edit_at_cursor.hpp"
 #include "viewer/instructor_resync.hpp"
@@ -39,12 +40,6 @@ constexpr std::string_view kSchema =
     "field 1 5 20\n"
     "page 4 CUST\n"
     "field 2 7 30\n";
-
-vli::Schema Parsed(std::string_view text) {
-  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(text);
-  EXPECT_TRUE(schema.has_value());
-  return schema.value_or(vli::Schema{});
-}
 
 // The BIOS cursor of display page `page`, set through video service 02h.
 void SetPageCursor(PagesFixture& f, uint8_t page, uint8_t row, uint8_t col) {
@@ -205,7 +200,8 @@ class TamperingInstructor : public vli::InProcessInstructor {
 // The utility's services with the Instructor resident and found, the
 // viewer on page 1.
 struct ResyncFixture : PagesFixture {
-  ResyncFixture() : instructor(std::make_shared<TamperingInstructor>(Parsed(kSchema))) {
+  ResyncFixture()
+      : instructor(std::make_shared<TamperingInstructor>(vlu_testing::ParsedSchema(kSchema))) {
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     EXPECT_TRUE(services().instructor.InstallCheck());
     // The record the start-up's exchange left the utility with.
@@ -242,7 +238,8 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
        [](ResyncFixture& f) { f.instructor->FailUserCall(2, 5); }, keys::kTab, 0, false, 0, false},
       {"the page being viewed gone from the record makes the key Esc",
        [](ResyncFixture& f) {
-         f.instructor->core().Reload(Parsed("title 1 76\npage 4 CUST\nfield 2 7 30\n"));
+         f.instructor->core().Reload(
+             vlu_testing::ParsedSchema("title 1 76\npage 4 CUST\nfield 2 7 30\n"));
        },
        keys::kEsc, 1, false, 0, true},
   };
@@ -276,7 +273,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
 TEST(ResyncWithInstructor, TheRecordIsTheFirstCallsWithTheFlagsAndTheSecondCallsIsDropped) {
   ResyncFixture f;
   // The Instructor's record has a page more than the utility's copy.
-  f.instructor->core().Reload(Parsed(std::string(kSchema) + "page 9 LAST\n"));
+  f.instructor->core().Reload(vlu_testing::ParsedSchema(std::string(kSchema) + "page 9 LAST\n"));
   f.instructor->tampered_call = 2;
   f.instructor->tamper = [](std::span<uint8_t, vantorel::records::kCommRecordLength> buffer) {
     vantorel::records::CommRecord changed = vantorel::records::CommRecordFromBytes(buffer);
