@@ -89,10 +89,7 @@ class WatchedInstructor : public vli::InProcessInstructor {
 // `VLU EDIT` on a headless machine with T: and R: of the test's own.
 struct EditRun {
   EditRun() {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
     EXPECT_TRUE(schema.has_value());
     instructor = std::make_shared<WatchedInstructor>(schema.value_or(vli::Schema{}), [this] {

@@ -46,10 +46,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   for (const auto& [name, bytes] : demo) vpc::testing::WriteHostFile(disk / name, bytes);
 
   vpc::HeadlessPc pc;
-  vpc::DriveSettings drives;
-  drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-  drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
-  pc.runtime().dos().ConfigureDrives(drives);
+  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
   testing::InstallInstructor(pc.pc(), testing::DemoSchema());
   // A key ends the title screen (keys typed while it is wiped away are
   // thrown away); each field without a help file is answered N (the demo's

@@ -109,10 +109,7 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
 // test's own.
 struct PlaceRun {
   explicit PlaceRun(const vpc::MachineProfile& profile) : pc(profile) {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
     EXPECT_TRUE(schema.has_value());
     instructor = std::make_shared<ScreenKeepingInstructor>(schema.value_or(vli::Schema{}), pc.pc());
@@ -233,10 +230,7 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
   base::testing::TempFolder disk("vlu-refused-disk");
   base::testing::TempFolder ram("vlu-refused-ram");
   vpc::HeadlessPc pc;
-  vpc::DriveSettings drives;
-  drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-  drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-  pc.runtime().dos().ConfigureDrives(drives);
+  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
   const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
   ASSERT_TRUE(schema.has_value());
   auto instructor = std::make_shared<vli::InProcessInstructor>(*schema, true);

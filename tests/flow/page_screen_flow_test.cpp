@@ -63,10 +63,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   WriteScreenFile(ram, "STOK", ram_stock);
 
   vpc::HeadlessPc pc;
-  vpc::DriveSettings drives;
-  drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-  drives['R'] = vpc::DriveSetting{ram.path(), "RAMDRIVE", false, false};
-  pc.runtime().dos().ConfigureDrives(drives);
+  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
   testing::InstallInstructor(pc.pc(), testing::DemoSchema());
   // A key ends the title screen; the hints are shown on the stock page and
   // left with a key.

@@ -108,10 +108,7 @@ struct ViewRun {
   explicit ViewRun(std::string_view schema = kThreePages,
                    const std::vector<std::string>& titles = {"MAIN", "CUST", "NONE"},
                    bool unlocked = true) {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     for (const std::string& title : titles) {
       vpc::testing::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
     }

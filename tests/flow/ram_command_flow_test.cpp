@@ -71,10 +71,7 @@ struct RamSetup {
 // DOS screen covered with a pattern.
 struct RamRun {
   explicit RamRun(const RamSetup& setup = {}) {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), setup.label, false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), setup.label);
     if (!setup.file_in_ram.empty()) vpc::testing::WriteHostFile(ram / setup.file_in_ram, "x");
     for (const std::string& name : kOnDisk) {
       if (setup.help_files) vpc::testing::WriteHostFile(disk / name, HelpBytes(name));

@@ -88,10 +88,8 @@ struct MenuRun {
       vpc::testing::WriteHostFile(disk / ("BC" + std::string(title) + ".SCR"),
                                   PagesFixture::FileBytes(testing::DemoImage(title)));
     }
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), setting.ram_label, false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(),
+                                      setting.ram_label);
     instructor = std::make_shared<testing::ScriptedInstructor>(
         vlu_testing::ParsedSchema(testing::DemoSchema()), setting.unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);

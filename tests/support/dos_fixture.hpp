@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.hpp"
@@ -16,6 +17,17 @@
 #include "support/temp_folder.hpp"
 
 namespace vpc::testing {
+
+// The drives of a run over two host folders: T: the disk (the help
+// directory's drive), R: the RAM drive with volume label `ram_label`; no
+// other drive.
+inline void MapDiskAndRamDrives(Dos& dos, const std::string& disk, const std::string& ram,
+                                std::string ram_label = "") {
+  DriveSettings drives;
+  drives['T'] = DriveSetting{disk, "", false, false};
+  drives['R'] = DriveSetting{ram, std::move(ram_label), false, false};
+  dos.ConfigureDrives(drives);
+}
 
 inline void WriteHostFile(const std::string& path, std::string_view content) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
