@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "modify/key_name_table.hpp"
 #include "modify/modify_lines.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"

@@ -1,6 +1,6 @@
-#include <array>
+#include "modify/key_name_table.hpp"
 
-#include "modify/hot_keys.hpp"
+#include <array>
 
 namespace vlu {
 namespace {

@@ -21,6 +21,8 @@ constexpr uint8_t kUnrecognisedPauseSeconds = 3;
 constexpr std::string_view kScreenTooSmall = "Screen must be at least 80x25.";
 // What the run-time says when the heap cannot give a block the program asks for.
 constexpr std::string_view kHeapOverflow = "Runtime error 203: heap overflow.";
+constexpr std::string_view kInstructorMissing = "Error, Vantorel Instructor must be in memory.";
+constexpr std::string_view kSchemaError = "Error during schema communication.";
 
 // DOS function 33h, subfunction 01h: set extended break checking from DL.
 void SetDosBreakChecking(vpc::Pc& pc, bool on) {
@@ -151,6 +153,43 @@ bool Utility::ScreenTooSmall() {
   if (s.ScreenRows >= kMinimumRows && s.ScreenCols >= kMinimumColumns) return false;
   messages_.ReportError(kScreenTooSmall);
   return true;
+}
+
+// The start-up link to the resident Instructor.
+void Utility::ConnectInstructor() {
+  InstructorLink& link = instructor_;
+  if (!link.InstallCheck()) {
+    // This box has no product line.
+    messages_.ClearMessageLines();
+    messages_.AddMessageLine(kInstructorMissing);
+    messages_.PressAnyKey();
+    Terminate(0);
+  }
+
+  // The exchange is a pair of calls: the first hands out the Instructor's
+  // record, the second hands it back; the copy taken between them is the
+  // record the utility keeps.
+  const uint16_t first = link.CallUser();
+  link.SavedRecord = link.CommRecord;
+  if (first != 0) {
+    messages_.ReportError(kSchemaError);
+    Terminate(0);
+  }
+  const uint16_t second = link.CallUser();
+  link.CommRecord = link.SavedRecord;
+  if (second != 0) {
+    messages_.ReportError(kSchemaError);
+    Terminate(0);
+  }
+
+  vantorel::records::CommRecord& record = link.CommRecord;
+  config_.TraineeLock = record.Unlocked == 0 ? 1 : 0;
+  config_.HelpDirectory.Assign(record.DiskDirectory.View());
+  config_.RamDirectory.Assign(record.RamDirectory.View());
+  link.RamDiskPresent = link.TestRamDisk(config_.RamDirectory.View()) ? 1 : 0;
+  // The utility's copy starts with the viewer's flags clear; nothing is sent.
+  record.SignalAcknowledged = 0;
+  record.ViewerMark = 0;
 }
 
 }  // namespace vlu

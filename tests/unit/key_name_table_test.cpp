@@ -1,8 +1,8 @@
+#include "modify/key_name_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "modify/hot_keys.hpp"
 
 namespace vlu {
 namespace {
