@@ -1,5 +1,6 @@
 #include "startup/utility.hpp"
 
+#include "platform/dos/dos_functions.hpp"
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/command_tail.hpp"
 #include "platform/runtime/runtime.hpp"
@@ -24,12 +25,12 @@ constexpr std::string_view kHeapOverflow = "Runtime error 203: heap overflow.";
 constexpr std::string_view kInstructorMissing = "Error, Vantorel Instructor must be in memory.";
 constexpr std::string_view kSchemaError = "Error during schema communication.";
 
-// DOS function 33h, subfunction 01h: set extended break checking from DL.
+// Sets extended break checking from DL (subfunction 01h).
 void SetDosBreakChecking(vpc::Pc& pc, bool on) {
   vpc::Registers regs;
-  regs.ax = 0x3301;
+  regs.ax = vpc::dos_fn::Ax(vpc::dos_fn::kBreakCheck, 0x01);
   regs.set_dl(on ? 1 : 0);
-  pc.Int(0x21, regs);
+  pc.Int(vpc::dos_fn::kDosInterrupt, regs);
 }
 
 // The words whose commands run after the title screen.

@@ -53,7 +53,7 @@ Dos::Dos(Memory& memory, InterruptTable& interrupts)
       dta_{memory_map::kPspSegment, memory_map::kDefaultDtaOffset} {}
 
 void Dos::Install() {
-  interrupts_.Set(0x21, [this](Registers& regs) { Handle(regs); });
+  interrupts_.Set(dos_fn::kDosInterrupt, [this](Registers& regs) { Handle(regs); });
 }
 
 void Dos::ConfigureDrives(const DriveSettings& settings) {

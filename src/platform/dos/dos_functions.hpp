@@ -6,6 +6,8 @@
 // in AH. The subfunction, where there is one, goes in AL.
 namespace vpc::dos_fn {
 
+inline constexpr uint8_t kDosInterrupt = 0x21;
+
 inline constexpr uint8_t kSelectDrive = 0x0E;   // DL = drive; AL := drive letters
 inline constexpr uint8_t kCurrentDrive = 0x19;  // AL := drive (0 = A:)
 inline constexpr uint8_t kSetDta = 0x1A;        // DS:DX = disk transfer area

@@ -31,7 +31,7 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes) {
   regs.cx = attributes;
   regs.ds = name.segment;
   regs.dx = name.offset;
-  pc_.Int(0x21, regs);
+  pc_.Int(dos_fn::kDosInterrupt, regs);
   return regs.carry() ? regs.ax : 0;
 }
 
@@ -42,7 +42,7 @@ uint16_t RuntimeFiles::FindFirst(std::string_view pattern, uint8_t attributes, S
   // and date at 16h, size at 1Ah, the name as ASCIIZ at 1Eh.
   Registers regs;
   regs.ax = dos_fn::Ax(dos_fn::kGetDta);
-  pc_.Int(0x21, regs);
+  pc_.Int(dos_fn::kDosInterrupt, regs);
   const uint32_t dta = FarPtr{regs.es, regs.bx}.Linear();
   Memory& memory = pc_.memory();
   found.attr = memory.Read8(dta + 0x15);
@@ -105,7 +105,7 @@ void RuntimeFiles::ReleaseHold(uint16_t number) {
   Registers regs;
   regs.ax = dos_fn::Ax(dos_fn::kFileHold, 1);
   regs.bx = number;
-  pc_.Int(0x21, regs);
+  pc_.Int(dos_fn::kDosInterrupt, regs);
 }
 
 bool RuntimeFiles::Usable(const FileVar& file) {
@@ -118,7 +118,7 @@ bool RuntimeFiles::Usable(const FileVar& file) {
 }
 
 bool RuntimeFiles::Call(Registers& regs) {
-  pc_.Int(0x21, regs);
+  pc_.Int(dos_fn::kDosInterrupt, regs);
   if (!regs.carry()) return true;
   in_out_res_ = regs.ax;
   return false;
