@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "median.hpp"
 #include "records/page_screen_file.hpp"
 #include "support/pty_terminal.hpp"
 
@@ -97,13 +98,6 @@ double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
   const auto rank = static_cast<size_t>(fraction * static_cast<double>(values.size()) + 0.999999);
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double Ms(PtyTerminal::Clock::duration d) {

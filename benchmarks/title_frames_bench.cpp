@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "median.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/terminal/frame.hpp"
 #include "platform/terminal/renderer.hpp"
@@ -62,14 +63,6 @@ TitleFrames RunTitle(uint32_t ticks_at_start) {
     (phase == vlu::TitlePhase::kBox ? frames.boxes : frames.wipe).push_back(FrameOf(pc));
   });
   return frames;
-}
-
-double Median(std::vector<size_t> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? static_cast<double>(values[n / 2])
-                    : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
 struct Figures {
