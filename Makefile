@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # without it the folder keeps the type it has (RelWithDebInfo when new).
 BUILD_TYPE ?=
 
-.PHONY: run test bench build deps format
+.PHONY: run test bench build deps format golden
 
 # The demo, laid out afresh in $(BUILD)/demo-run; COMMAND=PAGE (say) picks the command word.
 run: build
@@ -29,3 +29,8 @@ deps:
 
 format:
 	find src tests tools -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+# Writes the golden screens in tests/golden anew from the program as it is;
+# review the difference before committing it.
+golden: build
+	VLU_UPDATE_GOLDEN=1 ./$(BUILD)/bin/flow_tests --gtest_filter='GoldenScreens.*'

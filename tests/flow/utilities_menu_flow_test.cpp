@@ -23,6 +23,7 @@
 #include "startup/utility.hpp"
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/golden_screen.hpp"
 #include "support/menu_fixture.hpp"
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
@@ -354,6 +355,30 @@ TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
                                       "finished?", "no pages", "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
+}
+
+// The screens a user of the utility sees, each whole with its colours, as
+// reviewed: the utilities menu and its question, the page choices, a page's
+// field menu, the help window and the colour dialog over it.
+TEST(GoldenScreens, TheMenusTheBoxesTheHelpWindowAndTheColourDialog) {
+  MenuRun run;
+  const std::vector<std::string> shown = run.Run(
+      {"Enter", "Esc", "N", "E", "A", "A", "Alt-X", "Y", "Esc", "Esc", "Y", "Y", "Esc", "Y"});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::vector<vpc::ScreenShot>& shots = run.pc.ShotsBeforeKeys();
+  // The editor and the colour dialog stand over the title screen's background.
+  ASSERT_EQ(shown, (std::vector<std::string>{"title", "menu", "finished?", "menu", "pages",
+                                             "field menu", "title", "title", "field menu", "pages",
+                                             "finished?", "sure?", "menu", "finished?"}));
+  const std::pair<size_t, const char*> golden[] = {
+      {1, "utilities_menu"}, {2, "utilities_menu_finished_question"},
+      {4, "page_choices"},   {5, "field_menu"},
+      {6, "help_window"},    {7, "colour_dialog"},
+  };
+  for (const auto& [at, name] : golden) {
+    SCOPED_TRACE(name);
+    testing::ExpectGoldenScreen(shots[at], name);
+  }
 }
 
 }  // namespace
