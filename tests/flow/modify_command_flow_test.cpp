@@ -24,6 +24,7 @@
 #include "records/config_record.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
@@ -715,6 +716,17 @@ TEST(ModifyFlow, TheColourScreensStandOverTheTitleBackgroundAndTheDosScreenComes
     EXPECT_EQ(record.MessageBox.TextFore, expected.MessageBox.TextFore);
     EXPECT_EQ(record.NewHelp.FrameBackground, expected.NewHelp.FrameBackground);
   }
+}
+
+// The configuration dialogue's two colour screens, each whole with its
+// colours, as reviewed.
+TEST(GoldenScreens, TheConfigurationDialoguesTwoColourScreens) {
+  ModifyRun r;
+  r.Run("y ~200 1 ~200 y ~200 2 ~200 y ~200 n n b Enter b Enter");
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.shots.size(), 11u);
+  testing::ExpectGoldenScreen(r.shots[1], "modify_help_colours");
+  testing::ExpectGoldenScreen(r.shots[3], "modify_box_colours");
 }
 
 TEST(ModifyFlow, NewHotKeysReachBothFiles) {
