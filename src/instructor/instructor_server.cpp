@@ -165,7 +165,7 @@ void InstructorServer::Accept() {
       return;
     }
     // Only this user's own processes may talk to the Instructor.
-    const std::optional<uid_t> peer = vantorel::link::PeerUser(fd.get());
+    const base::Result<uid_t, std::string> peer = vantorel::link::PeerUser(fd.get());
     if (!peer || *peer != geteuid()) continue;
     if (giving_way) clients_.erase(clients_.begin() + static_cast<ptrdiff_t>(*giving_way));
     auto client = std::make_unique<Client>(core_);

@@ -129,11 +129,15 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
   // The lock the Instructor reports is the one its own program file carries.
   // Without that record it does not start: the delivered values in its place
   // would report a locked system as unlocked.
-  const std::optional<vantorel::records::ConfigRecord> config =
-      vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
+  const auto config = vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
   if (!config) {
-    err << "VLI.EXE: the configuration record of its program file " << base::OwnProgramPath()
-        << " is missing or damaged; nothing was made resident\n";
+    if (config.error().kind == vantorel::records::ProgramFileConfigFault::Kind::kUnreadable) {
+      err << "VLI.EXE: its program file " << base::OwnProgramPath()
+          << " cannot be read: " << config.error().reason << "; nothing was made resident\n";
+    } else {
+      err << "VLI.EXE: the configuration record of its program file " << base::OwnProgramPath()
+          << " is missing or damaged; nothing was made resident\n";
+    }
     return 1;
   }
   char real[PATH_MAX];

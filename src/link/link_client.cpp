@@ -58,8 +58,12 @@ base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
                                      std::strerror(error)});
   }
   // Only a peer of this same user is the Instructor.
-  const std::optional<uid_t> peer = PeerUser(fd.get());
-  if (!peer || *peer != geteuid()) {
+  const base::Result<uid_t, std::string> peer = PeerUser(fd.get());
+  if (!peer) {
+    return base::Fail(ConnectFailure{ConnectError::kRefused,
+                                     "whose the socket is cannot be told: " + peer.error()});
+  }
+  if (*peer != geteuid()) {
     return base::Fail(
         ConnectFailure{ConnectError::kRefused, "the socket belongs to a process of another user"});
   }

@@ -91,12 +91,13 @@ bool SetNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-std::optional<uid_t> PeerUser(int fd) {
+base::Result<uid_t, std::string> PeerUser(int fd) {
   ucred cred{};
   socklen_t size = sizeof cred;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof cred) {
-    return std::nullopt;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) {
+    return base::Fail(std::string(std::strerror(errno)));
   }
+  if (size != sizeof cred) return base::Fail(std::string("the peer's credentials are short"));
   return cred.uid;
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -42,7 +41,8 @@ bool SetNonBlocking(int fd);
 // The address of the Unix socket at `path`; refused when the path does not
 // fit the address structure (the kernel would cut it and reach another file).
 [[nodiscard]] base::Result<sockaddr_un, std::string> SocketAddress(const std::string& path);
-// The user of the process at the other end of a connected Unix socket.
-[[nodiscard]] std::optional<uid_t> PeerUser(int fd);
+// The user of the process at the other end of a connected Unix socket, or
+// the system's reason why it cannot be told.
+[[nodiscard]] base::Result<uid_t, std::string> PeerUser(int fd);
 
 }  // namespace vantorel::link

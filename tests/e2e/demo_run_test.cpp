@@ -270,8 +270,7 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
   // The copies beside the schema carry the new keys; the one MODIFY read,
   // and the build's own files, are as they were.
   for (const char* name : {"VLU.EXE", "VLI.EXE"}) {
-    const std::optional<records::ConfigRecord> saved =
-        records::ReadProgramFileConfig((demo.folder() / name).string());
+    const auto saved = records::ReadProgramFileConfig((demo.folder() / name).string());
     ASSERT_TRUE(saved.has_value()) << name;
     EXPECT_EQ(saved->MenuKeyName.View(), "M") << name;
     EXPECT_EQ(saved->MenuKeyScan, 0x32) << name;

@@ -329,10 +329,8 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
 
   // Both files carry the same changed record, are as long as before, keep
   // their old date and may still be run.
-  const std::optional<records::ConfigRecord> utility =
-      records::ReadProgramFileConfig(copies.Path("VLU.EXE"));
-  const std::optional<records::ConfigRecord> instructor =
-      records::ReadProgramFileConfig(copies.Path("VLI.EXE"));
+  const auto utility = records::ReadProgramFileConfig(copies.Path("VLU.EXE"));
+  const auto instructor = records::ReadProgramFileConfig(copies.Path("VLI.EXE"));
   ASSERT_TRUE(utility && instructor);
   EXPECT_EQ(records::ConfigRecordBytes(*utility), records::ConfigRecordBytes(*instructor));
   EXPECT_EQ(utility->TraineeLock, 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <span>
 #include <string>
@@ -87,7 +88,7 @@ TEST(ConfigRecord, FoundOnlyInTheLast2204BytesWithItsLengthByteAndRoomForTheReco
   EXPECT_FALSE(FindConfigRecordIn(ImageWithRecordAt(10000, 754, 4), marker));
 }
 
-TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
+TEST(ConfigRecord, ProgramFileGivesItsOwnRecordOrSaysWhyNot) {
   const base::testing::TempFolder folder("vlu-config");
   const std::string path = folder / "VLU.EXE";
   auto image = ImageWithRecordAt(5000, 754);
@@ -106,9 +107,14 @@ TEST(ConfigRecord, ProgramFileGivesItsOwnRecordAndNothingWithoutOne) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "no record here";
   }
-  EXPECT_FALSE(ReadProgramFileConfig(path));
+  const auto without_record = ReadProgramFileConfig(path);
+  ASSERT_FALSE(without_record);
+  EXPECT_EQ(without_record.error().kind, ProgramFileConfigFault::Kind::kNoRecord);
   std::remove(path.c_str());
-  EXPECT_FALSE(ReadProgramFileConfig(path));
+  const auto without_file = ReadProgramFileConfig(path);
+  ASSERT_FALSE(without_file);
+  EXPECT_EQ(without_file.error().kind, ProgramFileConfigFault::Kind::kUnreadable);
+  EXPECT_EQ(without_file.error().reason, std::strerror(ENOENT));
 }
 
 TEST(ConfigRecord, ProgramFileBytesGiveTheSameRecordWholeOrByTheirEnd) {
