@@ -219,37 +219,50 @@ bool InstructorServer::Handle(Client& client) {
   const auto header = vantorel::link::HeaderFromBytes<RequestHeader>(
       std::span<const uint8_t, sizeof(RequestHeader)>(client.bytes.data(), sizeof(RequestHeader)));
   const Op op = static_cast<Op>(header.op);
-  const uint16_t cx = header.cx.Get();
   std::span<uint8_t> payload(client.bytes.data() + sizeof(RequestHeader),
                              client.bytes.size() - sizeof(RequestHeader));
-  uint16_t ax = 0;
-  uint16_t answer_cx = cx;
-  std::vector<uint8_t> answer;
+  Reply reply = Answer(client, op, header.cx.Get(), payload);
+  if (reply.payload.size() > vantorel::link::kMaxResponsePayload) {
+    reply.payload.resize(vantorel::link::kMaxResponsePayload);
+  }
+  const std::vector<uint8_t> response =
+      vantorel::link::EncodeResponse(op, reply.ax, reply.cx, reply.payload);
+  // The answer must go into the socket's buffer at once: a caller that has
+  // left its earlier answers unread is dropped rather than waited for, so
+  // that it can never hold up the others.
+  const ssize_t sent =
+      send(client.fd.get(), response.data(), response.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  return sent == static_cast<ssize_t>(response.size());
+}
+
+InstructorServer::Reply InstructorServer::Answer(Client& client, Op op, uint16_t cx,
+                                                 std::span<uint8_t> payload) {
+  Reply reply{0, cx, {}};
   switch (op) {
     case Op::kInstallCheck: {
       vantorel::multiplex::Identity identity{};
       std::copy(payload.begin(), payload.end(), identity.begin());
       const std::optional<uint16_t> id = core_.InstallCheck(identity);
-      ax = id ? vantorel::multiplex::kResident : vantorel::multiplex::kInterfaceAx;
-      answer_cx = id.value_or(cx);
+      reply.ax = id ? vantorel::multiplex::kResident : vantorel::multiplex::kInterfaceAx;
+      reply.cx = id.value_or(cx);
       break;
     }
     case Op::kEnable:
-      ax = core_.Enable(client.session, cx);
+      reply.ax = core_.Enable(client.session, cx);
       break;
     case Op::kDisable:
-      ax = core_.Disable(client.session, cx);
+      reply.ax = core_.Disable(client.session, cx);
       break;
     case Op::kCallUser: {
       std::span<uint8_t, vantorel::records::kCommRecordLength> record(
           payload.data(), vantorel::records::kCommRecordLength);
-      ax = core_.Exchange(client.session, cx, record);
-      if (ax == 0) answer.assign(record.begin(), record.end());
+      reply.ax = core_.Exchange(client.session, cx, record);
+      if (reply.ax == 0) reply.payload.assign(record.begin(), record.end());
       break;
     }
     case Op::kStatus: {
       const std::string text = core_.StatusText();
-      answer.assign(text.begin(), text.end());
+      reply.payload.assign(text.begin(), text.end());
       break;
     }
     case Op::kStop:
@@ -257,24 +270,16 @@ bool InstructorServer::Handle(Client& client) {
       break;
     case Op::kReload: {
       const base::Result<std::string, std::string> reloaded = reload_(core_);
-      ax = reloaded ? 0 : 1;
+      reply.ax = reloaded ? 0 : 1;
       const std::string& message = reloaded ? reloaded.value() : reloaded.error();
-      answer.assign(message.begin(), message.end());
+      reply.payload.assign(message.begin(), message.end());
       break;
     }
     case Op::kSignal:
       core_.Signal();
       break;
   }
-  if (answer.size() > vantorel::link::kMaxResponsePayload)
-    answer.resize(vantorel::link::kMaxResponsePayload);
-  const std::vector<uint8_t> response = vantorel::link::EncodeResponse(op, ax, answer_cx, answer);
-  // The answer must go into the socket's buffer at once: a caller that has
-  // left its earlier answers unread is dropped rather than waited for, so
-  // that it can never hold up the others.
-  const ssize_t sent =
-      send(client.fd.get(), response.data(), response.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  return sent == static_cast<ssize_t>(response.size());
+  return reply;
 }
 
 base::Result<UniqueFd, std::string> ListenAt(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "base/unique_fd.hpp"
 #include "instructor/instructor_core.hpp"
 #include "link/link_io.hpp"
+#include "link/link_protocol.hpp"
 
 namespace vli {
 
@@ -62,7 +64,16 @@ class InstructorServer {
   bool HasRoom() const;
   // False when the client is to be closed.
   bool ReadFrom(Client& client);
+  // Answers the client's whole request; false when the answer did not fit
+  // into the socket's buffer at once.
   bool Handle(Client& client);
+  // What a request's function answers: AX, CX and the payload.
+  struct Reply {
+    uint16_t ax = 0;
+    uint16_t cx = 0;
+    std::vector<uint8_t> payload;
+  };
+  Reply Answer(Client& client, vantorel::link::Op op, uint16_t cx, std::span<uint8_t> payload);
   int PollTimeoutMs() const;
 
   InstructorCore& core_;

@@ -122,87 +122,110 @@ void CloseInheritedExcept(int a, int b) {
   _exit(0);
 }
 
-}  // namespace
+// What a start makes ready before it becomes resident: the schema read, the
+// lock held and the socket listening.
+struct ReadyStart {
+  std::string schema_path;  // absolute, for the reloads of a daemon in "/"
+  Schema schema;
+  bool unlocked = false;
+  UniqueFd lock;
+  std::string socket_path;
+  UniqueFd listener;
+  bool stale_socket_cleared = false;
+};
 
-int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
-                    std::ostream& out, std::ostream& err) {
-  // The lock the Instructor reports is the one its own program file carries.
-  // Without that record it does not start: the delivered values in its place
-  // would report a locked system as unlocked.
+// The lock the Instructor reports is the one its own program file carries.
+// Without that record it does not start: the delivered values in its place
+// would report a locked system as unlocked.
+base::Result<bool, std::string> UnlockedByOwnProgramFile() {
+  using vantorel::records::ProgramFileConfigFault;
   const auto config = vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
-  if (!config) {
-    if (config.error().kind == vantorel::records::ProgramFileConfigFault::Kind::kUnreadable) {
-      err << "VLI.EXE: its program file " << base::OwnProgramPath()
-          << " cannot be read: " << config.error().reason << "; nothing was made resident\n";
-    } else {
-      err << "VLI.EXE: the configuration record of its program file " << base::OwnProgramPath()
-          << " is missing or damaged; nothing was made resident\n";
-    }
-    return 1;
+  if (config) return config->TraineeLock == 0;
+  if (config.error().kind == ProgramFileConfigFault::Kind::kUnreadable) {
+    return base::Fail("its program file " + base::OwnProgramPath() +
+                      " cannot be read: " + config.error().reason + "; nothing was made resident");
   }
+  return base::Fail("the configuration record of its program file " + base::OwnProgramPath() +
+                    " is missing or damaged; nothing was made resident");
+}
+
+base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_path,
+                                                   const std::string& runtime_folder) {
+  const base::Result<bool, std::string> unlocked = UnlockedByOwnProgramFile();
+  if (!unlocked) return base::Fail(unlocked.error());
   char real[PATH_MAX];
   if (realpath(schema_path.c_str(), real) == nullptr) {
-    err << "VLI.EXE: cannot read the schema '" << base::Printable(schema_path)
-        << "': " << std::strerror(errno) << "\n";
-    return 1;
+    return base::Fail("cannot read the schema '" + base::Printable(schema_path) +
+                      "': " + std::strerror(errno));
   }
-  const std::string absolute_schema = real;
-  const base::Result<Schema, std::string> loaded = LoadSchemaFile(absolute_schema);
+  base::Result<Schema, std::string> loaded = LoadSchemaFile(real);
   if (!loaded) {
-    err << "VLI.EXE: " << base::Printable(schema_path) << " " << loaded.error()
-        << "; nothing was made resident\n";
-    return 1;
+    return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
+                      "; nothing was made resident");
   }
-  if (const base::Result<void, std::string> usable =
+  if (base::Result<void, std::string> usable =
           vantorel::link::CheckRuntimeFolder(runtime_folder, true);
       !usable) {
-    err << "VLI.EXE: " << usable.error() << "\n";
-    return 1;
+    return base::Fail(usable.error());
   }
   base::Result<UniqueFd, std::string> lock = TakeLock(vantorel::link::LockPath(runtime_folder));
-  if (!lock) {
-    err << "VLI.EXE: " << lock.error() << "\n";
-    return 1;
-  }
+  if (!lock) return base::Fail(lock.error());
   const std::string socket_path = vantorel::link::SocketPath(runtime_folder);
   const base::Result<vantorel::link::SocketPathState, std::string> cleared =
       vantorel::link::ClearEndedSocket(socket_path);
-  if (!cleared) {
-    err << "VLI.EXE: " << cleared.error() << "\n";
-    return 1;
-  }
-  const bool stale = *cleared == vantorel::link::SocketPathState::kEndedSocketCleared;
+  if (!cleared) return base::Fail(cleared.error());
   base::Result<UniqueFd, std::string> listener = ListenAt(socket_path);
-  if (!listener) {
-    err << "VLI.EXE: " << listener.error() << "\n";
-    return 1;
-  }
-  InstructorCore core(*loaded, config->TraineeLock == 0);
+  if (!listener) return base::Fail(listener.error());
+  return ReadyStart{real,
+                    std::move(loaded).value(),
+                    *unlocked,
+                    std::move(lock).value(),
+                    socket_path,
+                    std::move(listener).value(),
+                    *cleared == vantorel::link::SocketPathState::kEndedSocketCleared};
+}
 
+// Forks the daemon and answers when it is resident: the starting process
+// waits for its child only, which leaves the shell's session and forks the
+// daemon, so that the daemon is no session leader and can never take a
+// terminal.
+int BecomeResident(ReadyStart ready, std::ostream& out, std::ostream& err) {
+  InstructorCore core(ready.schema, ready.unlocked);
   out.flush();
   err.flush();
   const pid_t child = fork();
   if (child < 0) {
-    unlink(socket_path.c_str());
+    unlink(ready.socket_path.c_str());
     err << "VLI.EXE: cannot become resident: " << std::strerror(errno) << "\n";
     return 1;
   }
   if (child == 0) {
-    // The child leaves the shell's session; the daemon is its child, so
-    // that it is no session leader and can never take a terminal.
     setsid();
     if (fork() == 0) {
-      Serve(core, std::move(listener).value(), std::move(lock).value(), absolute_schema,
-            socket_path);
+      Serve(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
+            ready.socket_path);
     }
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  out << "VLI.EXE: Instructor resident with " << PagesText(*loaded) << " from "
-      << base::Printable(absolute_schema)
-      << (stale ? " (the socket of an ended Instructor was cleared)" : "") << "\n";
+  out << "VLI.EXE: Instructor resident with " << PagesText(ready.schema) << " from "
+      << base::Printable(ready.schema_path)
+      << (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : "")
+      << "\n";
   return 0;
+}
+
+}  // namespace
+
+int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
+                    std::ostream& out, std::ostream& err) {
+  base::Result<ReadyStart, std::string> ready = PrepareStart(schema_path, runtime_folder);
+  if (!ready) {
+    err << "VLI.EXE: " << ready.error() << "\n";
+    return 1;
+  }
+  return BecomeResident(std::move(ready).value(), out, err);
 }
 
 }  // namespace vli
