@@ -12,6 +12,7 @@
 
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
+#include "instructor/listen_socket.hpp"
 #include "instructor/schema.hpp"
 #include "link/link_memory.hpp"
 #include "link/resident_handler.hpp"

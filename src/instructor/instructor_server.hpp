@@ -91,8 +91,4 @@ class InstructorServer {
   bool stopping_ = false;
 };
 
-// A listening socket at `path` that only this user can connect to, or why
-// there is none.
-base::Result<base::UniqueFd, std::string> ListenAt(const std::string& path);
-
 }  // namespace vli

@@ -22,6 +22,7 @@
 #include "instructor/descriptor_room.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
+#include "instructor/listen_socket.hpp"
 #include "instructor/schema.hpp"
 #include "link/ended_socket.hpp"
 #include "link/runtime_folder.hpp"

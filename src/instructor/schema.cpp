@@ -2,18 +2,23 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
 #include "base/bounded_file.hpp"
 #include "base/printable.hpp"
-#include "base/utf8_decode.hpp"
+#include "instructor/schema_line.hpp"
 
 namespace vli {
 namespace {
 
+using schema_line::Check;
+using schema_line::IsTitleChar;
+using schema_line::LineText;
+using schema_line::Lower;
+using schema_line::Number;
+using schema_line::Quote;
+using schema_line::Words;
 using vantorel::records::kDirectoryCapacity;
 using vantorel::records::kFieldsPerPage;
 using vantorel::records::kPageSlots;
@@ -30,83 +35,6 @@ constexpr int kLastTitleColumn = kMaxScreenColumns - static_cast<int>(kPageTitle
 // path may name (a device without end, a huge file, one endless line) from
 // taking the Instructor's memory and time, and its messages short.
 constexpr size_t kMaxSchemaBytes = 1024 * 1024;
-constexpr size_t kMaxLineBytes = 1000;
-// The most characters of a word that a message quotes.
-constexpr size_t kMaxQuotedCharacters = 40;
-
-// A word of the schema as a message shows it: quoted, cut, and with
-// anything that could steer the terminal written out.
-std::string Quote(std::string_view word) {
-  std::string quoted = "'";
-  quoted += base::PrintableExcerpt(word, kMaxQuotedCharacters);
-  quoted += '\'';
-  return quoted;
-}
-
-// Title and prefix characters are those the utility reads a title from the
-// screen as.
-bool IsTitleChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-std::string Lower(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// Words are split on spaces and tabs, the only blanks a line may hold.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-std::optional<int> Number(std::string_view word) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
-
-// A statement's check: nothing, or the rule it breaks in words for the user.
-using Check = base::Result<void, std::string>;
-
-// A line's text must be fit to show and to store: UTF-8 without control
-// characters (but the tabs between words), since its directories and
-// titles go into the record that the utility uses and `status` prints.
-// Checked on the whole line, comment included, before any word is read.
-Check LineText(std::string_view line) {
-  if (line.size() > kMaxLineBytes) {
-    return base::Fail("the line has " + std::to_string(line.size()) + " bytes; at most " +
-                      std::to_string(kMaxLineBytes) + " are allowed");
-  }
-  size_t character = 1;
-  while (!line.empty()) {
-    const base::Utf8Decoded decoded = base::DecodeUtf8(line);
-    const bool valid = decoded.status == base::Utf8Decoded::Status::kCharacter;
-    const size_t length = valid ? decoded.length : 1;
-    if (!valid || (base::IsControlCharacter(decoded.ch) && decoded.ch != '\t')) {
-      return base::Fail("character " + std::to_string(character) + " (" +
-                        base::Printable(line.substr(0, length)) + ") is " +
-                        (valid ? "a control character" : "not UTF-8") +
-                        "; a schema line holds UTF-8 text and no control characters but tabs");
-    }
-    line.remove_prefix(length);
-    ++character;
-  }
-  return {};
-}
 
 // Reads the schema line by line; the first broken rule is kept as the error.
 class SchemaReader {

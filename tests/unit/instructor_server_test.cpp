@@ -1,6 +1,7 @@
 // The Instructor's socket server on a thread of the test, reached through
 // the link client and through raw sockets that misbehave.
 #include "instructor/instructor_server.hpp"
+#include "instructor/listen_socket.hpp"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
