@@ -10,7 +10,6 @@
 #include "screen/frame_styles.hpp"
 #include "screen/screen.hpp"
 #include "shell/keyboard_services.hpp"
-#include "shell/services.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -99,9 +98,8 @@ bool IsDialogKey(uint8_t key) {
 // Shows the dialog box in the colours chosen so far and waits for one of
 // its keys; every other key beeps. The screen under the box is given back
 // before the key is answered, so the caller repaints a clean window.
-uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
+uint8_t AskDialogKey(Screen& screen, KeyboardServices& keys, uint8_t window_row, AttrWord text_attr,
                      AttrWord frame_attr) {
-  Screen& screen = services.screen;
   // Below a window low on the screen the box moves up as far as it must to
   // lie whole on the screen, so that all of it is given back.
   const uint8_t top =
@@ -116,7 +114,6 @@ uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
                      kBoxLines[i]);
   }
 
-  KeyboardServices& keys = services.keys;
   keys.FlushKeyboard();
   for (;;) {
     const uint8_t key = UpperCaseChar(keys.console().ReadKey());
@@ -133,16 +130,16 @@ uint8_t AskDialogKey(Services& services, uint8_t window_row, AttrWord text_attr,
 
 }  // namespace
 
-void ChooseColours(Services& services, uint8_t row, uint8_t column, uint8_t height, uint8_t width,
-                   uint8_t& text_fore, uint8_t& text_back, uint8_t& frame_fore,
-                   uint8_t& frame_back) {
+void ChooseColours(Screen& screen, KeyboardServices& keys, uint8_t row, uint8_t column,
+                   uint8_t height, uint8_t width, uint8_t& text_fore, uint8_t& text_back,
+                   uint8_t& frame_fore, uint8_t& frame_back) {
   CycledColour text_foreground(ForegroundColours, text_fore);
   CycledColour text_background(BackgroundColours, text_back);
   CycledColour frame_foreground(ForegroundColours, frame_fore);
   CycledColour frame_background(BackgroundColours, frame_back);
 
   for (;;) {
-    const uint8_t key = AskDialogKey(services, row, Attribute(text_fore, text_back),
+    const uint8_t key = AskDialogKey(screen, keys, row, Attribute(text_fore, text_back),
                                      Attribute(frame_fore, frame_back));
     switch (key) {
       case '1':
@@ -160,7 +157,7 @@ void ChooseColours(Services& services, uint8_t row, uint8_t column, uint8_t heig
       default:
         return;  // Y
     }
-    RepaintWindow(services.screen, row, column, height, width, Attribute(text_fore, text_back),
+    RepaintWindow(screen, row, column, height, width, Attribute(text_fore, text_back),
                   Attribute(frame_fore, frame_back));
   }
 }

@@ -5,7 +5,7 @@
 namespace vlu {
 
 void EditCommand::Run() {
-  PageChoices choices(services_);
+  PageChoices choices(services_, pages_, help_editor_);
   choices.BuildPageChoices();
   choices.EditHelpFiles();
 }

@@ -4,6 +4,8 @@
 
 namespace vlu {
 
+struct HelpEditorState;
+struct PageState;
 struct Services;
 
 // The EDIT command: the page choices, then field after field chosen and its
@@ -11,11 +13,14 @@ struct Services;
 // follows.
 class EditCommand : public Command {
  public:
-  explicit EditCommand(Services& services) : services_(services) {}
+  EditCommand(Services& services, PageState& pages, HelpEditorState& help_editor)
+      : services_(services), pages_(pages), help_editor_(help_editor) {}
   void Run() override;
 
  private:
   Services& services_;
+  PageState& pages_;
+  HelpEditorState& help_editor_;
 };
 
 }  // namespace vlu

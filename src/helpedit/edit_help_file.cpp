@@ -8,17 +8,17 @@
 
 namespace vlu {
 
-void EditHelpFile(Services& services) {
-  if (!LoadHelpText(services)) return;
+void EditHelpFile(Services& services, HelpEditorState& help_editor) {
+  if (!LoadHelpText(services, help_editor)) return;
   // The record lives in the program's data, where the file's block read put
   // it and the save's block write takes it from.
-  vantorel::records::HelpTextRecord record = ReadHelpTextBuffer(services);
+  vantorel::records::HelpTextRecord record = ReadHelpTextBuffer(services.files);
   // The Instructor's answers are not looked at: editing goes on either way.
   services.instructor.Disable();
-  EditHelpText(services, record);
+  EditHelpText(services, help_editor, record);
   services.instructor.Enable();
-  WriteHelpTextBuffer(services, record);
-  SaveHelpText(services);
+  WriteHelpTextBuffer(services.files, record);
+  SaveHelpText(services, help_editor);
 }
 
 }  // namespace vlu

@@ -6,7 +6,6 @@
 #include "screen/screen_state.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 namespace {
@@ -24,14 +23,13 @@ constexpr std::array<std::string_view, 8> kKeyHelpLines = {
 
 }  // namespace
 
-void ShowEditorKeyHelp(Services& services) {
-  MessageBox& box = services.messages;
+void ShowEditorKeyHelp(MessageBox& box, KeyboardServices& keys) {
   box.ClearMessageLines();
   for (std::string_view line : kKeyHelpLines) box.AddMessageLine(line);
   box.OpenMessageBox(0, 0, box.lines_held(), kHiddenCursor);
   // Each look at the keyboard is a poll of the machine, which sleeps once
   // polls keep finding nothing.
-  while (!services.keys.KeyWaiting()) {
+  while (!keys.KeyWaiting()) {
   }
   box.CloseMessageBox();
 }

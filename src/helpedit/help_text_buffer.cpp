@@ -4,23 +4,22 @@
 
 #include "shell/checked_files.hpp"
 #include "shell/program_data.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 
 using vantorel::records::HelpTextRecord;
 using vantorel::records::kHelpTextRecordLength;
 
-HelpTextRecord ReadHelpTextBuffer(Services& services) {
+HelpTextRecord ReadHelpTextBuffer(CheckedFiles& files) {
   return vantorel::records::HelpTextRecordFromBytes(
-      services.files.BufferBytes(program_data::kHelpTextAt, kHelpTextRecordLength)
+      files.BufferBytes(program_data::kHelpTextAt, kHelpTextRecordLength)
           .first<kHelpTextRecordLength>());
 }
 
-void WriteHelpTextBuffer(Services& services, const HelpTextRecord& record) {
+void WriteHelpTextBuffer(CheckedFiles& files, const HelpTextRecord& record) {
   const auto bytes = vantorel::records::HelpTextRecordBytes(record);
-  std::ranges::copy(
-      bytes, services.files.BufferBytes(program_data::kHelpTextAt, kHelpTextRecordLength).begin());
+  std::ranges::copy(bytes,
+                    files.BufferBytes(program_data::kHelpTextAt, kHelpTextRecordLength).begin());
 }
 
 }  // namespace vlu

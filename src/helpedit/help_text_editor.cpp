@@ -6,6 +6,7 @@
 
 #include "helpedit/colour_dialog.hpp"
 #include "helpedit/editor_key_help.hpp"
+#include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_lines.hpp"
 #include "helpedit/line_editor.hpp"
 #include "menus/window_mover.hpp"
@@ -15,7 +16,6 @@
 #include "screen/window_stack.hpp"
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 
 namespace vlu {
@@ -70,11 +70,11 @@ uint8_t ColumnOnScreen(const Services& services, uint8_t stored) {
 // One editing of a help text in its window, from opening to closing.
 class HelpWindowEditor {
  public:
-  HelpWindowEditor(Services& services, HelpTextRecord& record)
+  HelpWindowEditor(Services& services, HelpEditorState& help_editor, HelpTextRecord& record)
       : services_(services),
         record_(record),
         lines_(record),
-        last_key_(services.run.HelpEditorLastKey),
+        last_key_(help_editor.HelpEditorLastKey),
         window_row_(RowOnScreen(services, record.WindowRow)),
         window_column_(ColumnOnScreen(services, record.WindowColumn)) {}
 
@@ -137,7 +137,7 @@ class HelpWindowEditor {
       std::string text = lines_[current_line_];
       EditCurrentLine(text);
       while (last_key_ == keys::kEsc) {
-        ShowEditorKeyHelp(services_);
+        ShowEditorKeyHelp(services_.messages, services_.keys);
         EditCurrentLine(text);
       }
       lines_.Set(current_line_, text);
@@ -219,8 +219,9 @@ class HelpWindowEditor {
     r.WindowRow = window_row_;
     r.WindowColumn = window_column_;
     lines_.StoreIn(r);
-    ChooseColours(services_, r.WindowRow, r.WindowColumn, r.WindowHeight, r.WindowWidth,
-                  r.TextForeground, r.TextBackground, r.FrameForeground, r.FrameBackground);
+    ChooseColours(services_.screen, services_.keys, r.WindowRow, r.WindowColumn, r.WindowHeight,
+                  r.WindowWidth, r.TextForeground, r.TextBackground, r.FrameForeground,
+                  r.FrameBackground);
     services_.windows.CloseWindow();
     services_.screen.SetCursorShape(saved_cursor_shape_);
   }
@@ -228,7 +229,8 @@ class HelpWindowEditor {
   Services& services_;
   HelpTextRecord& record_;
   HelpLines lines_;
-  // Kept on the run state: the next editing starts knowing how this one ended.
+  // Kept in the help editor's state: the next editing starts knowing how
+  // this one ended.
   uint8_t& last_key_;
   uint8_t window_row_;
   uint8_t window_column_;
@@ -239,8 +241,8 @@ class HelpWindowEditor {
 
 }  // namespace
 
-void EditHelpText(Services& services, HelpTextRecord& record) {
-  HelpWindowEditor(services, record).Run();
+void EditHelpText(Services& services, HelpEditorState& help_editor, HelpTextRecord& record) {
+  HelpWindowEditor(services, help_editor, record).Run();
 }
 
 }  // namespace vlu

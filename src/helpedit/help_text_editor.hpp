@@ -4,6 +4,7 @@
 
 namespace vlu {
 
+struct HelpEditorState;
 struct Services;
 
 // Edits the help of one field on screen, in a window at the record's place
@@ -12,8 +13,9 @@ struct Services;
 // Alt-X; then the colour dialog. On return the record holds the edited
 // lines, LineCount, the place the window was shown at, its size and the
 // chosen colours, and the screen is as before. A window the stack refuses
-// leaves the record as it was but for the window's size. The key that ended the
-// last line edit stays on the run state for the next call.
-void EditHelpText(Services& services, vantorel::records::HelpTextRecord& record);
+// leaves the record as it was but for the window's size. The key that ended
+// the last line edit stays in `help_editor` for the next call.
+void EditHelpText(Services& services, HelpEditorState& help_editor,
+                  vantorel::records::HelpTextRecord& record);
 
 }  // namespace vlu

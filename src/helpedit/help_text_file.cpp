@@ -1,5 +1,6 @@
 #include "helpedit/help_text_file.hpp"
 
+#include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_text_buffer.hpp"
 #include "helpedit/help_text_questions.hpp"
 #include "helpedit/new_help_text.hpp"
@@ -7,7 +8,6 @@
 #include "records/help_text_record.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/program_data.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 
 namespace vlu {
@@ -17,12 +17,11 @@ using program_data::kHelpTextAt;
 using vantorel::records::HelpTextRecord;
 using vantorel::records::kHelpTextRecordLength;
 
-// Reads the file straight into the run's record and checks it. Empty when
-// the record is sound; otherwise what went wrong, as the new-file question
-// shows it. The file is closed on every way out.
-std::string_view ReadHelpTextFile(Services& services) {
-  CheckedFiles& files = services.files;
-  if (!files.OpenForRead(files.data_file, HelpTextPath(services))) return kHelpFileNotFound;
+// Reads the file at `path` straight into the run's record and checks it.
+// Empty when the record is sound; otherwise what went wrong, as the new-file
+// question shows it. The file is closed on every way out.
+std::string_view ReadHelpTextFile(CheckedFiles& files, const std::string& path) {
+  if (!files.OpenForRead(files.data_file, path)) return kHelpFileNotFound;
 
   // A longer file is accepted: only the first record counts.
   files.transfer_size = kHelpTextRecordLength;
@@ -37,7 +36,7 @@ std::string_view ReadHelpTextFile(Services& services) {
   }
   if (!files.CloseChecked(files.data_file)) return kHelpFileReadError;
 
-  const HelpTextRecord record = ReadHelpTextBuffer(services);
+  const HelpTextRecord record = ReadHelpTextBuffer(files);
   if (!vantorel::records::HasFileSignature(record.Signature)) return kHelpFileGarbled;
   const uint16_t stored = record.CheckSum.Get();
   if (files.FileCheckSum(kHelpTextAt, kHelpTextRecordLength, stored) != stored) {
@@ -48,23 +47,22 @@ std::string_view ReadHelpTextFile(Services& services) {
 
 // The signature and the check sum of the whole record, taken with its own
 // check sum word at 0, set in the run's record.
-void SealHelpTextBuffer(Services& services) {
-  HelpTextRecord record = ReadHelpTextBuffer(services);
+void SealHelpTextBuffer(CheckedFiles& files) {
+  HelpTextRecord record = ReadHelpTextBuffer(files);
   vantorel::records::SetFileSignature(record.Signature);
   record.CheckSum.Set(0);
-  WriteHelpTextBuffer(services, record);
-  record.CheckSum.Set(services.files.FileCheckSum(kHelpTextAt, kHelpTextRecordLength, 0));
-  WriteHelpTextBuffer(services, record);
+  WriteHelpTextBuffer(files, record);
+  record.CheckSum.Set(files.FileCheckSum(kHelpTextAt, kHelpTextRecordLength, 0));
+  WriteHelpTextBuffer(files, record);
 }
 
-// One attempt at writing the record: true when the create, the whole write
-// and the close all succeeded. DOS writes a created file beside the old one
-// and puts it in its place only at a clean close after whole writes, so a
-// failed attempt leaves the old file as it was.
-bool WriteHelpTextFile(Services& services) {
-  CheckedFiles& files = services.files;
-  if (!files.OpenForWrite(files.data_file, HelpTextPath(services))) return false;
-  SealHelpTextBuffer(services);
+// One attempt at writing the record to `path`: true when the create, the
+// whole write and the close all succeeded. DOS writes a created file beside
+// the old one and puts it in its place only at a clean close after whole
+// writes, so a failed attempt leaves the old file as it was.
+bool WriteHelpTextFile(CheckedFiles& files, const std::string& path) {
+  if (!files.OpenForWrite(files.data_file, path)) return false;
+  SealHelpTextBuffer(files);
   files.transfer_size = kHelpTextRecordLength;
   const bool written =
       files.BlockWriteChecked(files.data_file, kHelpTextAt, files.transfer_size, files.bytes_done);
@@ -76,26 +74,28 @@ bool WriteHelpTextFile(Services& services) {
 
 }  // namespace
 
-std::string HelpTextPath(Services& services) {
-  std::string path(services.config.HelpDirectory.View());
-  path += services.run.HelpFileName.View();
+std::string HelpTextPath(const vantorel::records::ConfigRecord& config,
+                         const HelpEditorState& help_editor) {
+  std::string path(config.HelpDirectory.View());
+  path += help_editor.HelpFileName.View();
   return path;
 }
 
-bool LoadHelpText(Services& services) {
-  const std::string_view problem = ReadHelpTextFile(services);
+bool LoadHelpText(Services& services, const HelpEditorState& help_editor) {
+  const std::string_view problem =
+      ReadHelpTextFile(services.files, HelpTextPath(services.config, help_editor));
   if (problem.empty()) return true;
-  if (AskToInitialize(services, problem) != 'Y') return false;
+  if (AskToInitialize(services.messages, problem) != 'Y') return false;
   // The whole record is made anew, so nothing a failed read left in it
   // survives; the reserved byte of a new record is 0.
-  WriteHelpTextBuffer(services, NewHelpTextRecord(services.config));
+  WriteHelpTextBuffer(services.files, NewHelpTextRecord(services.config));
   return true;
 }
 
-void SaveHelpText(Services& services) {
+void SaveHelpText(Services& services, const HelpEditorState& help_editor) {
   for (bool again = false;; again = true) {
-    if (again) PrepareForAnotherTry(services);
-    if (WriteHelpTextFile(services)) return;
+    if (again) PrepareForAnotherTry(services.messages);
+    if (WriteHelpTextFile(services.files, HelpTextPath(services.config, help_editor))) return;
     if (AskDiskRetry(services) != 'Y') return;
   }
 }

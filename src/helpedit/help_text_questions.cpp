@@ -13,13 +13,12 @@ constexpr uint8_t kPlacedByCursor = 0;
 
 }  // namespace
 
-uint8_t AskToInitialize(Services& services, std::string_view problem) {
-  return services.messages.AskQuestion({problem, "Do you wish to initialize", "new file, Y/N? "},
-                                       kPlacedByCursor);
+uint8_t AskToInitialize(MessageBox& messages, std::string_view problem) {
+  return messages.AskQuestion({problem, "Do you wish to initialize", "new file, Y/N? "},
+                              kPlacedByCursor);
 }
 
-void PrepareForAnotherTry(Services& services) {
-  MessageBox& messages = services.messages;
+void PrepareForAnotherTry(MessageBox& messages) {
   messages.ClearMessageLines();
   messages.AddMessageLine("Prepare the disk drive for another try.");
   messages.PressAnyKey();
@@ -34,9 +33,8 @@ uint8_t AskDiskRetry(Services& services) {
       services.config.PromptRow);
 }
 
-bool ConfirmDone(Services& services) {
-  return services.messages.AskQuestion({"Are you sure about being", "done, Y/N? "},
-                                       services.config.PromptRow) == 'Y';
+bool ConfirmDone(MessageBox& messages, const vantorel::records::ConfigRecord& config) {
+  return messages.AskQuestion({"Are you sure about being", "done, Y/N? "}, config.PromptRow) == 'Y';
 }
 
 }  // namespace vlu

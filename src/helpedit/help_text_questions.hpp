@@ -5,7 +5,7 @@
 
 namespace vlu {
 
-struct Services;
+class MessageBox;
 
 // Why a help text file gave no usable record, as the new-file question
 // shows it.
@@ -15,10 +15,10 @@ inline constexpr std::string_view kHelpFileGarbled = "Text file data is garbled.
 
 // `problem` above "Do you wish to initialize" / "new file, Y/N? ", in a box
 // placed against the cursor: 'Y' or 'N'.
-[[nodiscard]] uint8_t AskToInitialize(Services& services, std::string_view problem);
+[[nodiscard]] uint8_t AskToInitialize(MessageBox& messages, std::string_view problem);
 
 // "Prepare the disk drive for another try." with "Press any key to
 // continue", at the prompt row, before a save is tried again.
-void PrepareForAnotherTry(Services& services);
+void PrepareForAnotherTry(MessageBox& messages);
 
 }  // namespace vlu

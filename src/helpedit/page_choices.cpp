@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "helpedit/edit_help_file.hpp"
+#include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_text_file.hpp"
+#include "pages/page_state.hpp"
 #include "records/comm_record.hpp"
 #include "records/page_table.hpp"
 #include "screen/screen.hpp"
@@ -12,7 +14,6 @@
 #include "shell/key_codes.hpp"
 #include "shell/message_box.hpp"
 #include "shell/page_check.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "shell/timer_services.hpp"
 
@@ -45,7 +46,8 @@ void StartMenu(MenuRecord& menu) {
 
 }  // namespace
 
-PageChoices::PageChoices(Services& services) : services_(services), menus_(services) {}
+PageChoices::PageChoices(Services& services, PageState& pages, HelpEditorState& help_editor)
+    : services_(services), pages_(pages), help_editor_(help_editor), menus_(services) {}
 
 bool PageChoices::HasTitle(int slot) const {
   return !services_.instructor.CommRecord.Page(slot).PageTitle.Empty();
@@ -149,7 +151,7 @@ void PageChoices::RunPointer() {
 }
 
 void PageChoices::ChoosePage(uint8_t& page, bool& finished) {
-  if (NoPagesIdentified(services_)) {
+  if (NoPagesIdentified(services_.instructor, services_.messages)) {
     finished = true;
     return;
   }
@@ -221,23 +223,23 @@ std::string PageChoices::ChooseHelpFile(uint8_t& page, uint8_t& key) {
 }
 
 bool PageChoices::EditCycle() {
-  if (NoPagesIdentified(services_)) return false;
+  if (NoPagesIdentified(services_.instructor, services_.messages)) return false;
   for (;;) {
     uint8_t key = 0;
-    const std::string name = ChooseHelpFile(services_.run.CurrentPage, key);
+    const std::string name = ChooseHelpFile(pages_.CurrentPage, key);
     if (key != keys::kEsc) {
-      services_.run.HelpFileName.Assign(name);
+      help_editor_.HelpFileName.Assign(name);
       break;
     }
-    if (ConfirmDone(services_)) return false;
+    if (ConfirmDone(services_.messages, services_.config)) return false;
   }
-  EditHelpFile(services_);
+  EditHelpFile(services_, help_editor_);
   return true;
 }
 
 void PageChoices::EditHelpFiles() {
   bool finished = false;
-  ChoosePage(services_.run.CurrentPage, finished);
+  ChoosePage(pages_.CurrentPage, finished);
   if (finished) return;
   while (EditCycle()) {
   }

@@ -10,6 +10,8 @@
 
 namespace vlu {
 
+struct HelpEditorState;
+struct PageState;
 struct Services;
 
 // Told while each glyph of the page pointer is on the screen, before the
@@ -21,13 +23,14 @@ using PointerStepListener = std::function<void(uint8_t row, uint8_t column)>;
 // table: the page choices, one item per page with a title, and for each such
 // page a field menu, one item per present field naming its help text file.
 // The menus are built once and live as long as the command that made them,
-// so a menu comes back with the item last highlighted.
+// so a menu comes back with the item last highlighted. The page chosen is
+// PageState::CurrentPage, the help file chosen HelpEditorState::HelpFileName.
 class PageChoices {
  public:
   static constexpr int kPageChoicesMenu = 0;
   static constexpr int kPageSlots = 9;
 
-  explicit PageChoices(Services& services);
+  PageChoices(Services& services, PageState& pages, HelpEditorState& help_editor);
 
   // Fills the page choices and the field menu of every page with a title,
   // and prepares them.
@@ -46,7 +49,7 @@ class PageChoices {
   // the menu show it again; Esc goes back to the page choices, and when
   // the user is finished there `key` is 27 and the name is empty.
   [[nodiscard]] std::string ChooseHelpFile(uint8_t& page, uint8_t& key);
-  // One turn of the editing loop on RunState::CurrentPage: a field chosen,
+  // One turn of the editing loop on PageState::CurrentPage: a field chosen,
   // its help text loaded, edited and saved: true. False when there is no
   // page, or when the user, leaving the field menus, confirms being done.
   [[nodiscard]] bool EditCycle();
@@ -77,6 +80,8 @@ class PageChoices {
   [[nodiscard]] bool BackToPageChoices(uint8_t& page, uint8_t& key);
 
   Services& services_;
+  PageState& pages_;
+  HelpEditorState& help_editor_;
   PickMenus menus_;
   PointerStepListener on_pointer_;
 };

@@ -36,8 +36,9 @@ void SelectNewHelpColours(Services& services) {
   box.FrameFore = help.FrameForeground;
   box.FrameBack = help.FrameBackground;
   messages.OpenMessageBox(0, 0, help.WindowHeight, kHiddenCursor);
-  ChooseColours(services, box.Row, box.Column, box.Height, box.Width, help.TextForeground,
-                help.TextBackground, help.FrameForeground, help.FrameBackground);
+  ChooseColours(services.screen, services.keys, box.Row, box.Column, box.Height, box.Width,
+                help.TextForeground, help.TextBackground, help.FrameForeground,
+                help.FrameBackground);
   messages.CloseMessageBox();
 }
 
@@ -51,8 +52,8 @@ void SelectMenuColours(Services& services) {
   messages.AddMessageLine(kMenuColoursFirstLine);
   messages.AddMessageLine(kMenuColoursSecondLine);
   messages.OpenMessageBox(kMenuColoursRow, 0, kMenuColoursLineCount, kHiddenCursor);
-  ChooseColours(services, box.Row, box.Column, box.Height, box.Width, box.TextFore, box.TextBack,
-                box.FrameFore, box.FrameBack);
+  ChooseColours(services.screen, services.keys, box.Row, box.Column, box.Height, box.Width,
+                box.TextFore, box.TextBack, box.FrameFore, box.FrameBack);
   messages.CloseMessageBox();
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/page_image.hpp"
 #include "pages/page_lookup.hpp"
+#include "pages/page_state.hpp"
 #include "records/comm_record.hpp"
 #include "screen/screen.hpp"
 #include "shell/instructor_link.hpp"
@@ -25,30 +26,28 @@ bool OnScreen(const ScreenState& state, int row, int col) {
 }
 
 // The title cells blink, and show the title the page is stored under.
-void MarkTitle(Services& services) {
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  Screen& screen = services.screen;
+void MarkTitle(Screen& screen, const vantorel::records::CommRecord& record,
+               const PageState& pages) {
   const uint8_t row = record.TitleRow;
   const uint8_t first = record.TitleColumn;
   const int last = first + static_cast<int>(kPageTitleCapacity) - 1;
   if (!OnScreen(screen.state(), row, first) || !OnScreen(screen.state(), row, last)) return;
   for (int col = first; col <= last; ++col) {
     const auto at = static_cast<uint8_t>(col);
-    screen.PaintRegion(row, at, 1, 1, BlinkingAttr(services, row, at));
+    screen.PaintRegion(row, at, 1, 1, BlinkingAttr(screen, row, at));
   }
-  screen.WriteText(row, first, kCharsOnly, record.Page(services.run.CurrentPage).PageTitle.View());
+  screen.WriteText(row, first, kCharsOnly, record.Page(pages.CurrentPage).PageTitle.View());
 }
 
 // A blinking checkmark in the colours of each present field's cell.
-void MarkFields(Services& services) {
-  Screen& screen = services.screen;
+void MarkFields(Screen& screen, const vantorel::records::CommRecord& record, PageState& pages) {
   const char checkmark = static_cast<char>(kCheckmark);
-  uint8_t& field = services.run.CurrentField;
+  uint8_t& field = pages.CurrentField;
   for (field = 1;; ++field) {
     uint8_t row = 0;
     uint8_t col = 0;
-    if (FieldPosition(services, row, col) && OnScreen(screen.state(), row, col)) {
-      screen.WriteText(row, col, BlinkingAttr(services, row, col), std::string_view(&checkmark, 1));
+    if (FieldPosition(record, pages, row, col) && OnScreen(screen.state(), row, col)) {
+      screen.WriteText(row, col, BlinkingAttr(screen, row, col), std::string_view(&checkmark, 1));
     }
     if (field == kFieldsPerPage) break;
   }
@@ -74,21 +73,22 @@ void FlashBoxUntilAKey(Services& services) {
 
 }  // namespace
 
-uint8_t BlinkingAttr(Services& services, uint8_t row, uint8_t col) {
-  return static_cast<uint8_t>(services.screen.ReadAttr(row, col) | kBlinkBit);
+uint8_t BlinkingAttr(Screen& screen, uint8_t row, uint8_t col) {
+  return static_cast<uint8_t>(screen.ReadAttr(row, col) | kBlinkBit);
 }
 
-void ShowFieldHints(Services& services) {
-  if (!PageImageBufferUsable(services)) {
+void ShowFieldHints(Services& services, PageState& pages) {
+  Screen& screen = services.screen;
+  const vpc::FarPtr saved = services.run.PageImageBuffer;
+  if (!PageImageBufferUsable(screen, saved)) {
     services.keys.Beep();
     return;
   }
-  Screen& screen = services.screen;
   const ScreenState& state = screen.state();
-  const vpc::FarPtr saved = services.run.PageImageBuffer;
+  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
   screen.SaveRegion(1, 1, state.ScreenRows, state.ScreenCols, saved);
-  MarkTitle(services);
-  MarkFields(services);
+  MarkTitle(screen, record, pages);
+  MarkFields(screen, record, pages);
   FlashBoxUntilAKey(services);
   screen.RestoreRegion(1, 1, state.ScreenRows, state.ScreenCols, saved);
 }

@@ -5,6 +5,8 @@
 
 namespace vlu {
 
+class Screen;
+struct PageState;
 struct Services;
 
 inline constexpr uint8_t kCheckmark = 0xFB;
@@ -13,7 +15,7 @@ inline constexpr std::string_view kHintsTitleBlinks = "Four character page title
 inline constexpr std::string_view kHintsPressAnyKey = "Press any key to continue.";
 
 // The attribute of the screen cell with bit 7, blink, set; its colours stay.
-[[nodiscard]] uint8_t BlinkingAttr(Services& services, uint8_t row, uint8_t col);
+[[nodiscard]] uint8_t BlinkingAttr(Screen& screen, uint8_t row, uint8_t col);
 
 // Shows where help can be edited on page CurrentPage: the page title
 // blinks, every present field's cell shows a blinking checkmark, and a box
@@ -22,6 +24,6 @@ inline constexpr std::string_view kHintsPressAnyKey = "Press any key to continue
 // page image buffer keeps the screen meanwhile, and CurrentField is left at
 // 21. Marks whose place lies off the screen are left out: the screen is
 // all that comes back. Without a page image buffer it only beeps.
-void ShowFieldHints(Services& services);
+void ShowFieldHints(Services& services, PageState& pages);
 
 }  // namespace vlu

@@ -4,20 +4,17 @@
 #include "platform/pc/memory.hpp"
 #include "records/page_screen_file.hpp"
 #include "screen/screen.hpp"
-#include "shell/run_state.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 
-uint32_t PageImageSize(Services& services) {
-  const ScreenState& state = services.screen.state();
+uint32_t PageImageSize(const Screen& screen) {
+  const ScreenState& state = screen.state();
   return static_cast<uint32_t>(
       vantorel::records::PageImageLength(state.ScreenRows, state.ScreenCols));
 }
 
-bool PageImageBufferUsable(Services& services) {
-  const vpc::FarPtr buffer = services.run.PageImageBuffer;
-  const uint32_t size = PageImageSize(services);
+bool PageImageBufferUsable(const Screen& screen, vpc::FarPtr buffer) {
+  const uint32_t size = PageImageSize(screen);
   return !buffer.IsNull() && size <= vantorel::link::kPageImageBufferSize &&
          buffer.offset + size <= 0x10000u && buffer.Linear() + size <= vpc::Memory::kSize;
 }

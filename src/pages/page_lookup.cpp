@@ -1,14 +1,12 @@
 #include "pages/page_lookup.hpp"
 
-#include "records/comm_record.hpp"
+#include "pages/page_state.hpp"
 #include "records/page_table.hpp"
-#include "shell/instructor_link.hpp"
-#include "shell/run_state.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 namespace {
 
+using vantorel::records::CommRecord;
 using vantorel::records::FieldRowWithoutFlag;
 using vantorel::records::HelpNameForField;
 using vantorel::records::kFieldsPerPage;
@@ -17,8 +15,8 @@ using vantorel::records::PageWithTitle;
 
 constexpr uint8_t kLastField = kFieldsPerPage;
 
-const PageEntry& CurrentEntry(Services& services) {
-  return services.instructor.CommRecord.Page(services.run.CurrentPage);
+const PageEntry& CurrentEntry(const CommRecord& record, const PageState& pages) {
+  return record.Page(pages.CurrentPage);
 }
 
 void TopLeft(uint8_t& row, uint8_t& col) {
@@ -28,11 +26,11 @@ void TopLeft(uint8_t& row, uint8_t& col) {
 
 }  // namespace
 
-bool FieldPosition(Services& services, uint8_t& row, uint8_t& col) {
-  const uint8_t field = services.run.CurrentField;
+bool FieldPosition(const CommRecord& record, const PageState& pages, uint8_t& row, uint8_t& col) {
+  const uint8_t field = pages.CurrentField;
   // The stepping operations pass through 0 and 22, which name no field.
   if (field < 1 || field > kLastField) return false;
-  const PageEntry& entry = CurrentEntry(services);
+  const PageEntry& entry = CurrentEntry(record, pages);
   const uint8_t stored_row = entry.FieldRow[field - 1u];
   const uint8_t stored_col = entry.FieldColumn[field - 1u];
   if (stored_row == 0 && stored_col == 0) return false;
@@ -41,58 +39,58 @@ bool FieldPosition(Services& services, uint8_t& row, uint8_t& col) {
   return true;
 }
 
-void FirstField(Services& services, uint8_t& row, uint8_t& col) {
-  uint8_t& field = services.run.CurrentField;
+void FirstField(const CommRecord& record, PageState& pages, uint8_t& row, uint8_t& col) {
+  uint8_t& field = pages.CurrentField;
   for (field = 1; field <= kLastField; ++field) {
-    if (FieldPosition(services, row, col)) return;
+    if (FieldPosition(record, pages, row, col)) return;
   }
   TopLeft(row, col);
 }
 
-void LastField(Services& services, uint8_t& row, uint8_t& col) {
-  uint8_t& field = services.run.CurrentField;
+void LastField(const CommRecord& record, PageState& pages, uint8_t& row, uint8_t& col) {
+  uint8_t& field = pages.CurrentField;
   for (field = kLastField; field >= 1; --field) {
-    if (FieldPosition(services, row, col)) return;
+    if (FieldPosition(record, pages, row, col)) return;
   }
   TopLeft(row, col);
 }
 
-void NextField(Services& services, uint8_t& row, uint8_t& col) {
-  uint8_t& field = services.run.CurrentField;
+void NextField(const CommRecord& record, PageState& pages, uint8_t& row, uint8_t& col) {
+  uint8_t& field = pages.CurrentField;
   field = field < kLastField ? static_cast<uint8_t>(field + 1) : 1;
-  while (!FieldPosition(services, row, col)) {
+  while (!FieldPosition(record, pages, row, col)) {
     ++field;
     if (field > kLastField) {
-      FirstField(services, row, col);
+      FirstField(record, pages, row, col);
       return;
     }
   }
 }
 
-void PreviousField(Services& services, uint8_t& row, uint8_t& col) {
-  uint8_t& field = services.run.CurrentField;
+void PreviousField(const CommRecord& record, PageState& pages, uint8_t& row, uint8_t& col) {
+  uint8_t& field = pages.CurrentField;
   field = field > 1 ? static_cast<uint8_t>(field - 1) : kLastField;
-  while (!FieldPosition(services, row, col)) {
+  while (!FieldPosition(record, pages, row, col)) {
     --field;
     if (field == 0) {
-      LastField(services, row, col);
+      LastField(record, pages, row, col);
       return;
     }
   }
 }
 
-bool FindPageByTitle(Services& services, uint8_t& page) {
-  page = PageWithTitle(services.instructor.CommRecord, services.run.ScreenTitle);
+bool FindPageByTitle(const CommRecord& record, const PageState& pages, uint8_t& page) {
+  page = PageWithTitle(record, pages.ScreenTitle);
   return page != 0;
 }
 
-std::string HelpNameAtCursor(Services& services, uint8_t row, uint8_t col) {
-  const PageEntry& entry = CurrentEntry(services);
+std::string HelpNameAtCursor(const CommRecord& record, PageState& pages, uint8_t row, uint8_t col) {
+  const PageEntry& entry = CurrentEntry(record, pages);
   for (uint8_t field = 1; field <= kLastField; ++field) {
     if (entry.FieldColumn[field - 1u] == col &&
         FieldRowWithoutFlag(entry.FieldRow[field - 1u]) == row) {
-      services.run.CurrentField = field;
-      return HelpNameForField(services.instructor.CommRecord, services.run.CurrentPage, field);
+      pages.CurrentField = field;
+      return HelpNameForField(record, pages.CurrentPage, field);
     }
   }
   return {};

@@ -4,6 +4,7 @@
 
 #include "pages/page_image.hpp"
 #include "pages/page_lookup.hpp"
+#include "pages/page_state.hpp"
 #include "records/file_trailer.hpp"
 #include "records/record_bytes.hpp"
 #include "screen/screen.hpp"
@@ -28,10 +29,10 @@ constexpr std::string_view kPageScreenExtension = ".SCR";
 // open unless a failed transfer or close closed it.
 bool ReadPageScreen(Services& services, uint8_t& video_mode) {
   CheckedFiles& files = services.files;
-  // Without a buffer for the whole image there is nothing to read into.
-  if (!PageImageBufferUsable(services)) return false;
   const vpc::FarPtr image = services.run.PageImageBuffer;
-  const auto size = static_cast<uint16_t>(PageImageSize(services));
+  // Without a buffer for the whole image there is nothing to read into.
+  if (!PageImageBufferUsable(services.screen, image)) return false;
+  const auto size = static_cast<uint16_t>(PageImageSize(services.screen));
 
   if (!files.BlockReadChecked(files.data_file, image, size, files.bytes_done) ||
       files.bytes_done != size) {
@@ -63,10 +64,9 @@ std::string PageScreenPath(const vantorel::records::CommRecord& record, std::str
   return path;
 }
 
-bool OpenPageScreen(Services& services) {
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  const int slot = services.run.CurrentPage;
-  CheckedFiles& files = services.files;
+bool OpenPageScreen(CheckedFiles& files, const vantorel::records::CommRecord& record,
+                    const PageState& pages) {
+  const int slot = pages.CurrentPage;
   if (files.OpenForRead(files.data_file,
                         PageScreenPath(record, record.RamDirectory.View(), slot))) {
     return true;
@@ -75,7 +75,7 @@ bool OpenPageScreen(Services& services) {
                            PageScreenPath(record, record.DiskDirectory.View(), slot));
 }
 
-bool LoadPageScreen(Services& services) {
+bool LoadPageScreen(Services& services, PageState& pages) {
   CheckedFiles& files = services.files;
   RunState& run = services.run;
   Screen& screen = services.screen;
@@ -88,15 +88,15 @@ bool LoadPageScreen(Services& services) {
   }
 
   const ScreenState& state = screen.state();
-  if (video_mode != state.VideoMode && !run.VideoWarningShown) {
+  if (video_mode != state.VideoMode && !pages.VideoWarningShown) {
     services.messages.ReportError(kVideoModeWarning);
-    run.VideoWarningShown = true;
+    pages.VideoWarningShown = true;
   }
   screen.RestoreRegion(1, 1, state.ScreenRows, state.ScreenCols, run.PageImageBuffer);
 
   uint8_t row = 1;
   uint8_t col = 1;
-  FirstField(services, row, col);
+  FirstField(services.instructor.CommRecord, pages, row, col);
   screen.SetCursorPos(row, col);
   return true;
 }

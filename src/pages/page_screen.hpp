@@ -8,6 +8,8 @@
 
 namespace vlu {
 
+class CheckedFiles;
+struct PageState;
 struct Services;
 
 inline constexpr std::string_view kPageLoadError = "Error during page load.";
@@ -23,7 +25,8 @@ inline constexpr size_t kPageScreenPathCapacity = 30;
 // Opens the screen file of page CurrentPage as DataFile, for reading: the
 // one in the RAM directory, else the one in the disk directory. True when
 // one is open.
-[[nodiscard]] bool OpenPageScreen(Services& services);
+[[nodiscard]] bool OpenPageScreen(CheckedFiles& files, const vantorel::records::CommRecord& record,
+                                  const PageState& pages);
 
 // Reads the open page screen file into the page image buffer and checks it
 // (a whole image of the current screen's size, a whole trailer, the "AXL"
@@ -33,6 +36,6 @@ inline constexpr size_t kPageScreenPathCapacity = 30;
 // box "Error during page load." is shown, the screen keeps what it showed,
 // and the answer is false. An image taken in another video mode is shown
 // all the same, after a warning the first time in the run.
-[[nodiscard]] bool LoadPageScreen(Services& services);
+[[nodiscard]] bool LoadPageScreen(Services& services, PageState& pages);
 
 }  // namespace vlu

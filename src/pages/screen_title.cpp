@@ -3,11 +3,8 @@
 #include <array>
 #include <string>
 
-#include "records/comm_record.hpp"
+#include "pages/page_state.hpp"
 #include "screen/screen.hpp"
-#include "shell/instructor_link.hpp"
-#include "shell/run_state.hpp"
-#include "shell/services.hpp"
 #include "shell/text_services.hpp"
 
 namespace vlu {
@@ -17,16 +14,16 @@ uint8_t TitleCharacter(uint8_t screen_char) {
   return IsTitleCharacter(c) ? c : static_cast<uint8_t>('-');
 }
 
-void ReadScreenTitle(Services& services) {
+void ReadScreenTitle(Screen& screen, const vantorel::records::CommRecord& record,
+                     PageState& pages) {
   constexpr uint8_t kTitleCells = vantorel::records::kPageTitleCapacity;
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
   std::array<uint8_t, Screen::RegionBytes(1, kTitleCells)> cells{};
-  services.screen.SaveRegion(record.TitleRow, record.TitleColumn, 1, kTitleCells, cells);
+  screen.SaveRegion(record.TitleRow, record.TitleColumn, 1, kTitleCells, cells);
   std::string title;
   for (size_t i = 0; i < kTitleCells; ++i) {
     title += static_cast<char>(TitleCharacter(cells[2 * i]));
   }
-  services.run.ScreenTitle.Assign(title);
+  pages.ScreenTitle.Assign(title);
 }
 
 }  // namespace vlu

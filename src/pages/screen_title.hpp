@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "records/comm_record.hpp"
+
 namespace vlu {
 
-struct Services;
+class Screen;
+struct PageState;
 
 // "-", "0" to "9", "A" to "Z" and "_": what a page title is made of.
 [[nodiscard]] constexpr bool IsTitleCharacter(uint8_t c) {
@@ -14,8 +17,8 @@ struct Services;
 // else that is no title character made "-".
 [[nodiscard]] uint8_t TitleCharacter(uint8_t screen_char);
 
-// RunState::ScreenTitle := the four cells at the record's TitleRow and
+// PageState::ScreenTitle := the four cells at the record's TitleRow and
 // TitleColumn on the live screen, left to right, as title characters.
-void ReadScreenTitle(Services& services);
+void ReadScreenTitle(Screen& screen, const vantorel::records::CommRecord& record, PageState& pages);
 
 }  // namespace vlu

@@ -27,7 +27,7 @@ constexpr uint8_t kBlank = 0x20;
 [[noreturn]] void TransferFailed(Services& services) {
   CheckedFiles& files = services.files;
   if (files.data_file.open) static_cast<void>(files.CloseChecked(files.data_file));
-  RamError(services, kRamTransferError);
+  RamError(services.messages, services.end, kRamTransferError);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "shell/message_box.hpp"
 #include "shell/program_end.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 namespace {
@@ -22,13 +21,12 @@ std::string_view RamErrorText(uint8_t code) {
   return kRamErrorTexts[code - 1];
 }
 
-void RamError(Services& services, uint8_t code) {
-  MessageBox& messages = services.messages;
+void RamError(MessageBox& messages, ProgramEnd& end, uint8_t code) {
   messages.ClearMessageLines();
   messages.AddProductLine();
   messages.AddMessageLine(RamErrorText(code));
   messages.PressAnyKey();
-  services.end.Terminate(0);
+  end.Terminate(0);
 }
 
 }  // namespace vlu

@@ -5,7 +5,8 @@
 
 namespace vlu {
 
-struct Services;
+class MessageBox;
+class ProgramEnd;
 
 // The RAM command's fatal errors, by code 1..5. The copy itself raises only
 // kRamTransferError; the other texts belong to the same table.
@@ -16,6 +17,6 @@ inline constexpr uint8_t kRamTransferError = 3;
 
 // The product line and the text of `code` in the press-any-key box, then
 // the orderly end.
-[[noreturn]] void RamError(Services& services, uint8_t code);
+[[noreturn]] void RamError(MessageBox& messages, ProgramEnd& end, uint8_t code);
 
 }  // namespace vlu

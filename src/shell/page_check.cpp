@@ -5,7 +5,6 @@
 #include "records/comm_record.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/message_box.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 namespace {
@@ -14,12 +13,12 @@ constexpr std::string_view kNoPages = "No schema pages identified.";
 
 }  // namespace
 
-bool NoPagesIdentified(Services& services) {
-  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
+bool NoPagesIdentified(const InstructorLink& instructor, MessageBox& messages) {
+  const vantorel::records::CommRecord& record = instructor.CommRecord;
   for (int slot = 1; slot <= vantorel::records::kPageSlots; ++slot) {
     if (!record.Page(slot).PageTitle.Empty()) return false;
   }
-  services.messages.ReportError(kNoPages);
+  messages.ReportError(kNoPages);
   return true;
 }
 

@@ -98,7 +98,7 @@ void Utility::Main(const std::vector<std::string>& args) {
   // MODIFY needs neither pages nor the window stack, and ends the program itself.
   if (config_.TraineeLock == 0 && run_.CommandWord == "MODIFY") RunCommand(run_.CommandWord);
 
-  if (NoPagesIdentified(services_)) Terminate(0);
+  if (NoPagesIdentified(instructor_, messages_)) Terminate(0);
 
   // The window stack starts, and a frameless window over the whole screen
   // keeps the DOS screen for the end of the program.
@@ -134,7 +134,7 @@ void Utility::RefuseUnrecognisedWord() {
 
 void Utility::RunCommand(const std::string& word) {
   if (const auto found = commands_.find(word); found != commands_.end()) {
-    found->second(services_)->Run();
+    found->second(CommandContext{services_, pages_, help_editor_})->Run();
   }
   Terminate(0);
 }

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "helpedit/help_editor_state.hpp"
+#include "pages/page_state.hpp"
 #include "records/config_record.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/checked_files.hpp"
-#include "shell/command.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
@@ -16,6 +17,7 @@
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "shell/timer_services.hpp"
+#include "startup/command_table.hpp"
 
 namespace vpc {
 class Runtime;
@@ -25,8 +27,9 @@ namespace vlu {
 
 // One run of the utility: it owns the state of every subsystem for the
 // whole run, starts them in order, checks the screen and the Instructor,
-// reads the command word and hands the run's services to the command that
-// the word names in `commands`. Every way out unwinds to the caller through
+// reads the command word and hands the run's services, with the page
+// viewer's and the help editor's state, to the command that the word names
+// in `commands`. Every way out unwinds to the caller through
 // vpc::ProgramExit.
 class Utility {
  public:
@@ -53,6 +56,8 @@ class Utility {
 
   Services& services() { return services_; }
   const RunState& run() const { return run_; }
+  PageState& pages() { return pages_; }
+  HelpEditorState& help_editor() { return help_editor_; }
 
  private:
   void StartModules();
@@ -78,6 +83,8 @@ class Utility {
   InstructorLink instructor_;
   ProgramEnd end_;
   Services services_;
+  PageState pages_;
+  HelpEditorState help_editor_;
 };
 
 }  // namespace vlu

@@ -6,7 +6,6 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/page_check.hpp"
 #include "shell/program_end.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "viewer/page_command.hpp"
 
@@ -19,8 +18,13 @@ constexpr uint8_t kRamStorageKey = 'R';
 
 }  // namespace
 
-UtilitiesCommand::UtilitiesCommand(Services& services)
-    : services_(services), menus_(services), choices_(services) {}
+UtilitiesCommand::UtilitiesCommand(Services& services, PageState& pages,
+                                   HelpEditorState& help_editor)
+    : services_(services),
+      pages_(pages),
+      help_editor_(help_editor),
+      menus_(services),
+      choices_(services, pages, help_editor) {}
 
 void UtilitiesCommand::Run() {
   UtilitiesLoop();
@@ -54,7 +58,7 @@ void UtilitiesCommand::BuildUtilitiesMenu() {
 uint8_t UtilitiesCommand::PickUtility() {
   // Pages can vanish while the program runs (the Instructor reloaded a
   // schema without them), so every turn looks again.
-  if (NoPagesIdentified(services_)) return keys::kEsc;
+  if (NoPagesIdentified(services_.instructor, services_.messages)) return keys::kEsc;
   // The only extended key that ends the menu is its exit key 27, which
   // means what Esc means.
   return menus_.PickMenu(UtilitiesMenu).Key;
@@ -72,7 +76,7 @@ void UtilitiesCommand::UtilitiesLoop() {
         if (finished) services_.end.Terminate(0);
         break;
       case kPageViewKey:
-        PageCommand(services_).Run();
+        PageCommand(services_, pages_, help_editor_).Run();
         break;
       case kEditHelpKey:
         choices_.EditHelpFiles();

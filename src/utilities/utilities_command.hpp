@@ -7,6 +7,8 @@
 
 namespace vlu {
 
+struct HelpEditorState;
+struct PageState;
 struct Services;
 
 // The utilities menu, the command of a start without a command word: the
@@ -16,7 +18,7 @@ struct Services;
 // RAM disk.
 class UtilitiesCommand : public Command {
  public:
-  explicit UtilitiesCommand(Services& services);
+  UtilitiesCommand(Services& services, PageState& pages, HelpEditorState& help_editor);
 
   // UtilitiesLoop: never returns; the program ends through Terminate.
   void Run() override;
@@ -33,6 +35,8 @@ class UtilitiesCommand : public Command {
   [[nodiscard]] uint8_t PickUtility();
 
   Services& services_;
+  PageState& pages_;
+  HelpEditorState& help_editor_;
   PickMenus menus_;
   // Built once for the whole loop, so that the page choices and the field
   // menus come back with the item last highlighted.

@@ -6,7 +6,6 @@
 #include "screen/screen.hpp"
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
-#include "shell/services.hpp"
 
 namespace vlu {
 namespace {
@@ -18,20 +17,20 @@ struct Place {
 
 }  // namespace
 
-bool MoveCursorByKey(Services& services, uint8_t display_page, uint8_t key, uint8_t& row,
-                     uint8_t& col) {
+bool MoveCursorByKey(Screen& screen, KeyboardServices& keys, uint8_t display_page, uint8_t key,
+                     uint8_t& row, uint8_t& col) {
   if (key != keys::kUpScan && key != keys::kDownScan && key != keys::kLeftScan &&
       key != keys::kRightScan) {
     return false;
   }
-  const vpc::Console& console = services.keys.console();
+  const vpc::Console& console = keys.console();
   const int top = console.WindowTop() - 1;
   const int left = console.WindowLeft() - 1;
   const int height = console.WindowBottom() - top;
   const int width = console.WindowRight() - left;
   uint8_t cursor_row = 1;
   uint8_t cursor_col = 1;
-  services.screen.PageCursor(display_page, cursor_row, cursor_col);
+  screen.PageCursor(display_page, cursor_row, cursor_col);
   Place at{std::clamp(cursor_row - 1 - top, 0, height - 1),
            std::clamp(cursor_col - 1 - left, 0, width - 1)};
 

@@ -4,7 +4,8 @@
 
 namespace vlu {
 
-struct Services;
+class KeyboardServices;
+class Screen;
 
 // For the four arrow keys (their scan codes): the place one cell on from the
 // hardware cursor of BIOS display page `display_page`, inside the current
@@ -14,7 +15,7 @@ struct Services;
 // relative to the window's top-left corner. False for any other key, and
 // `row` and `col` are then left alone. A cursor outside the window starts
 // from the window's nearest cell.
-[[nodiscard]] bool MoveCursorByKey(Services& services, uint8_t display_page, uint8_t key,
-                                   uint8_t& row, uint8_t& col);
+[[nodiscard]] bool MoveCursorByKey(Screen& screen, KeyboardServices& keys, uint8_t display_page,
+                                   uint8_t key, uint8_t& row, uint8_t& col);
 
 }  // namespace vlu

@@ -4,29 +4,32 @@
 #include <string>
 
 #include "helpedit/edit_help_file.hpp"
+#include "helpedit/help_editor_state.hpp"
 #include "pages/field_hints.hpp"
 #include "pages/page_lookup.hpp"
+#include "pages/page_state.hpp"
 #include "pages/screen_title.hpp"
 #include "screen/screen.hpp"
-#include "shell/run_state.hpp"
+#include "shell/instructor_link.hpp"
 #include "shell/services.hpp"
 
 namespace vlu {
 
-void EditFieldAtCursor(Services& services) {
+void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& help_editor) {
+  const vantorel::records::CommRecord& record = services.instructor.CommRecord;
   const uint8_t row = services.screen.CursorRow();
   const uint8_t col = services.screen.CursorCol();
-  ReadScreenTitle(services);
+  ReadScreenTitle(services.screen, record, pages);
   // A title that matches no slot would leave slot 0, which names no page for
   // the field lookup or the hints; the page being shown stays current.
-  if (uint8_t page = 0; FindPageByTitle(services, page)) services.run.CurrentPage = page;
-  const std::string name = HelpNameAtCursor(services, row, col);
-  services.run.HelpFileName.Assign(name);
+  if (uint8_t page = 0; FindPageByTitle(record, pages, page)) pages.CurrentPage = page;
+  const std::string name = HelpNameAtCursor(record, pages, row, col);
+  help_editor.HelpFileName.Assign(name);
   if (name.empty()) {
-    ShowFieldHints(services);
+    ShowFieldHints(services, pages);
     return;
   }
-  EditHelpFile(services);
+  EditHelpFile(services, help_editor);
 }
 
 }  // namespace vlu

@@ -2,6 +2,8 @@
 
 namespace vlu {
 
+struct HelpEditorState;
+struct PageState;
 struct Services;
 
 // Alt-E in the viewer: the page whose title stands on the screen becomes
@@ -11,6 +13,6 @@ struct Services;
 // be edited. A title on the screen that names no page slot leaves the page
 // the viewer is showing as the current page. The cursor is not moved back
 // afterwards.
-void EditFieldAtCursor(Services& services);
+void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& help_editor);
 
 }  // namespace vlu

@@ -5,7 +5,9 @@
 
 namespace vlu {
 
-struct Services;
+class InstructorLink;
+class MessageBox;
+struct PageState;
 
 inline constexpr std::string_view kSchemaCommunicationError = "Error during schema communication.";
 
@@ -18,6 +20,7 @@ inline constexpr std::string_view kSchemaCommunicationError = "Error during sche
 // goes on; a failing second call ends the exchanges for the rest of the
 // run (InstructorPresent := 0). When the page being viewed has lost its
 // title, `key` becomes Esc, so the user is offered the key list and the way out.
-void ResyncWithInstructor(Services& services, uint8_t& key);
+void ResyncWithInstructor(InstructorLink& link, MessageBox& messages, const PageState& pages,
+                          uint8_t& key);
 
 }  // namespace vlu

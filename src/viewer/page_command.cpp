@@ -4,6 +4,7 @@
 
 #include "helpedit/help_text_file.hpp"
 #include "pages/page_lookup.hpp"
+#include "pages/page_state.hpp"
 #include "pages/page_stepping.hpp"
 #include "platform/runtime/console.hpp"
 #include "screen/screen.hpp"
@@ -29,13 +30,14 @@ constexpr uint8_t kSlotBeforeTheFirst = 9;
 // The scan code is taken at once, so that a box shown before the key is
 // handled (the error of a failed exchange), which throws type-ahead away,
 // cannot take it.
-uint8_t ReadScanOf(Services& services, uint8_t key) {
-  return key == 0 ? services.keys.console().ReadKey() : 0;
+uint8_t ReadScanOf(KeyboardServices& keys, uint8_t key) {
+  return key == 0 ? keys.console().ReadKey() : 0;
 }
 
 }  // namespace
 
-PageCommand::PageCommand(Services& services) : services_(services) {}
+PageCommand::PageCommand(Services& services, PageState& pages, HelpEditorState& help_editor)
+    : services_(services), pages_(pages), help_editor_(help_editor) {}
 
 void PageCommand::Run() {
   Screen& screen = services_.screen;
@@ -46,8 +48,8 @@ void PageCommand::Run() {
   const uint8_t cols = screen.state().ScreenCols;
   screen.SaveRegion(1, 1, rows, cols, run.WorkBuffer);
 
-  run.CurrentPage = kSlotBeforeTheFirst;
-  if (!ShowNextPage(services_)) {
+  pages_.CurrentPage = kSlotBeforeTheFirst;
+  if (!ShowNextPage(services_, pages_)) {
     services_.messages.ReportError(kNoPageToShow);
     return;
   }
@@ -55,19 +57,19 @@ void PageCommand::Run() {
   bool quit = false;
   while (!quit) {
     uint8_t key = services_.keys.console().ReadKey();
-    uint8_t scan = ReadScanOf(services_, key);
+    uint8_t scan = ReadScanOf(services_.keys, key);
     // While the system is unlocked the viewer works on the Instructor's
     // current record, until an exchange has failed once.
     if (link.InstructorPresent != 0 && link.CommRecord.Unlocked != 0) {
-      ResyncWithInstructor(services_, key);
+      ResyncWithInstructor(link, services_.messages, pages_, key);
     }
     // Esc, typed or made by the exchange, offers the key list, and a key
     // pressed there is handled as if typed in the page.
     if (key == keys::kEsc) {
       key = ShowKeyHelp(services_);
-      scan = ReadScanOf(services_, key);
+      scan = ReadScanOf(services_.keys, key);
     }
-    if (key == keys::kEsc) quit = ConfirmDone(services_);
+    if (key == keys::kEsc) quit = ConfirmDone(services_.messages, services_.config);
     HandleKey(key, scan, quit);
   }
 
@@ -89,7 +91,7 @@ void PageCommand::HandleKey(uint8_t key, uint8_t scan, bool& quit) {
       return;
     case keys::kEnter:
     case keys::kTab:
-      NextField(services_, row, col);
+      NextField(services_.instructor.CommRecord, pages_, row, col);
       PutCursor(row, col);
       return;
     default:
@@ -107,7 +109,7 @@ void PageCommand::HandleExtendedKey(uint8_t scan, bool& quit) {
     case keys::kDownScan:
     case keys::kLeftScan:
     case keys::kRightScan:
-      if (MoveCursorByKey(services_, display_page_, scan, row, col)) {
+      if (MoveCursorByKey(services_.screen, services_.keys, display_page_, scan, row, col)) {
         // The place counts from the text window's corner, the whole screen
         // while the viewer runs.
         const vpc::Console& console = services_.keys.console();
@@ -119,25 +121,25 @@ void PageCommand::HandleExtendedKey(uint8_t scan, bool& quit) {
       if (services_.config.TraineeLock != 0) {
         services_.keys.Beep();
       } else {
-        EditFieldAtCursor(services_);
+        EditFieldAtCursor(services_, pages_, help_editor_);
       }
       return;
     case keys::kPgUpScan:
-      if (!ShowPreviousPage(services_)) quit = true;
+      if (!ShowPreviousPage(services_, pages_)) quit = true;
       return;
     case keys::kPgDnScan:
-      if (!ShowNextPage(services_)) quit = true;
+      if (!ShowNextPage(services_, pages_)) quit = true;
       return;
     case keys::kHomeScan:
-      FirstField(services_, row, col);
+      FirstField(services_.instructor.CommRecord, pages_, row, col);
       PutCursor(row, col);
       return;
     case keys::kEndScan:
-      LastField(services_, row, col);
+      LastField(services_.instructor.CommRecord, pages_, row, col);
       PutCursor(row, col);
       return;
     case keys::kShiftTabScan:
-      PreviousField(services_, row, col);
+      PreviousField(services_.instructor.CommRecord, pages_, row, col);
       PutCursor(row, col);
       return;
     default:

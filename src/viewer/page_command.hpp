@@ -6,6 +6,8 @@
 
 namespace vlu {
 
+struct HelpEditorState;
+struct PageState;
 struct Services;
 
 // The PAGE command: the recorded page screens in place of the screen, paged
@@ -16,7 +18,7 @@ struct Services;
 // command line or from the utilities menu, as often as the user likes.
 class PageCommand : public Command {
  public:
-  explicit PageCommand(Services& services);
+  PageCommand(Services& services, PageState& pages, HelpEditorState& help_editor);
   // ViewPages: returns when the user leaves.
   void Run() override;
 
@@ -29,6 +31,8 @@ class PageCommand : public Command {
   void PutCursor(uint8_t row, uint8_t col);
 
   Services& services_;
+  PageState& pages_;
+  HelpEditorState& help_editor_;
   // The BIOS display page when the viewing started, whose cursor the arrow
   // keys move on from.
   uint8_t display_page_ = 0;

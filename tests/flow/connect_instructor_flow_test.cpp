@@ -47,11 +47,11 @@ using testing::ProbeCommand;
 CommandTable RecordingCommands(std::vector<std::string>& ran) {
   CommandTable table;
   for (const char* word : {"MODIFY", "RAM", "PAGE", "EDIT"}) {
-    table[word] = [&ran, word](Services&) {
+    table[word] = [&ran, word](const CommandContext&) {
       return std::make_unique<ProbeCommand>([&ran, word] { ran.push_back(word); });
     };
   }
-  table[kUtilitiesMenuWord] = [&ran](Services&) {
+  table[kUtilitiesMenuWord] = [&ran](const CommandContext&) {
     return std::make_unique<ProbeCommand>([&ran] { ran.push_back("the utilities menu"); });
   };
   return table;
@@ -171,11 +171,12 @@ TEST(ConnectInstructor, ModifyRunsBeforeTheWindowStackAndTheOthersAfterIt) {
     bool cursor_visible = false;
     CommandTable table;
     for (const char* word : {"MODIFY", "RAM", "PAGE", "EDIT", kUtilitiesMenuWord}) {
-      table[word] = [&](Services& services) {
-        return std::make_unique<ProbeCommand>([&services, &windows, &cursor_visible, &pc] {
-          windows = services.windows.WindowCount();
-          cursor_visible = pc.Cursor().visible;
-        });
+      table[word] = [&](const CommandContext& run) {
+        return std::make_unique<ProbeCommand>(
+            [&services = run.services, &windows, &cursor_visible, &pc] {
+              windows = services.windows.WindowCount();
+              cursor_visible = pc.Cursor().visible;
+            });
       };
     }
     Utility utility(pc.runtime(), std::move(table));

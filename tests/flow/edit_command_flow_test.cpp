@@ -225,7 +225,7 @@ TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Space");
 
-  EditCommand(services).Run();
+  EditCommand(services, f.pages(), f.help_editor()).Run();
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   const vpc::ScreenShot& shot = f.pc.ShotsBeforeKeys()[0];

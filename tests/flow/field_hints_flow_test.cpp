@@ -25,8 +25,8 @@ constexpr int64_t kTickMicros = 54'925;
 struct HintsFixture : PagesFixture {
   HintsFixture() {
     SetPage(3, "CUST", {{2, 5, 20}, {5, 128 + 6, 7}, {12, 10, 30}});
-    run().CurrentPage = 3;
-    run().CurrentField = 5;
+    pages().CurrentPage = 3;
+    pages().CurrentField = 5;
     Screen& screen = services().screen;
     const uint8_t title_attrs[] = {0x1E, 0x9E, 0x70, 0x07};
     for (int i = 0; i < 4; ++i) {
@@ -41,7 +41,7 @@ struct HintsFixture : PagesFixture {
     pc.ShootBeforeEachKey();
     pc.Type(vpc::KeyScript().Pause(key_after_ms).Key("Space"));
     started = pc.clock().NowMicros();
-    ShowFieldHints(services());
+    ShowFieldHints(services(), pages());
     ended = pc.clock().NowMicros();
     EXPECT_TRUE(pc.clock().ScriptDone());
     EXPECT_EQ(pc.ShotsBeforeKeys().size(), 1u);
@@ -82,7 +82,7 @@ TEST(FieldHints, ChecksAndTitleBlinkInTheirCellsColoursAndEverythingComesBack) {
   EXPECT_NE(shown.CharAt(10, 30), kCheckmark) << "the box covers field 12";
 
   EXPECT_EQ(f.ScreenCells(), before);
-  EXPECT_EQ(f.run().CurrentField, 21);
+  EXPECT_EQ(f.pages().CurrentField, 21);
   EXPECT_EQ(f.Beeps(), 1);
   EXPECT_TRUE(f.pc.pc().keyboard().BufferedWords().empty());
 }
@@ -144,7 +144,7 @@ TEST(FieldHints, APageWithoutFieldsOnlyBlinksItsTitle) {
       }
     }
   }
-  EXPECT_EQ(f.run().CurrentField, 21);
+  EXPECT_EQ(f.pages().CurrentField, 21);
   EXPECT_EQ(f.ScreenCells(), page.cells);
 }
 
@@ -171,10 +171,10 @@ TEST(FieldHints, WithoutAPageImageBufferItOnlyBeeps) {
   HintsFixture f;
   f.run().PageImageBuffer = vpc::FarPtr{};
   const std::vector<uint8_t> before = f.ScreenCells();
-  ShowFieldHints(f.services());
+  ShowFieldHints(f.services(), f.pages());
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(f.Beeps(), 1);
-  EXPECT_EQ(f.run().CurrentField, 5);
+  EXPECT_EQ(f.pages().CurrentField, 5);
 }
 
 TEST(FieldHints, BlinkingAttrSetsBitSevenAndKeepsTheColours) {
@@ -182,7 +182,7 @@ TEST(FieldHints, BlinkingAttrSetsBitSevenAndKeepsTheColours) {
   const uint8_t attrs[] = {0x00, 0x07, 0x1E, 0x7F, 0x80, 0x9E, 0xFF};
   for (uint8_t attr : attrs) {
     f.services().screen.PaintRegion(7, 9, 1, 1, attr);
-    EXPECT_EQ(BlinkingAttr(f.services(), 7, 9), attr | 0x80) << int{attr};
+    EXPECT_EQ(BlinkingAttr(f.services().screen, 7, 9), attr | 0x80) << int{attr};
     EXPECT_EQ(f.pc.AttrAt(7, 9), attr) << "reading changes nothing";
   }
 }

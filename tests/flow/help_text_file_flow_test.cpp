@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_text_file.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
@@ -19,7 +20,6 @@
 #include "shell/checked_files.hpp"
 #include "shell/instructor_link.hpp"
 #include "shell/program_data.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "startup/utility.hpp"
 #include "support/demo_files.hpp"
@@ -59,9 +59,8 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   std::vector<Loaded> loaded;
   std::string saved_name;
   CommandTable commands;
-  commands["EDIT"] = [&](Services& services) {
-    return std::make_unique<testing::ProbeCommand>([&] {
-      Services& s = services;
+  commands["EDIT"] = [&](const CommandContext& run) {
+    return std::make_unique<testing::ProbeCommand>([&, &s = run.services, &help = run.help_editor] {
       pc.ShootBeforeEachKey();
       for (uint8_t page = 1; page <= 9; ++page) {
         const vantorel::records::PageEntry& entry = s.instructor.CommRecord.Page(page);
@@ -70,8 +69,8 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
           if (entry.FieldRow[field - 1u] == 0 && entry.FieldColumn[field - 1u] == 0) continue;
           Loaded l;
           l.name = vantorel::records::HelpNameForField(s.instructor.CommRecord, page, field);
-          s.run.HelpFileName.Assign(l.name);
-          l.usable = LoadHelpText(s);
+          help.HelpFileName.Assign(l.name);
+          l.usable = LoadHelpText(s, help);
           const auto buffer = s.files.BufferBytes(program_data::kHelpTextAt,
                                                   vantorel::records::kHelpTextRecordLength);
           l.record.assign(buffer.begin(), buffer.end());
@@ -81,9 +80,9 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
       // The last file loaded goes back as it came.
       for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
         if (!it->usable) continue;
-        s.run.HelpFileName.Assign(it->name);
-        ASSERT_TRUE(LoadHelpText(s));
-        SaveHelpText(s);
+        help.HelpFileName.Assign(it->name);
+        ASSERT_TRUE(LoadHelpText(s, help));
+        SaveHelpText(s, help);
         saved_name = it->name;
         break;
       }

@@ -16,6 +16,7 @@
 
 #include "helpedit/edit_command.hpp"
 #include "helpedit/edit_help_file.hpp"
+#include "helpedit/help_editor_state.hpp"
 #include "instructor/in_process_instructor.hpp"
 #include "instructor/schema.hpp"
 #include "link/resident_handler.hpp"
@@ -24,7 +25,6 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "records/help_text_record.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
@@ -241,17 +241,18 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
   pc.ShootBeforeEachKey();
   pc.Type(testing::Slowly({"Enter", "Y", "Space"}));
   CommandTable commands;
-  commands["EDIT"] = [&](Services& services) {
-    return std::make_unique<testing::ProbeCommand>([&services] {
-      // What is left of the heap is less than the help window needs.
-      vpc::Heap& heap = services.runtime.heap();
-      while (heap.LargestFreeBlock() >= kWindowHeight * kWindowWidth * 2) {
-        const uint32_t half = heap.LargestFreeBlock() / 2 + vpc::Heap::kGranule;
-        ASSERT_TRUE(heap.Allocate(std::min(half, vpc::Heap::kLargestBlock)));
-      }
-      services.run.HelpFileName.Assign(kHelpFile);
-      EditHelpFile(services);
-    });
+  commands["EDIT"] = [&](const CommandContext& run) {
+    return std::make_unique<testing::ProbeCommand>(
+        [&services = run.services, &help = run.help_editor] {
+          // What is left of the heap is less than the help window needs.
+          vpc::Heap& heap = services.runtime.heap();
+          while (heap.LargestFreeBlock() >= kWindowHeight * kWindowWidth * 2) {
+            const uint32_t half = heap.LargestFreeBlock() / 2 + vpc::Heap::kGranule;
+            ASSERT_TRUE(heap.Allocate(std::min(half, vpc::Heap::kLargestBlock)));
+          }
+          help.HelpFileName.Assign(kHelpFile);
+          EditHelpFile(services, help);
+        });
   };
   Utility utility(pc.runtime(), std::move(commands));
   EXPECT_EQ(testing::RunUtility(utility, {"EDIT"}), 0);

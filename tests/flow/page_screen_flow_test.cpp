@@ -12,15 +12,15 @@
 
 #include "pages/field_hints.hpp"
 #include "pages/page_lookup.hpp"
+#include "pages/page_state.hpp"
 #include "pages/page_stepping.hpp"
 #include "pages/screen_title.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "records/page_screen_file.hpp"
 #include "screen/screen.hpp"
-#include "shell/command.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
+#include "startup/command_table.hpp"
 #include "startup/utility.hpp"
 #include "support/demo_files.hpp"
 #include "support/dos_fixture.hpp"
@@ -77,29 +77,30 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   std::string help_name;
   uint8_t next_row = 0;
   uint8_t next_col = 0;
-  auto show = [&](Services& s, bool forward) {
+  auto show = [&](Services& s, PageState& pages, bool forward) {
     Shown step;
-    step.result = forward ? ShowNextPage(s) : ShowPreviousPage(s);
-    step.page = s.run.CurrentPage;
+    step.result = forward ? ShowNextPage(s, pages) : ShowPreviousPage(s, pages);
+    step.page = pages.CurrentPage;
     step.cells = pc.Shot().cells;
     step.cursor_row = pc.Cursor().row + 1;
     step.cursor_col = pc.Cursor().column + 1;
     shown.push_back(step);
   };
   CommandTable commands;
-  commands["PAGE"] = [&](Services& services) {
-    return std::make_unique<testing::ProbeCommand>([&, &s = services] {
-      s.run.CurrentPage = 9;
-      show(s, true);  // the first page: the menu, slot 1
-      ReadScreenTitle(s);
-      screen_title = s.run.ScreenTitle.Str();
-      found = FindPageByTitle(s, found_page);
-      help_name = HelpNameAtCursor(s, static_cast<uint8_t>(shown.back().cursor_row),
+  commands["PAGE"] = [&](const CommandContext& run) {
+    return std::make_unique<testing::ProbeCommand>([&, &s = run.services, &pages = run.pages] {
+      const vantorel::records::CommRecord& record = s.instructor.CommRecord;
+      pages.CurrentPage = 9;
+      show(s, pages, true);  // the first page: the menu, slot 1
+      ReadScreenTitle(s.screen, record, pages);
+      screen_title = pages.ScreenTitle.Str();
+      found = FindPageByTitle(record, pages, found_page);
+      help_name = HelpNameAtCursor(record, pages, static_cast<uint8_t>(shown.back().cursor_row),
                                    static_cast<uint8_t>(shown.back().cursor_col));
-      NextField(s, next_row, next_col);
-      for (int i = 0; i < 4; ++i) show(s, true);  // CUST, ORDR, STOK, MENU again
-      show(s, false);                             // back to STOK
-      ShowFieldHints(s);
+      NextField(record, pages, next_row, next_col);
+      for (int i = 0; i < 4; ++i) show(s, pages, true);  // CUST, ORDR, STOK, MENU again
+      show(s, pages, false);                             // back to STOK
+      ShowFieldHints(s, pages);
     });
   };
   Utility utility(pc.runtime(), std::move(commands));

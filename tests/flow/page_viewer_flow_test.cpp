@@ -123,10 +123,11 @@ struct ViewRun {
     pc.ShootBeforeEachKey();
     pc.Type(testing::Slowly(keys));
     CommandTable commands;
-    commands["PAGE"] = [viewings](Services& services) {
-      return std::make_unique<testing::ProbeCommand>([&services, viewings] {
-        for (int i = 0; i < viewings; ++i) PageCommand(services).Run();
-      });
+    commands["PAGE"] = [viewings](const CommandContext& run) {
+      return std::make_unique<testing::ProbeCommand>(
+          [&services = run.services, &pages = run.pages, &help = run.help_editor, viewings] {
+            for (int i = 0; i < viewings; ++i) PageCommand(services, pages, help).Run();
+          });
     };
     Utility utility(pc.runtime(), std::move(commands));
     exit_code = testing::RunUtility(utility, {"PAGE"});

@@ -52,8 +52,8 @@ struct TitleRun {
     CommandTable table;
     for (const char* word : {"MODIFY", "RAM", "PAGE", "EDIT", kUtilitiesMenuWord}) {
       const std::string name = *word ? word : kMenu;
-      table[word] = [this, name](Services& services) {
-        return std::make_unique<ProbeCommand>([this, name, &services] {
+      table[word] = [this, name](const CommandContext& run) {
+        return std::make_unique<ProbeCommand>([this, name, &services = run.services] {
           ran.push_back({name, vlu::testing::BiosTicks(pc.pc()) - start, pc.Shot(),
                          pc.Cursor().visible, services.keys.KeyWaiting()});
         });

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
+#include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_text_file.hpp"
 #include "helpedit/new_help_text.hpp"
 #include "platform/dos/dos_drives.hpp"
@@ -25,7 +26,6 @@
 #include "screen/screen.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/program_data.hpp"
-#include "shell/run_state.hpp"
 #include "shell/services.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
@@ -56,9 +56,10 @@ struct Run {
     pc.runtime().dos().ConfigureDrives(drives);
     services().screen.ScreenInit();
     services().config.HelpDirectory.Assign("T:\\");
-    services().run.HelpFileName.Assign(kName);
+    help_editor().HelpFileName.Assign(kName);
   }
   vlu::Services& services() { return utility.services(); }
+  vlu::HelpEditorState& help_editor() { return utility.help_editor(); }
   std::string Buffer() {
     const auto bytes =
         services().files.BufferBytes(vlu::program_data::kHelpTextAt, kHelpTextRecordLength);
@@ -68,7 +69,7 @@ struct Run {
   bool Load(bool& usable) {
     // A key not taken by the last load still waits in the script.
     if (pc.clock().ScriptDone()) pc.Type("~100 " + answer);
-    usable = vlu::LoadHelpText(services());
+    usable = vlu::LoadHelpText(services(), help_editor());
     Require(!services().files.data_file.open, "the load leaves no file open");
     return pc.clock().ScriptDone();
   }
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(yes.Buffer() == expected, "the record is the file's or a new one, nothing else");
   Require(vpc::testing::ReadHostFile(FilePath()) == file, "nothing is written before the save");
 
-  vlu::SaveHelpText(yes.services());
+  vlu::SaveHelpText(yes.services(), yes.help_editor());
   const std::optional<std::string> saved = vpc::testing::ReadHostFile(FilePath());
   Require(saved && saved->size() == kHelpTextRecordLength, "a save writes one record");
   Require(saved->substr(0, offsetof(records::HelpTextRecord, CheckSum)) ==

@@ -13,7 +13,6 @@
 #include "shell/checked_files.hpp"
 #include "shell/message_box.hpp"
 #include "shell/program_data.hpp"
-#include "shell/run_state.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/pages_fixture.hpp"
 
@@ -28,7 +27,7 @@ struct HelpFileFixture : PagesFixture {
 
   HelpFileFixture() {
     services().config.HelpDirectory.Assign("T:\\");
-    run().HelpFileName.Assign(kName);
+    help_editor().HelpFileName.Assign(kName);
     services().screen.SetCursorPos(3, 5);
     pc.ShootBeforeEachKey();
   }

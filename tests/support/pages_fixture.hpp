@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "helpedit/help_editor_state.hpp"
 #include "link/link_memory.hpp"
+#include "pages/page_state.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/memory_map.hpp"
@@ -29,8 +31,9 @@ struct StoredField {
   uint8_t col;
 };
 
-// The utility's services on a headless machine as a run has them after
-// start-up, without a command yet: the screen found, the record filled by
+// The utility's services, and the page viewer's and the help editor's
+// state, on a headless machine as a run has them after start-up, without a
+// command yet: the screen found, the record filled by
 // the test (prefix AB, disk directory T:\, RAM directory R:\, the title at
 // row 1, column 76), and the page image buffer where the resident
 // Instructor keeps it. T: and R: are folders of the test's own; the screen
@@ -59,6 +62,8 @@ struct PagesFixture {
   Services& services() { return utility.services(); }
   vantorel::records::CommRecord& record() { return services().instructor.CommRecord; }
   RunState& run() { return services().run; }
+  PageState& pages() { return utility.pages(); }
+  HelpEditorState& help_editor() { return utility.help_editor(); }
   int Rows() { return services().screen.state().ScreenRows; }
   int Cols() { return services().screen.state().ScreenCols; }
 

@@ -50,8 +50,8 @@ std::vector<uint8_t> PastTheScreen(PagesFixture& f) {
 
 Colours Choose(PagesFixture& f, const Window& w, Colours colours, const std::string& keys) {
   f.pc.Type(Paced(keys));
-  ChooseColours(f.services(), w.row, w.column, w.height, w.width, colours.text_fore,
-                colours.text_back, colours.frame_fore, colours.frame_back);
+  ChooseColours(f.services().screen, f.services().keys, w.row, w.column, w.height, w.width,
+                colours.text_fore, colours.text_back, colours.frame_fore, colours.frame_back);
   EXPECT_TRUE(f.pc.clock().ScriptDone()) << "keys left over from " << keys;
   return colours;
 }

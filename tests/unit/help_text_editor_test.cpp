@@ -13,7 +13,6 @@
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
-#include "shell/run_state.hpp"
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 
@@ -68,7 +67,7 @@ struct EditorFixture {
     before = f.pc.Shot();
     f.pc.ShootBeforeEachKey();
     f.pc.Type(Paced(keys + " Alt-X y"));
-    EditHelpText(f.services(), record);
+    EditHelpText(f.services(), f.help_editor(), record);
     EXPECT_TRUE(f.pc.clock().ScriptDone()) << "keys left over from " << keys;
   }
 
@@ -275,7 +274,7 @@ TEST(EditHelpText, KeysTypedDuringABeepAreDroppedAfterALineMoveButKeptAfterEnter
     SCOPED_TRACE(c.what);
     EditorFixture e;
     e.f.pc.Type(c.keys);
-    EditHelpText(e.f.services(), e.record);
+    EditHelpText(e.f.services(), e.f.help_editor(), e.record);
     EXPECT_TRUE(e.f.pc.clock().ScriptDone());
     EXPECT_EQ(e.EditorBeeps(), 1);
     EXPECT_EQ(e.Line(c.line), c.text);
@@ -292,16 +291,16 @@ TEST(EditHelpText, TheLastKeyOfTheEditingBeforeDecidesWhetherAWaitingKeyIsKept) 
     SCOPED_TRACE("last key " + std::to_string(c.last_key));
     EditorFixture e;
     e.SetLines({"help"});
-    e.f.run().HelpEditorLastKey = c.last_key;
+    e.f.help_editor().HelpEditorLastKey = c.last_key;
     // An x already waits when the editing begins.
     e.f.pc.Type("x");
     while (!e.f.services().keys.KeyWaiting()) {
     }
     e.f.pc.Type(Paced("~200 Alt-X y"));
-    EditHelpText(e.f.services(), e.record);
+    EditHelpText(e.f.services(), e.f.help_editor(), e.record);
     EXPECT_TRUE(e.f.pc.clock().ScriptDone());
     EXPECT_EQ(e.Line(1), c.line);
-    EXPECT_EQ(e.f.run().HelpEditorLastKey, 0x2D);
+    EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 0x2D);
   }
 }
 
@@ -441,12 +440,12 @@ TEST(EditHelpText, ClosingGivesTheScreenAndCursorShapeBackAndKeepsTheLastKey) {
   const vpc::ScreenShot before = e.f.pc.Shot();
   e.f.pc.ShootBeforeEachKey();
   e.f.pc.Type(Paced("\"hello\" Enter Alt-D Alt-X 1 2 3 4 y"));
-  EditHelpText(e.f.services(), e.record);
+  EditHelpText(e.f.services(), e.f.help_editor(), e.record);
   EXPECT_TRUE(e.f.pc.clock().ScriptDone());
   EXPECT_EQ(e.f.pc.Shot().cells, before.cells);
   EXPECT_EQ(screen.GetCursorShape(), shape);
   EXPECT_EQ(e.f.services().windows.WindowCount(), 0);
-  EXPECT_EQ(e.f.services().run.HelpEditorLastKey, 0x2D);
+  EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 0x2D);
   // The colours the dialog chose went into the record.
   EXPECT_EQ(e.record.TextForeground, 0x0F);
   EXPECT_EQ(e.record.TextBackground, 0x20);
@@ -473,14 +472,14 @@ TEST(EditHelpText, RecordIsLeftAsItWasButForItsSizeWhenTheWindowCannotOpen) {
   expected.WindowHeight = 12;
   expected.WindowWidth = 62;
   const auto bytes = vantorel::records::HelpTextRecordBytes(expected);
-  e.f.run().HelpEditorLastKey = 13;
+  e.f.help_editor().HelpEditorLastKey = 13;
   e.f.pc.ShootBeforeEachKey();
   e.f.pc.Type("Enter");  // the window stack's error box
-  EditHelpText(e.f.services(), e.record);
+  EditHelpText(e.f.services(), e.f.help_editor(), e.record);
   EXPECT_TRUE(e.f.pc.clock().ScriptDone());
   EXPECT_TRUE(PagesFixture::Shows(e.f.pc.ShotsBeforeKeys().at(0), "Too many Windows!"));
   EXPECT_EQ(vantorel::records::HelpTextRecordBytes(e.record), bytes);
-  EXPECT_EQ(e.f.run().HelpEditorLastKey, 13);
+  EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 13);
   EXPECT_EQ(windows.WindowCount(), WindowStack::kMaxWindows);
 }
 

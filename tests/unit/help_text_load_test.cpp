@@ -45,8 +45,8 @@ TEST(HelpTextPath, TheHelpDirectoryFollowedAtOnceByTheName) {
     SCOPED_TRACE(c.path);
     HelpFileFixture f;
     f.services().config.HelpDirectory.Assign(c.directory);
-    f.run().HelpFileName.Assign(c.name);
-    EXPECT_EQ(HelpTextPath(f.services()), c.path);
+    f.help_editor().HelpFileName.Assign(c.name);
+    EXPECT_EQ(HelpTextPath(f.services().config, f.help_editor()), c.path);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(LoadHelpText, ASoundRecordLoadsWithoutAWord) {
     SCOPED_TRACE(c.what);
     HelpFileFixture f;
     f.WriteFile(c.file);
-    EXPECT_TRUE(LoadHelpText(f.services()));
+    EXPECT_TRUE(LoadHelpText(f.services(), f.help_editor()));
     EXPECT_TRUE(f.Boxes().empty());
     EXPECT_TRUE(f.pc.Tones().empty());
     EXPECT_EQ(f.Buffer(), sound);
@@ -140,7 +140,7 @@ TEST(LoadHelpText, AnUnusableFileAsksAndNWritesNothing) {
     c.arrange(f);
     f.pc.Type("~300 N");
 
-    EXPECT_FALSE(LoadHelpText(f.services()));
+    EXPECT_FALSE(LoadHelpText(f.services(), f.help_editor()));
 
     ASSERT_EQ(f.Boxes().size(), 1u);
     ExpectBox(f.Boxes()[0], kBoxTop, QuestionLines(c.message), f.TextAttribute());
@@ -166,7 +166,7 @@ TEST(LoadHelpText, YMakesTheWholeRecordNewAndWritesNothingYet) {
     f.SetBuffer(std::string(687, '\xEE'));
     f.pc.Type("~300 Y");
 
-    EXPECT_TRUE(LoadHelpText(f.services()));
+    EXPECT_TRUE(LoadHelpText(f.services(), f.help_editor()));
 
     EXPECT_EQ(f.Boxes().size(), 1u);
     EXPECT_EQ(f.Buffer(), NewHelpRecordBytes());
@@ -184,7 +184,7 @@ TEST(LoadHelpText, TheNewRecordTakesTheConfigurationsDefaults) {
   defaults.FrameBackground = 0x60;
   defaults.Title.Assign(" Help ");
   f.pc.Type("~300 Y");
-  ASSERT_TRUE(LoadHelpText(f.services()));
+  ASSERT_TRUE(LoadHelpText(f.services(), f.help_editor()));
   std::string expected = NewHelpRecordBytes();
   expected.replace(4, 4, std::string{14, 0x10, 12, 0x60});
   expected.replace(9, 12, std::string("\x06 Help \0\0\0\0\0", 12));
@@ -194,7 +194,7 @@ TEST(LoadHelpText, TheNewRecordTakesTheConfigurationsDefaults) {
 TEST(LoadHelpText, OtherKeysAtTheNewFileQuestionBeepAndAreIgnored) {
   HelpFileFixture f;
   f.pc.Type("~300 X ~300 Enter ~300 F7 ~300 n");
-  EXPECT_FALSE(LoadHelpText(f.services()));
+  EXPECT_FALSE(LoadHelpText(f.services(), f.help_editor()));
   EXPECT_EQ(f.Beeps(), 3);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
 }
@@ -212,7 +212,7 @@ TEST(LoadHelpText, AnyOneByteChangedIsGarbledUntilTheCheckSumIsMadeRight) {
     changed[at] = static_cast<char>(changed[at] + 1);
     f.WriteFile(changed);
     f.pc.Type("~300 N");
-    EXPECT_FALSE(LoadHelpText(f.services()));
+    EXPECT_FALSE(LoadHelpText(f.services(), f.help_editor()));
     ASSERT_FALSE(f.Boxes().empty());
     ExpectBox(f.Boxes().back(), kBoxTop, QuestionLines(kGarbled), f.TextAttribute());
 
@@ -224,7 +224,7 @@ TEST(LoadHelpText, AnyOneByteChangedIsGarbledUntilTheCheckSumIsMadeRight) {
     f.WriteFile(changed);
     const bool in_signature = at >= 683;
     if (in_signature) f.pc.Type("~300 N");
-    EXPECT_EQ(LoadHelpText(f.services()), !in_signature);
+    EXPECT_EQ(LoadHelpText(f.services(), f.help_editor()), !in_signature);
     EXPECT_EQ(f.Boxes().size(), boxes + (in_signature ? 1 : 0));
     if (!in_signature) {
       EXPECT_EQ(f.Buffer(), changed);

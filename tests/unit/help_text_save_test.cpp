@@ -34,19 +34,19 @@ void FailNext(HelpFileFixture& f, vpc::DosOperation op, uint16_t code = 0x1D) {
 // The help editor fixes the window's size of every record it opens before
 // a save; a record is never saved without passing through it.
 void LeaveTheEditorAtOnce(HelpFileFixture& f) {
-  vantorel::records::HelpTextRecord record = ReadHelpTextBuffer(f.services());
+  vantorel::records::HelpTextRecord record = ReadHelpTextBuffer(f.services().files);
   record.WindowHeight = 12;
   record.WindowWidth = 62;
-  WriteHelpTextBuffer(f.services(), record);
+  WriteHelpTextBuffer(f.services().files, record);
 }
 
 TEST(SaveHelpText, ANewRecordLeftAtOnceIsSavedWithItsKnownBytes) {
   HelpFileFixture f;
   f.pc.Type("~300 Y");
-  ASSERT_TRUE(LoadHelpText(f.services()));
+  ASSERT_TRUE(LoadHelpText(f.services(), f.help_editor()));
   LeaveTheEditorAtOnce(f);
 
-  SaveHelpText(f.services());
+  SaveHelpText(f.services(), f.help_editor());
 
   const std::optional<std::string> file = f.FileBytes();
   ASSERT_TRUE(file);
@@ -64,7 +64,7 @@ TEST(SaveHelpText, ANewRecordLeftAtOnceIsSavedWithItsKnownBytes) {
 
   // And it reads back silently.
   f.SetBuffer(std::string(687, '\0'));
-  EXPECT_TRUE(LoadHelpText(f.services()));
+  EXPECT_TRUE(LoadHelpText(f.services(), f.help_editor()));
   EXPECT_EQ(f.Buffer(), *file);
   EXPECT_EQ(f.Boxes().size(), 1u);
 }
@@ -87,14 +87,14 @@ TEST(SaveHelpText, AReplacedRecordKeepsItsReservedByteAndANewOneHasZero) {
     HelpFileFixture f;
     f.WriteFile(c.file);
     f.pc.Type(c.keys);
-    ASSERT_TRUE(LoadHelpText(f.services()));
+    ASSERT_TRUE(LoadHelpText(f.services(), f.help_editor()));
     LeaveTheEditorAtOnce(f);
-    SaveHelpText(f.services());
+    SaveHelpText(f.services(), f.help_editor());
     const std::optional<std::string> file = f.FileBytes();
     ASSERT_TRUE(file);
     EXPECT_EQ(static_cast<uint8_t>((*file)[680]), c.reserved);
     f.SetBuffer(std::string(687, '\0'));
-    EXPECT_TRUE(LoadHelpText(f.services())) << "the saved file is sound";
+    EXPECT_TRUE(LoadHelpText(f.services(), f.help_editor())) << "the saved file is sound";
     EXPECT_TRUE(f.pc.clock().ScriptDone());
   }
 }
@@ -103,8 +103,8 @@ TEST(SaveHelpText, ASoundRecordSavedUnchangedGivesTheSameBytes) {
   HelpFileFixture f;
   const std::string sound = SoundHelpRecord(0x42);
   f.WriteFile(sound + "tail");
-  ASSERT_TRUE(LoadHelpText(f.services()));
-  SaveHelpText(f.services());
+  ASSERT_TRUE(LoadHelpText(f.services(), f.help_editor()));
+  SaveHelpText(f.services(), f.help_editor());
   EXPECT_EQ(f.FileBytes(), sound) << "one record, nothing after it";
 }
 
@@ -116,7 +116,7 @@ TEST(SaveHelpText, TwoFailedCreatesGiveTwoRetriesAndThenOneGoodFile) {
   FailNext(f, vpc::DosOperation::kCreate, 3);
   f.pc.Type("~300 Y ~300 Enter ~300 y ~300 Space");
 
-  SaveHelpText(f.services());
+  SaveHelpText(f.services(), f.help_editor());
 
   ASSERT_EQ(f.Boxes().size(), 4u);
   const uint8_t row = f.PromptRow();
@@ -158,7 +158,7 @@ TEST(SaveHelpText, NAfterAFailedAttemptLeavesTheOldFileAsItWas) {
     c.arrange(f);
     f.pc.Type("~300 N");
 
-    SaveHelpText(f.services());
+    SaveHelpText(f.services(), f.help_editor());
 
     ASSERT_EQ(f.Boxes().size(), 1u);
     ExpectBox(f.Boxes()[0], f.PromptRow(), kRetryLines, f.TextAttribute());
@@ -180,7 +180,7 @@ TEST(SaveHelpText, YAfterAFailedWriteWritesTheWholeRecord) {
   f.SetBuffer(record);
   FailNext(f, vpc::DosOperation::kWrite);
   f.pc.Type("~300 Y ~300 Enter");
-  SaveHelpText(f.services());
+  SaveHelpText(f.services(), f.help_editor());
   EXPECT_EQ(f.Boxes().size(), 2u);
   EXPECT_EQ(f.FileBytes(), record);
 }
@@ -195,7 +195,7 @@ TEST(SaveHelpText, KeysTypedBeforeTheRetryQuestionDoNotAnswerIt) {
   for (const vpc::KeyEvent& e : waiting.inputs().front().events) f.pc.pc().keyboard().Deliver(e);
   ASSERT_TRUE(f.services().keys.KeyWaiting());
   f.pc.Type("~300 N");
-  SaveHelpText(f.services());
+  SaveHelpText(f.services(), f.help_editor());
   EXPECT_EQ(f.Boxes().size(), 1u);
   EXPECT_EQ(f.FileBytes(), std::nullopt);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
@@ -237,7 +237,7 @@ TEST(ConfirmDone, TrueOnlyOnY) {
     HelpFileFixture f;
     f.services().config.PromptRow = 6;
     f.pc.Type(c.keys);
-    EXPECT_EQ(ConfirmDone(f.services()), c.done);
+    EXPECT_EQ(ConfirmDone(f.services().messages, f.services().config), c.done);
     EXPECT_EQ(f.Beeps(), c.beeps);
     ASSERT_FALSE(f.Boxes().empty());
     ExpectBox(f.Boxes()[0], 6, kDoneLines, f.TextAttribute());

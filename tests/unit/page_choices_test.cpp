@@ -100,7 +100,7 @@ TEST(BuildPageChoices, ItemsLettersAndPlacesComeFromThePageTable) {
     PagesFixture f;
     f.record().FilePrefix.Assign(c.prefix);
     for (const PageSetup& p : c.pages) SetPage(f, p);
-    PageChoices choices(f.services());
+    PageChoices choices(f.services(), f.pages(), f.help_editor());
     choices.BuildPageChoices();
 
     const MenuRecord& pages = choices.PageMenus[PageChoices::kPageChoicesMenu];
@@ -121,7 +121,7 @@ TEST(BuildPageChoices, ItemsLettersAndPlacesComeFromThePageTable) {
 TEST(BuildPageChoices, MenuSettings) {
   PagesFixture f;
   f.SetPage(2, "MAIN", {{1, 5, 20}});
-  PageChoices choices(f.services());
+  PageChoices choices(f.services(), f.pages(), f.help_editor());
   choices.BuildPageChoices();
 
   struct Expected {
@@ -176,7 +176,7 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
   ChoicesFixture f;
   f.SetPage(1, "MAIN", {{1, 5, 20}});
   f.SetPage(4, "CUST", {{1, 5, 20}});
-  PageChoices choices(f.services());
+  PageChoices choices(f.services(), f.pages(), f.help_editor());
   choices.BuildPageChoices();
   const vpc::ScreenShot before = f.pc.Shot();
 
@@ -258,7 +258,7 @@ TEST(ChoosePage, ChoiceEscAndTheFinishedQuestion) {
     ChoicesFixture f;
     f.SetPage(1, "MAIN", {{1, 5, 20}});
     f.SetPage(4, "CUST", {{1, 5, 20}});
-    PageChoices choices(f.services());
+    PageChoices choices(f.services(), f.pages(), f.help_editor());
     choices.BuildPageChoices();
     f.pc.ShootBeforeEachKey();
     f.pc.Type(std::string("~2000 ") + c.keys);
@@ -283,7 +283,7 @@ TEST(ChoosePage, ChoiceEscAndTheFinishedQuestion) {
 
 TEST(ChoosePage, WithoutPagesReportsAndIsFinishedAtOnce) {
   ChoicesFixture f;
-  PageChoices choices(f.services());
+  PageChoices choices(f.services(), f.pages(), f.help_editor());
   choices.BuildPageChoices();
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Space");
@@ -330,7 +330,7 @@ TEST(ChooseHelpFile, SideKeysStepRoundThePagesWithATitleAndALetterChooses) {
     f.SetPage(1, "MAIN", {{1, 5, 20}});
     f.SetPage(4, "CUST", {{1, 5, 20}, {3, 6, 20}});
     f.SetPage(6, "ORDR", {{9, 5, 20}});
-    PageChoices choices(f.services());
+    PageChoices choices(f.services(), f.pages(), f.help_editor());
     choices.BuildPageChoices();
     f.pc.ShootBeforeEachKey();
     f.pc.Type(c.keys);

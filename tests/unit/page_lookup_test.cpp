@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "pages/page_state.hpp"
 #include "records/page_table.hpp"
 #include "support/pages_fixture.hpp"
 
@@ -36,11 +37,11 @@ TEST(PageLookup, FieldPositionStripsTheFlagAboveRow128) {
                  << "stored " << int{c.stored_row} << "," << int{c.stored_col});
     PagesFixture f;
     f.SetPage(3, "MAIN", {{5, c.stored_row, c.stored_col}});
-    f.run().CurrentPage = 3;
-    f.run().CurrentField = 5;
+    f.pages().CurrentPage = 3;
+    f.pages().CurrentField = 5;
     uint8_t row = 42;
     uint8_t col = 43;
-    EXPECT_EQ(FieldPosition(f.services(), row, col), c.present);
+    EXPECT_EQ(FieldPosition(f.record(), f.pages(), row, col), c.present);
     EXPECT_EQ(row, c.row);
     EXPECT_EQ(col, c.col);
   }
@@ -63,18 +64,19 @@ TEST(PageLookup, FieldPositionKnowsNoFieldOutsideOneToTwentyOneNorOnAnUnnamedPag
                         {1, 22, false}, {0, 1, false}, {10, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "page " << int{c.page} << " field " << int{c.field});
-    f.run().CurrentPage = c.page;
-    f.run().CurrentField = c.field;
+    f.pages().CurrentPage = c.page;
+    f.pages().CurrentField = c.field;
     uint8_t row = 99;
     uint8_t col = 99;
-    EXPECT_EQ(FieldPosition(f.services(), row, col), c.present);
+    EXPECT_EQ(FieldPosition(f.record(), f.pages(), row, col), c.present);
     if (!c.present) {
       EXPECT_EQ(row, 99);
     }
   }
 }
 
-using FieldStep = std::function<void(Services&, uint8_t&, uint8_t&)>;
+using FieldStep =
+    std::function<void(const vantorel::records::CommRecord&, PageState&, uint8_t&, uint8_t&)>;
 
 struct StepCase {
   const char* name;
@@ -87,7 +89,7 @@ struct StepCase {
 // column 3j, field 15 with the flag on its row.
 PagesFixture& WithFields2And7And15(PagesFixture& f) {
   f.SetPage(4, "CUST", {{2, 4, 6}, {7, 9, 21}, {15, 128 + 17, 45}});
-  f.run().CurrentPage = 4;
+  f.pages().CurrentPage = 4;
   return f;
 }
 
@@ -113,11 +115,11 @@ TEST(PageLookup, FieldStepsVisitThePresentFieldsAndWrap) {
     SCOPED_TRACE(c.name);
     PagesFixture f;
     WithFields2And7And15(f);
-    f.run().CurrentField = c.from;
+    f.pages().CurrentField = c.from;
     uint8_t row = 0;
     uint8_t col = 0;
-    c.step(f.services(), row, col);
-    EXPECT_EQ(f.run().CurrentField, c.field);
+    c.step(f.record(), f.pages(), row, col);
+    EXPECT_EQ(f.pages().CurrentField, c.field);
     EXPECT_EQ(row, place[c.field].first);
     EXPECT_EQ(col, place[c.field].second);
   }
@@ -133,14 +135,14 @@ TEST(PageLookup, OnAPageWithoutFieldsEveryStepGivesRowOneColumnOne) {
     SCOPED_TRACE(c.name);
     PagesFixture f;
     f.SetPage(2, "NONE");
-    f.run().CurrentPage = 2;
-    f.run().CurrentField = c.from;
+    f.pages().CurrentPage = 2;
+    f.pages().CurrentField = c.from;
     uint8_t row = 30;
     uint8_t col = 40;
-    c.step(f.services(), row, col);
+    c.step(f.record(), f.pages(), row, col);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(col, 1);
-    EXPECT_EQ(f.run().CurrentField, c.field);
+    EXPECT_EQ(f.pages().CurrentField, c.field);
   }
 }
 
@@ -155,12 +157,12 @@ TEST(PageLookup, ASingleFieldKeepsComingBack) {
     SCOPED_TRACE(c.name);
     PagesFixture f;
     f.SetPage(6, "ONE", {{9, 12, 34}});
-    f.run().CurrentPage = 6;
-    f.run().CurrentField = c.from;
+    f.pages().CurrentPage = 6;
+    f.pages().CurrentField = c.from;
     uint8_t row = 0;
     uint8_t col = 0;
-    c.step(f.services(), row, col);
-    EXPECT_EQ(f.run().CurrentField, c.field);
+    c.step(f.record(), f.pages(), row, col);
+    EXPECT_EQ(f.pages().CurrentField, c.field);
     EXPECT_EQ(row, 12);
     EXPECT_EQ(col, 34);
   }
@@ -184,9 +186,9 @@ TEST(PageLookup, FindPageByTitleTakesTheLowestEqualSlot) {
     f.SetPage(5, "CUS");
     f.SetPage(7, "AB-1");
     f.SetPage(9, "MAIN");
-    f.run().ScreenTitle.Assign(c.screen_title);
+    f.pages().ScreenTitle.Assign(c.screen_title);
     uint8_t page = 4;
-    EXPECT_EQ(FindPageByTitle(f.services(), page), c.found);
+    EXPECT_EQ(FindPageByTitle(f.record(), f.pages(), page), c.found);
     EXPECT_EQ(page, c.page);
   }
 }
@@ -236,10 +238,10 @@ TEST(PageLookup, HelpNameAtCursorTakesTheLowestFieldStoredExactlyThere) {
     SCOPED_TRACE(c.what);
     PagesFixture f;
     f.SetPage(3, "CUST", {{4, 10, 20}, {9, 10, 20}, {11, 128 + 3, 60}, {13, 128, 2}});
-    f.run().CurrentPage = 3;
-    f.run().CurrentField = 17;
-    EXPECT_EQ(HelpNameAtCursor(f.services(), c.row, c.col), c.name);
-    EXPECT_EQ(f.run().CurrentField, c.field);
+    f.pages().CurrentPage = 3;
+    f.pages().CurrentField = 17;
+    EXPECT_EQ(HelpNameAtCursor(f.record(), f.pages(), c.row, c.col), c.name);
+    EXPECT_EQ(f.pages().CurrentField, c.field);
   }
 }
 

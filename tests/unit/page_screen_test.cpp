@@ -30,10 +30,11 @@ struct Outcome {
 Outcome OpenAndLoad(PagesFixture& f, int slot, int boxes_expected = 0) {
   f.pc.ShootBeforeEachKey();
   for (int i = 0; i < boxes_expected; ++i) f.pc.Type("~300 Enter");
-  f.run().CurrentPage = static_cast<uint8_t>(slot);
+  f.pages().CurrentPage = static_cast<uint8_t>(slot);
   Outcome outcome;
-  EXPECT_TRUE(OpenPageScreen(f.services())) << "page " << slot << " does not open";
-  outcome.loaded = LoadPageScreen(f.services());
+  EXPECT_TRUE(OpenPageScreen(f.services().files, f.record(), f.pages()))
+      << "page " << slot << " does not open";
+  outcome.loaded = LoadPageScreen(f.services(), f.pages());
   outcome.boxes = f.pc.ShotsBeforeKeys();
   EXPECT_TRUE(f.pc.clock().ScriptDone());
   return outcome;
@@ -87,7 +88,7 @@ TEST(PageScreen, ASoundFileReplacesTheScreenAndPutsTheCursorOnTheFirstField) {
     EXPECT_EQ(f.ScreenCells(), image);
     EXPECT_EQ(f.pc.Cursor().row, 12 - 1);
     EXPECT_EQ(f.pc.Cursor().column, 40 - 1);
-    EXPECT_EQ(f.run().CurrentField, 3);
+    EXPECT_EQ(f.pages().CurrentField, 3);
     EXPECT_FALSE(f.services().files.data_file.open);
     EXPECT_EQ(f.FreeDosHandles(), 15);
     EXPECT_TRUE(f.pc.Tones().empty());
@@ -151,7 +152,7 @@ TEST(PageScreen, EachFailedCheckShowsTheLoadErrorClosesTheFileAndKeepsTheScreen)
     f.SetPage(4, "CUST", {{1, 5, 5}});
     PagesFixture::WritePage(f.disk, "CUST", c.file);
     const std::vector<uint8_t> before = f.ScreenCells();
-    f.run().CurrentField = 9;
+    f.pages().CurrentField = 9;
 
     const Outcome outcome = OpenAndLoad(f, 4, 1);
 
@@ -160,7 +161,7 @@ TEST(PageScreen, EachFailedCheckShowsTheLoadErrorClosesTheFileAndKeepsTheScreen)
     EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
     EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], MessageBox::kProductLine));
     EXPECT_EQ(f.ScreenCells(), before);
-    EXPECT_EQ(f.run().CurrentField, 9);
+    EXPECT_EQ(f.pages().CurrentField, 9);
     EXPECT_FALSE(f.services().files.data_file.open);
     EXPECT_EQ(f.FreeDosHandles(), 15);
     EXPECT_EQ(f.pc.runtime().files().IoResult(), 0);
@@ -223,8 +224,8 @@ TEST(PageScreen, ARamPathCutToThirtyCharactersFallsBackToTheDisk) {
 TEST(PageScreen, AFileInNeitherDirectoryDoesNotOpen) {
   PagesFixture f;
   f.SetPage(1, "MAIN");
-  f.run().CurrentPage = 1;
-  EXPECT_FALSE(OpenPageScreen(f.services()));
+  f.pages().CurrentPage = 1;
+  EXPECT_FALSE(OpenPageScreen(f.services().files, f.record(), f.pages()));
   EXPECT_FALSE(f.services().files.data_file.open);
   EXPECT_EQ(f.FreeDosHandles(), 15);
 }
@@ -245,7 +246,7 @@ TEST(PageScreen, TheVideoModeWarningComesOnceARunAndThePagesAreShown) {
   // The box stands over the old screen; the page comes after it.
   EXPECT_NE(first.boxes[0].cells, PagesFixture::Image(1));
   EXPECT_EQ(f.ScreenCells(), PagesFixture::Image(1));
-  EXPECT_TRUE(f.run().VideoWarningShown);
+  EXPECT_TRUE(f.pages().VideoWarningShown);
 
   for (int slot : {2, 1, 3, 2}) {
     SCOPED_TRACE(slot);
@@ -254,7 +255,7 @@ TEST(PageScreen, TheVideoModeWarningComesOnceARunAndThePagesAreShown) {
     EXPECT_EQ(again.boxes.size(), 1u);  // the shots of the first load only
     EXPECT_EQ(f.ScreenCells(), PagesFixture::Image(slot));
   }
-  EXPECT_TRUE(f.run().VideoWarningShown);
+  EXPECT_TRUE(f.pages().VideoWarningShown);
 }
 
 TEST(PageScreen, AFileMadeOnAScreenOfAnotherSizeFailsItsChecks) {

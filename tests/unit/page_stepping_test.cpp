@@ -54,10 +54,11 @@ TEST(PageStepping, StepsGoRoundTheNineSlotsToTheNextTitledOne) {
     SCOPED_TRACE(c.what);
     PagesFixture f;
     SetPages(f, c.titled, {});
-    f.run().CurrentPage = c.from;
-    const bool result = c.forward ? StepToNextPage(f.services()) : StepToPreviousPage(f.services());
+    f.pages().CurrentPage = c.from;
+    const bool result = c.forward ? StepToNextPage(f.record(), f.pages())
+                                  : StepToPreviousPage(f.record(), f.pages());
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(f.run().CurrentPage, c.page);
+    EXPECT_EQ(f.pages().CurrentPage, c.page);
   }
 }
 
@@ -96,13 +97,14 @@ TEST(PageStepping, ShowPagesOverTheSlotsWhoseFilesOpen) {
     SCOPED_TRACE(c.what);
     PagesFixture f;
     SetPages(f, c.titled, c.files);
-    f.run().CurrentPage = c.from;
+    f.pages().CurrentPage = c.from;
     const std::vector<uint8_t> before = f.ScreenCells();
 
-    const bool result = c.forward ? ShowNextPage(f.services()) : ShowPreviousPage(f.services());
+    const bool result = c.forward ? ShowNextPage(f.services(), f.pages())
+                                  : ShowPreviousPage(f.services(), f.pages());
 
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(f.run().CurrentPage, c.page);
+    EXPECT_EQ(f.pages().CurrentPage, c.page);
     EXPECT_EQ(f.ScreenCells(), result ? PagesFixture::Image(c.page) : before);
     EXPECT_EQ(f.Beeps(), c.beeps);
     EXPECT_FALSE(f.services().files.data_file.open);
@@ -115,10 +117,10 @@ TEST(PageStepping, TheFirstPageReachedIsShownWhenItsFileOpensOnTheSecondTry) {
   // tries it once more.
   PagesFixture f;
   SetPages(f, {2, 5}, {2});
-  f.run().CurrentPage = 9;
+  f.pages().CurrentPage = 9;
   f.pc.runtime().dos().FailNext(vpc::DosOperation::kOpen, "T:\\ABP2.SCR", 2);
-  EXPECT_TRUE(ShowNextPage(f.services()));
-  EXPECT_EQ(f.run().CurrentPage, 2);
+  EXPECT_TRUE(ShowNextPage(f.services(), f.pages()));
+  EXPECT_EQ(f.pages().CurrentPage, 2);
   EXPECT_EQ(f.ScreenCells(), PagesFixture::Image(2));
   EXPECT_EQ(f.Beeps(), 0);
   EXPECT_EQ(f.FreeDosHandles(), 15);
@@ -130,14 +132,15 @@ TEST(PageStepping, AFailedLoadEndsTheShowingWithItsMessage) {
     PagesFixture f;
     SetPages(f, {2, 5}, {2});
     PagesFixture::WritePage(f.disk, "P5", "too short");
-    f.run().CurrentPage = 2;
+    f.pages().CurrentPage = 2;
     f.pc.ShootBeforeEachKey();
     f.pc.Type("~200 Enter");
     const std::vector<uint8_t> before = f.ScreenCells();
 
-    EXPECT_FALSE(forward ? ShowNextPage(f.services()) : ShowPreviousPage(f.services()));
+    EXPECT_FALSE(forward ? ShowNextPage(f.services(), f.pages())
+                         : ShowPreviousPage(f.services(), f.pages()));
 
-    EXPECT_EQ(f.run().CurrentPage, 5);
+    EXPECT_EQ(f.pages().CurrentPage, 5);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "Error during page load."));
     EXPECT_EQ(f.ScreenCells(), before);
@@ -150,12 +153,13 @@ TEST(PageStepping, KeysWaitingWhenAPageHasBeenShownAreThrownAway) {
     SCOPED_TRACE(forward ? "PgDn" : "PgUp");
     PagesFixture f;
     SetPages(f, {2, 5}, {2, 5});
-    f.run().CurrentPage = 2;
+    f.pages().CurrentPage = 2;
     f.pc.Type("PgDn PgDn x");
     f.pc.runtime().console().Delay(10);
     ASSERT_EQ(f.pc.pc().keyboard().BufferedWords().size(), 3u);
 
-    EXPECT_TRUE(forward ? ShowNextPage(f.services()) : ShowPreviousPage(f.services()));
+    EXPECT_TRUE(forward ? ShowNextPage(f.services(), f.pages())
+                        : ShowPreviousPage(f.services(), f.pages()));
 
     EXPECT_TRUE(f.pc.pc().keyboard().BufferedWords().empty());
   }

@@ -91,7 +91,7 @@ TEST(MoveCursorByKey, OneCellOnWrappingInsideTheTextWindow) {
     SetPageCursor(f, 0, c.from_row, c.from_col);
     uint8_t row = 0;
     uint8_t col = 0;
-    ASSERT_TRUE(MoveCursorByKey(f.services(), 0, c.key, row, col));
+    ASSERT_TRUE(MoveCursorByKey(f.services().screen, f.services().keys, 0, c.key, row, col));
     EXPECT_EQ(row, c.row);
     EXPECT_EQ(col, c.col);
     // The cursor itself is the viewer's to move.
@@ -106,7 +106,8 @@ TEST(MoveCursorByKey, StartsFromTheCursorOfTheDisplayPageItIsGiven) {
   SetPageCursor(f, 2, 3, 3);
   uint8_t row = 0;
   uint8_t col = 0;
-  ASSERT_TRUE(MoveCursorByKey(f.services(), 2, keys::kRightScan, row, col));
+  ASSERT_TRUE(
+      MoveCursorByKey(f.services().screen, f.services().keys, 2, keys::kRightScan, row, col));
   EXPECT_EQ(row, 3);
   EXPECT_EQ(col, 4);
 }
@@ -118,7 +119,7 @@ TEST(MoveCursorByKey, AnyOtherKeyMovesNothing) {
     SetPageCursor(f, 0, 10, 10);
     uint8_t row = 7;
     uint8_t col = 8;
-    EXPECT_FALSE(MoveCursorByKey(f.services(), 0, key, row, col));
+    EXPECT_FALSE(MoveCursorByKey(f.services().screen, f.services().keys, 0, key, row, col));
     EXPECT_EQ(row, 7);
     EXPECT_EQ(col, 8);
   }
@@ -206,7 +207,7 @@ struct ResyncFixture : PagesFixture {
     EXPECT_TRUE(services().instructor.InstallCheck());
     // The record the start-up's exchange left the utility with.
     services().instructor.CommRecord = instructor->core().record();
-    run().CurrentPage = 1;
+    pages().CurrentPage = 1;
   }
   std::shared_ptr<TamperingInstructor> instructor;
 };
@@ -250,7 +251,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
     f.pc.ShootBeforeEachKey();
     uint8_t key = keys::kTab;
 
-    ResyncWithInstructor(f.services(), key);
+    ResyncWithInstructor(f.services().instructor, f.services().messages, f.pages(), key);
 
     const InstructorLink& link = f.services().instructor;
     EXPECT_EQ(key, c.key_after);
@@ -284,7 +285,7 @@ TEST(ResyncWithInstructor, TheRecordIsTheFirstCallsWithTheFlagsAndTheSecondCalls
   };
   uint8_t key = keys::kTab;
 
-  ResyncWithInstructor(f.services(), key);
+  ResyncWithInstructor(f.services().instructor, f.services().messages, f.pages(), key);
 
   const vantorel::records::CommRecord& record = f.services().instructor.CommRecord;
   EXPECT_EQ(record.Page(9).PageTitle.View(), "LAST");
@@ -319,16 +320,16 @@ TEST(EditFieldAtCursor, ThePageByTheTitleOnTheScreenAndTheFieldAtTheCursor) {
     PagesFixture f;
     f.SetPage(1, "MAIN", {{1, 5, 20}});
     f.SetPage(4, "CUST", {{2, 7, 30}});
-    f.run().CurrentPage = 4;
+    f.pages().CurrentPage = 4;
     ShowTitleAndCursor(f, c.screen_title, c.row, c.col);
     f.pc.ShootBeforeEachKey();
     // N to the new-file question, or a key to end the hints.
     f.pc.Type("~500 N");
 
-    EditFieldAtCursor(f.services());
+    EditFieldAtCursor(f.services(), f.pages(), f.help_editor());
 
-    EXPECT_EQ(f.run().CurrentPage, c.page_after);
-    EXPECT_EQ(f.run().HelpFileName.View(), c.help_file);
+    EXPECT_EQ(f.pages().CurrentPage, c.page_after);
+    EXPECT_EQ(f.help_editor().HelpFileName.View(), c.help_file);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
     EXPECT_EQ(PagesFixture::Shows(shown, "Do you wish to initialize"), !c.help_file.empty());
@@ -360,7 +361,7 @@ TEST(PageCommand, LeavingGivesBackTheScreenAndPutsTheCursorWhereTheProgramStarte
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Tab ~500 Esc ~500 Esc ~500 Y");
 
-  PageCommand(f.services()).Run();
+  PageCommand(f.services(), f.pages(), f.help_editor()).Run();
 
   // The page was shown meanwhile, with the cursor on its field.
   ASSERT_FALSE(f.pc.ShotsBeforeKeys().empty());
@@ -370,7 +371,7 @@ TEST(PageCommand, LeavingGivesBackTheScreenAndPutsTheCursorWhereTheProgramStarte
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(f.pc.Cursor().row, 6);
   EXPECT_EQ(f.pc.Cursor().column, 8);
-  EXPECT_EQ(f.run().CurrentPage, 2);
+  EXPECT_EQ(f.pages().CurrentPage, 2);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
 }
 
@@ -380,7 +381,7 @@ TEST(PageCommand, NoPageToShowIsReportedAndTheScreenIsLeftAsItWas) {
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Space");
 
-  PageCommand(f.services()).Run();
+  PageCommand(f.services(), f.pages(), f.help_editor()).Run();
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));

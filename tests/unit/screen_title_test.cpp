@@ -34,10 +34,10 @@ TEST(ScreenTitle, FourCellsAreReadAsTitleCharacters) {
     f.record().TitleRow = 3;
     f.record().TitleColumn = 40;
     f.services().screen.WriteText(3, 40, 0x1E, c.cells);
-    f.run().ScreenTitle.Assign("OLD");
-    ReadScreenTitle(f.services());
-    EXPECT_EQ(f.run().ScreenTitle.Str(), c.title);
-    EXPECT_EQ(f.run().ScreenTitle.length, 4);
+    f.pages().ScreenTitle.Assign("OLD");
+    ReadScreenTitle(f.services().screen, f.record(), f.pages());
+    EXPECT_EQ(f.pages().ScreenTitle.Str(), c.title);
+    EXPECT_EQ(f.pages().ScreenTitle.length, 4);
   }
 }
 
@@ -47,12 +47,12 @@ TEST(ScreenTitle, TheTitlePlaceComesFromTheRecord) {
   f.services().screen.WriteText(25, 77, 0x07, "cust");
   f.record().TitleRow = 25;
   f.record().TitleColumn = 77;
-  ReadScreenTitle(f.services());
-  EXPECT_EQ(f.run().ScreenTitle.Str(), "CUST");
+  ReadScreenTitle(f.services().screen, f.record(), f.pages());
+  EXPECT_EQ(f.pages().ScreenTitle.Str(), "CUST");
   f.record().TitleRow = 1;
   f.record().TitleColumn = 76;
-  ReadScreenTitle(f.services());
-  EXPECT_EQ(f.run().ScreenTitle.Str(), "MAIN");
+  ReadScreenTitle(f.services().screen, f.record(), f.pages());
+  EXPECT_EQ(f.pages().ScreenTitle.Str(), "MAIN");
 }
 
 TEST(ScreenTitle, ThirtyEightCharactersStandForThemselvesAndAToZForTheirCapitals) {

@@ -16,7 +16,7 @@ TEST(UtilitiesMenu, TheRecordIsCentredAboveTheBottomAndEndsOnEscAlone) {
   for (const Case& c : {Case{"vga", 11}, Case{"ega43", 29}, Case{"vga50", 36}}) {
     SCOPED_TRACE(c.profile);
     testing::PagesFixture f(testing::Profile(c.profile));
-    UtilitiesCommand command(f.services());
+    UtilitiesCommand command(f.services(), f.pages(), f.help_editor());
     command.BuildUtilitiesMenu();
     const MenuRecord& menu = command.UtilitiesMenu;
 
