@@ -17,7 +17,7 @@ struct HelpEditorState {
   vantorel::records::FixedText<kHelpFileNameCapacity> HelpFileName;
   // The key that ended the help editor's last line edit, kept from one
   // editing of a help text to the next (0 before the first).
-  uint8_t HelpEditorLastKey = 0;
+  uint8_t last_key = 0;
 };
 
 }  // namespace vlu

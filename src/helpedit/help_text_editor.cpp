@@ -74,7 +74,7 @@ class HelpWindowEditor {
       : services_(services),
         record_(record),
         lines_(record),
-        last_key_(help_editor.HelpEditorLastKey),
+        last_key_(help_editor.last_key),
         window_row_(RowOnScreen(services, record.WindowRow)),
         window_column_(ColumnOnScreen(services, record.WindowColumn)) {}
 

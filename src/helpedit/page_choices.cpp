@@ -160,8 +160,8 @@ void PageChoices::ChoosePage(uint8_t& page, bool& finished) {
     const MenuAnswer answer = menus_.PickMenu(PageMenus[kPageChoicesMenu]);
     // Esc (plain, or the extended code the exit keys admit) is no choice:
     // the page stays the one the user came from.
-    if (answer.Key != keys::kEsc) {
-      if (const uint8_t slot = SlotOfLetter(answer.Choice); slot != 0) page = slot;
+    if (answer.key != keys::kEsc) {
+      if (const uint8_t slot = SlotOfLetter(answer.choice); slot != 0) page = slot;
       finished = false;
       return;
     }
@@ -192,8 +192,8 @@ std::string PageChoices::ChooseHelpFile(uint8_t& page, uint8_t& key) {
     }
     MenuRecord& menu = PageMenus[page];
     const MenuAnswer answer = menus_.PickMenu(menu);
-    key = answer.Key;
-    if (answer.Extended) {
+    key = answer.key;
+    if (answer.extended) {
       if (key == keys::kLeftScan) {
         do {
           page = page <= 1 ? kPageSlots : static_cast<uint8_t>(page - 1);
@@ -213,7 +213,7 @@ std::string PageChoices::ChooseHelpFile(uint8_t& page, uint8_t& key) {
     // A field's letter: the file name after the item's first colon.
     int choosable = 0;
     for (int item = 1; item <= menu.ItemsInUse(); ++item) {
-      if (!menu.Choosable(item) || ++choosable != answer.Choice) continue;
+      if (!menu.Choosable(item) || ++choosable != answer.choice) continue;
       const std::string_view text = menu.Item(item).View();
       const size_t colon = text.find(':');
       return colon == std::string_view::npos ? std::string() : std::string(text.substr(colon + 1));

@@ -69,11 +69,11 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
   screen_.SetCursorVisibility(kHiddenCursor);
 
   MenuAnswer answer;
-  answer.Key = keys::kEsc;
+  answer.key = keys::kEsc;
   if (menu.IsOpen || ShowMenu(menu, normal)) {
     const EndKey end = RunKeys(menu, normal, highlight);
-    answer.Extended = end.extended;
-    answer.Key = end.key;
+    answer.extended = end.extended;
+    answer.key = end.key;
     if (menu.CloseOnExit) {
       windows_.CloseWindow();
       menu.IsOpen = false;
@@ -81,7 +81,7 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
   }
 
   screen_.SetCursorShape(cursor_shape);
-  answer.Choice = ChoiceOf(menu, answer.Key);
+  answer.choice = ChoiceOf(menu, answer.key);
   screen_.SetWritePos(write_row, write_col);
   return answer;
 }

@@ -19,14 +19,14 @@ struct Services;
 
 // How a pick menu ended.
 struct MenuAnswer {
-  // Key is the scan code of an extended key: a member of the menu's
+  // key is the scan code of an extended key: a member of the menu's
   // ExitKeys, or Left or Right where SideKeysExit is set.
-  bool Extended = false;
-  // The chosen item's hot key, 27 for Esc, or the scan code (Extended).
-  uint8_t Key = 0;
-  // The place of the item whose hot key is Key among the items that can be
-  // chosen; the number of those items when no hot key is Key.
-  uint8_t Choice = 0;
+  bool extended = false;
+  // The chosen item's hot key, 27 for Esc, or the scan code (extended).
+  uint8_t key = 0;
+  // The place of the item whose hot key is key among the items that can be
+  // chosen; the number of those items when no hot key is key.
+  uint8_t choice = 0;
 
   friend bool operator==(const MenuAnswer&, const MenuAnswer&) = default;
 };

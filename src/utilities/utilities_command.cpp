@@ -61,7 +61,7 @@ uint8_t UtilitiesCommand::PickUtility() {
   if (NoPagesIdentified(services_.instructor, services_.messages)) return keys::kEsc;
   // The only extended key that ends the menu is its exit key 27, which
   // means what Esc means.
-  return menus_.PickMenu(UtilitiesMenu).Key;
+  return menus_.PickMenu(UtilitiesMenu).key;
 }
 
 void UtilitiesCommand::UtilitiesLoop() {

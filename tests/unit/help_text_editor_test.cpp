@@ -291,7 +291,7 @@ TEST(EditHelpText, TheLastKeyOfTheEditingBeforeDecidesWhetherAWaitingKeyIsKept) 
     SCOPED_TRACE("last key " + std::to_string(c.last_key));
     EditorFixture e;
     e.SetLines({"help"});
-    e.f.help_editor().HelpEditorLastKey = c.last_key;
+    e.f.help_editor().last_key = c.last_key;
     // An x already waits when the editing begins.
     e.f.pc.Type("x");
     while (!e.f.services().keys.KeyWaiting()) {
@@ -300,7 +300,7 @@ TEST(EditHelpText, TheLastKeyOfTheEditingBeforeDecidesWhetherAWaitingKeyIsKept) 
     EditHelpText(e.f.services(), e.f.help_editor(), e.record);
     EXPECT_TRUE(e.f.pc.clock().ScriptDone());
     EXPECT_EQ(e.Line(1), c.line);
-    EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 0x2D);
+    EXPECT_EQ(e.f.help_editor().last_key, 0x2D);
   }
 }
 
@@ -445,7 +445,7 @@ TEST(EditHelpText, ClosingGivesTheScreenAndCursorShapeBackAndKeepsTheLastKey) {
   EXPECT_EQ(e.f.pc.Shot().cells, before.cells);
   EXPECT_EQ(screen.GetCursorShape(), shape);
   EXPECT_EQ(e.f.services().windows.WindowCount(), 0);
-  EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 0x2D);
+  EXPECT_EQ(e.f.help_editor().last_key, 0x2D);
   // The colours the dialog chose went into the record.
   EXPECT_EQ(e.record.TextForeground, 0x0F);
   EXPECT_EQ(e.record.TextBackground, 0x20);
@@ -472,14 +472,14 @@ TEST(EditHelpText, RecordIsLeftAsItWasButForItsSizeWhenTheWindowCannotOpen) {
   expected.WindowHeight = 12;
   expected.WindowWidth = 62;
   const auto bytes = vantorel::records::HelpTextRecordBytes(expected);
-  e.f.help_editor().HelpEditorLastKey = 13;
+  e.f.help_editor().last_key = 13;
   e.f.pc.ShootBeforeEachKey();
   e.f.pc.Type("Enter");  // the window stack's error box
   EditHelpText(e.f.services(), e.f.help_editor(), e.record);
   EXPECT_TRUE(e.f.pc.clock().ScriptDone());
   EXPECT_TRUE(PagesFixture::Shows(e.f.pc.ShotsBeforeKeys().at(0), "Too many Windows!"));
   EXPECT_EQ(vantorel::records::HelpTextRecordBytes(e.record), bytes);
-  EXPECT_EQ(e.f.help_editor().HelpEditorLastKey, 13);
+  EXPECT_EQ(e.f.help_editor().last_key, 13);
   EXPECT_EQ(windows.WindowCount(), WindowStack::kMaxWindows);
 }
 

@@ -31,8 +31,8 @@ std::string Padded(std::string text, size_t width) {
 }
 
 std::string AnswerText(const MenuAnswer& a) {
-  return (a.Extended ? "extended " : "") + std::to_string(a.Key) + " choice " +
-         std::to_string(a.Choice);
+  return (a.extended ? "extended " : "") + std::to_string(a.key) + " choice " +
+         std::to_string(a.choice);
 }
 
 class PickMenuTest : public ::testing::Test {
