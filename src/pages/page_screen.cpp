@@ -97,7 +97,7 @@ bool LoadPageScreen(Services& services) {
   uint8_t row = 1;
   uint8_t col = 1;
   FirstField(services, row, col);
-  screen.SetCursorPos(row, col);
+  screen.cursor().SetPos(row, col);
   return true;
 }
 

@@ -14,8 +14,8 @@
 namespace vlu {
 
 void EditFieldAtCursor(Services& services) {
-  const uint8_t row = services.screen.CursorRow();
-  const uint8_t col = services.screen.CursorCol();
+  const uint8_t row = services.screen.cursor().Row();
+  const uint8_t col = services.screen.cursor().Col();
   ReadScreenTitle(services);
   // A title that matches no slot would leave slot 0, which names no page for
   // the field lookup or the hints; the page being shown stays current.
