@@ -19,6 +19,7 @@
 #include "platform/terminal/frame.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
+#include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
@@ -52,8 +53,8 @@ TitleFrames RunTitle(uint32_t ticks_at_start) {
   vpc::HeadlessPc pc(vpc::StandardProfiles().front(), ticks_at_start);
   vlu::Utility utility(pc.runtime());
   vlu::Services& services = utility.services();
-  services.screen.ScreenInit();
-  services.screen.SetCursorVisibility(vlu::kHiddenCursor);
+  vlu::ScreenDetector(services.screen).Detect();
+  services.screen.cursor().SetVisibility(vlu::kHiddenCursor);
   TitleFrames frames;
   // The background alone, as the animation draws it before the first box.
   vlu::DrawTitleBackground(services.screen);

@@ -105,8 +105,8 @@ class HelpWindowEditor {
     windows.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, kBottomText);
     Redraw();
     Screen& screen = services_.screen;
-    saved_cursor_shape_ = screen.GetCursorShape();
-    screen.SetCursorShape(screen.state().UnderlineCursor);
+    saved_cursor_shape_ = screen.cursor().Shape();
+    screen.cursor().SetShape(screen.state().UnderlineCursor);
     return true;
   }
 
@@ -223,7 +223,7 @@ class HelpWindowEditor {
                   r.WindowWidth, r.TextForeground, r.TextBackground, r.FrameForeground,
                   r.FrameBackground);
     services_.windows.CloseWindow();
-    services_.screen.SetCursorShape(saved_cursor_shape_);
+    services_.screen.cursor().SetShape(saved_cursor_shape_);
   }
 
   Services& services_;

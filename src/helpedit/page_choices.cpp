@@ -139,7 +139,7 @@ void PageChoices::ShowPointerStep(uint8_t row, uint8_t column, char glyph) {
 
 void PageChoices::RunPointer() {
   const MenuRecord& choices = PageMenus[kPageChoicesMenu];
-  services_.screen.SetCursorVisibility(kHiddenCursor);
+  services_.screen.cursor().SetVisibility(kHiddenCursor);
   // Down the diagonal to the menu's top row, then along it towards the menu.
   for (int n = 1; n <= choices.Top; ++n) {
     ShowPointerStep(static_cast<uint8_t>(n), static_cast<uint8_t>(n), kPointerDown);
@@ -147,7 +147,7 @@ void PageChoices::RunPointer() {
   for (int column = choices.Top; column < choices.Left + 7; column += kPointerAcrossStep) {
     ShowPointerStep(choices.Top, static_cast<uint8_t>(column), kPointerAcross);
   }
-  services_.screen.SetCursorVisibility(kVisibleCursor);
+  services_.screen.cursor().SetVisibility(kVisibleCursor);
 }
 
 void PageChoices::ChoosePage(uint8_t& page, bool& finished) {

@@ -65,8 +65,8 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
   const uint8_t write_col = screen_.WritePosCol();
   const AttrWord normal = ColorAttr(menu.TextFore, menu.TextBack);
   const AttrWord highlight = ColorAttr(menu.TextBack, menu.TextFore);
-  const uint16_t cursor_shape = screen_.GetCursorShape();
-  screen_.SetCursorVisibility(kHiddenCursor);
+  const uint16_t cursor_shape = screen_.cursor().Shape();
+  screen_.cursor().SetVisibility(kHiddenCursor);
 
   MenuAnswer answer;
   answer.key = keys::kEsc;
@@ -80,7 +80,7 @@ MenuAnswer PickMenus::PickMenu(MenuRecord& menu) {
     }
   }
 
-  screen_.SetCursorShape(cursor_shape);
+  screen_.cursor().SetShape(cursor_shape);
   answer.choice = ChoiceOf(menu, answer.key);
   screen_.SetWritePos(write_row, write_col);
   return answer;
@@ -97,8 +97,8 @@ bool PickMenus::ShowMenu(MenuRecord& menu, AttrWord normal) {
   windows_.WindowTitle(WindowStack::kTopEdge, kTitleAlign, menu.Title.View());
   windows_.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, menu.Footer.View());
   // The window's inside top-left, where the open put the cursor.
-  const uint8_t row = screen_.CursorRow();
-  const uint8_t col = screen_.CursorCol();
+  const uint8_t row = screen_.cursor().Row();
+  const uint8_t col = screen_.cursor().Col();
   for (int i = 1; i <= items; ++i) {
     screen_.WriteText(static_cast<uint8_t>(row + i - 1), col, kCharsOnly, menu.Item(i).View());
   }
@@ -204,7 +204,7 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
       case kMoveKey:
         // The record follows the moved window.
         mover_.MoveWindowByKeys(menu.Top, menu.Left);
-        screen_.SetCursorVisibility(kHiddenCursor);
+        screen_.cursor().SetVisibility(kHiddenCursor);
         Step(menu, +1, normal, highlight);
         break;
       default:

@@ -65,16 +65,16 @@ void WindowMover::MoveWindowByKeys(uint8_t& top, uint8_t& left) {
     if (key == 0) {
       switch (console_.ReadKey()) {
         case keys::kUpScan:
-          windows_.MoveWindow(WindowStack::kUp, step);
+          windows_.MoveWindow(WindowShifter::kUp, step);
           break;
         case keys::kDownScan:
-          windows_.MoveWindow(WindowStack::kDown, step);
+          windows_.MoveWindow(WindowShifter::kDown, step);
           break;
         case keys::kLeftScan:
-          windows_.MoveWindow(WindowStack::kLeft, step);
+          windows_.MoveWindow(WindowShifter::kLeft, step);
           break;
         case keys::kRightScan:
-          windows_.MoveWindow(WindowStack::kRight, step);
+          windows_.MoveWindow(WindowShifter::kRight, step);
           break;
         default:
           key = ShowMoveHelp();

@@ -10,7 +10,7 @@ namespace vlu {
 
 void ModifyLines::ShowLine(std::string_view text) {
   Screen& screen = services_.screen;
-  const uint8_t row = screen.CursorRow();
+  const uint8_t row = screen.cursor().Row();
   screen.FillRegion(row, 1, 1, screen.state().ScreenCols, kCharsOnly, ' ');
   // Written at the write position, which the text moves on, so the cursor
   // can follow it to just after the text.
@@ -21,9 +21,9 @@ void ModifyLines::ShowLine(std::string_view text) {
 
 void ModifyLines::ClearLine() {
   Screen& screen = services_.screen;
-  const uint8_t row = screen.CursorRow();
+  const uint8_t row = screen.cursor().Row();
   screen.FillRegion(row, 1, 1, screen.state().ScreenCols, kCharsOnly, ' ');
-  screen.SetCursorPos(row, 1);
+  screen.cursor().SetPos(row, 1);
   screen.WritePosFromCursor();
 }
 
@@ -31,7 +31,7 @@ void ModifyLines::NewLine() {
   Screen& screen = services_.screen;
   // A scroll brings in a bottom row in the colours the dialogue writes in,
   // those of the cell under the cursor, not the screen layer's default.
-  screen.state().ScrollAttr = screen.ReadAttr(screen.CursorRow(), screen.CursorCol());
+  screen.state().ScrollAttr = screen.ReadAttr(screen.cursor().Row(), screen.cursor().Col());
   screen.WriteNewLine();
   screen.CursorToWritePos();
 }
@@ -55,7 +55,7 @@ bool ModifyLines::EscPending() {
 
 void ModifyLines::EndModify() {
   ShowLine(kFarewell);
-  services_.screen.SetCursorShape(services_.screen.state().StartCursorShape);
+  services_.screen.cursor().SetShape(services_.screen.state().StartCursorShape);
   // No window was opened and nothing is restored: the dialogue's lines stay
   // on the DOS screen after the program.
   services_.runtime.Exit(0);

@@ -97,7 +97,7 @@ bool LoadPageScreen(Services& services, PageState& pages) {
   uint8_t row = 1;
   uint8_t col = 1;
   FirstField(services.instructor.CommRecord, pages, row, col);
-  screen.SetCursorPos(row, col);
+  screen.cursor().SetPos(row, col);
   return true;
 }
 

@@ -19,12 +19,12 @@ RamCommand::RamCommand(Services& services) : services_(services) {}
 
 void RamCommand::Run() {
   Screen& screen = services_.screen;
-  const uint16_t shape = screen.GetCursorShape();
-  screen.SetCursorVisibility(kHiddenCursor);
+  const uint16_t shape = screen.cursor().Shape();
+  screen.cursor().SetVisibility(kHiddenCursor);
   // Whether there is a RAM disk was decided once, at start-up.
   if (services_.instructor.RamDiskPresent == 0) {
     services_.messages.ReportError(kNoRamDisk);
-    screen.SetCursorVisibility(shape);
+    screen.cursor().SetVisibility(shape);
     return;
   }
   // The RAM directory of the record as it is now: the Instructor may have

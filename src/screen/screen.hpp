@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pc/far_ptr.hpp"
+#include "screen/screen_cursor.hpp"
 #include "screen/screen_state.hpp"
 
 namespace vpc {
@@ -13,22 +14,24 @@ class Pc;
 
 namespace vlu {
 
-// The screen layer: detection of the adapter, the mode and the processor at
-// start-up, and the direct screen operations on the cell grid in video
-// memory. Rows and columns count from 1 at the top-left. Texts are code page
-// 437 bytes, at most 255 of them. Operations do not clip: a row that runs past
-// the last column continues at column 1 of the next row.
+// The direct screen operations on the cell grid in video memory, and the
+// write position where the next text goes. ScreenDetector fills the state at
+// start-up; the hardware cursor is the screen's ScreenCursor. Rows and
+// columns count from 1 at the top-left. Texts are code page 437 bytes, at
+// most 255 of them. Operations do not clip: a row that runs past the last
+// column continues at column 1 of the next row.
 class Screen {
  public:
   explicit Screen(vpc::Pc& pc) : pc_(pc) {}
+  // The cursor refers to this screen's state.
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
+  // The machine the screen is on, for ScreenDetector.
+  vpc::Pc& pc() { return pc_; }
   ScreenState& state() { return state_; }
   const ScreenState& state() const { return state_; }
-
-  // Start-up of the screen layer: DetectVideo, then DetectCpu.
-  void ScreenInit();
-  void DetectVideo();
-  void DetectCpu();
+  ScreenCursor& cursor() { return cursor_; }
 
   void WriteText(uint8_t row, uint8_t col, AttrWord attr, std::string_view s);
   void WriteTextCentred(uint8_t row, uint8_t left, uint8_t right, AttrWord attr,
@@ -53,19 +56,9 @@ class Screen {
   uint8_t WritePosRow() const;
   uint8_t WritePosCol() const;
   void WriteNewLine();
-
-  void SetCursorPos(uint8_t row, uint8_t col);
-  uint8_t CursorRow();
-  uint8_t CursorCol();
-  // The BIOS's active display page (the byte at 0040:0062).
-  uint8_t DisplayPage();
-  // BIOS video service 03h: the cursor of display page `page`, 1-based.
-  void PageCursor(uint8_t page, uint8_t& row, uint8_t& col);
+  // The write position to the cursor's place, and the cursor to the write position.
   void WritePosFromCursor();
   void CursorToWritePos();
-  uint16_t GetCursorShape();
-  void SetCursorShape(uint16_t shape);
-  void SetCursorVisibility(uint16_t shape);
 
   static constexpr size_t RegionBytes(uint8_t rows, uint8_t cols) {
     return static_cast<size_t>(rows) * cols * 2;
@@ -88,6 +81,7 @@ class Screen {
 
   vpc::Pc& pc_;
   ScreenState state_;
+  ScreenCursor cursor_{pc_, state_};
 };
 
 }  // namespace vlu

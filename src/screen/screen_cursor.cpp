@@ -1,32 +1,12 @@
+#include "screen/screen_cursor.hpp"
+
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/bios_functions.hpp"
 #include "platform/pc/pc.hpp"
-#include "screen/screen.hpp"
 
 namespace vlu {
 
-void Screen::SetWritePos(uint8_t row, uint8_t col) {
-  state_.WritePos = Offset(row, col);
-}
-
-uint8_t Screen::WritePosRow() const {
-  return static_cast<uint8_t>((state_.WritePos / 2) / state_.ScreenCols + 1);
-}
-
-uint8_t Screen::WritePosCol() const {
-  return static_cast<uint8_t>((state_.WritePos / 2) % state_.ScreenCols + 1);
-}
-
-void Screen::WriteNewLine() {
-  const uint8_t row = WritePosRow();
-  if (row >= state_.ScreenRows) {
-    ScrollRegionUp(1, 1, state_.ScreenRows, state_.ScreenCols, state_.ScrollAttr);
-    return;
-  }
-  SetWritePos(static_cast<uint8_t>(row + 1), 1);
-}
-
-void Screen::SetCursorPos(uint8_t row, uint8_t col) {
+void ScreenCursor::SetPos(uint8_t row, uint8_t col) {
   vpc::Registers r;
   r.set_ah(vpc::bios_fn::kSetCursorPosition);
   r.set_bh(state_.ActivePage);
@@ -35,21 +15,21 @@ void Screen::SetCursorPos(uint8_t row, uint8_t col) {
   pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
 }
 
-uint8_t Screen::CursorRow() {
+uint8_t ScreenCursor::Row() const {
   return static_cast<uint8_t>(
       pc_.memory().Read8(vpc::bda::kCursorPositions + 1 + 2 * state_.ActivePage) + 1);
 }
 
-uint8_t Screen::CursorCol() {
+uint8_t ScreenCursor::Col() const {
   return static_cast<uint8_t>(
       pc_.memory().Read8(vpc::bda::kCursorPositions + 2 * state_.ActivePage) + 1);
 }
 
-uint8_t Screen::DisplayPage() {
+uint8_t ScreenCursor::DisplayPage() const {
   return pc_.memory().Read8(vpc::bda::kActivePage);
 }
 
-void Screen::PageCursor(uint8_t page, uint8_t& row, uint8_t& col) {
+void ScreenCursor::PagePos(uint8_t page, uint8_t& row, uint8_t& col) {
   vpc::Registers r;
   r.set_ah(vpc::bios_fn::kReadCursor);
   r.set_bh(page);
@@ -58,28 +38,20 @@ void Screen::PageCursor(uint8_t page, uint8_t& row, uint8_t& col) {
   col = static_cast<uint8_t>(r.dl() + 1);
 }
 
-void Screen::WritePosFromCursor() {
-  SetWritePos(CursorRow(), CursorCol());
-}
-
-void Screen::CursorToWritePos() {
-  SetCursorPos(WritePosRow(), WritePosCol());
-}
-
-uint16_t Screen::GetCursorShape() {
+uint16_t ScreenCursor::Shape() const {
   return pc_.memory().Read16(vpc::bda::kCursorShape);
 }
 
-void Screen::SetCursorShape(uint16_t shape) {
+void ScreenCursor::SetShape(uint16_t shape) {
   vpc::Registers r;
   r.set_ah(vpc::bios_fn::kSetCursorShape);
   r.cx = shape;
   pc_.Int(vpc::bios_fn::kVideoInterrupt, r);
 }
 
-void Screen::SetCursorVisibility(uint16_t shape) {
-  const uint16_t lines = GetCursorShape() & static_cast<uint16_t>(~0x6000);
-  SetCursorShape(static_cast<uint16_t>(lines | (shape & 0x6000)));
+void ScreenCursor::SetVisibility(uint16_t shape) {
+  const uint16_t lines = Shape() & static_cast<uint16_t>(~0x6000);
+  SetShape(static_cast<uint16_t>(lines | (shape & 0x6000)));
 }
 
 }  // namespace vlu

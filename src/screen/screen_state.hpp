@@ -10,7 +10,7 @@ namespace vlu {
 using AttrWord = uint16_t;
 inline constexpr AttrWord kCharsOnly = 0xFFFF;
 // The cursor-shape word that hides the cursor (start line 20h), and the one
-// SetCursorVisibility takes to show it again with its shape.
+// ScreenCursor::SetVisibility takes to show it again with its shape.
 inline constexpr uint16_t kHiddenCursor = 0x2000;
 inline constexpr uint16_t kVisibleCursor = 0x0000;
 

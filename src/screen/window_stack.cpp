@@ -10,7 +10,10 @@
 namespace vlu {
 
 WindowStack::WindowStack(vpc::Runtime& runtime, Screen& screen)
-    : runtime_(runtime), screen_(screen) {}
+    : runtime_(runtime),
+      screen_(screen),
+      shifter_(runtime.heap(), runtime.pc().memory(), screen),
+      error_box_(runtime.console(), screen) {}
 
 std::span<uint8_t> WindowStack::HeapBytes(vpc::FarPtr at, uint32_t size) {
   return runtime_.pc().memory().Raw(at.Linear(), size);
@@ -29,7 +32,7 @@ void WindowStack::MakeEffective() {
                         static_cast<uint8_t>(w.Right - 1), static_cast<uint8_t>(w.Bottom - 1));
     }
   }
-  screen_.SetCursorPos(w.WinCursorRow, w.WinCursorCol);
+  screen_.cursor().SetPos(w.WinCursorRow, w.WinCursorCol);
 }
 
 void WindowStack::InitWindows(AttrWord attr, bool clear) {
@@ -52,16 +55,16 @@ void WindowStack::InitWindows(AttrWord attr, bool clear) {
   current_.Flags = kFixedFlag;
   current_.SaveSize = 0;
   slots_[0] = current_;
-  limits_ = MoveLimits{1, st.ScreenRows, 1, st.ScreenCols};
+  shifter_.SetLimits(MoveLimits{1, st.ScreenRows, 1, st.ScreenCols});
   MakeEffective();
   if (clear) screen_.FillRegion(1, 1, st.ScreenRows, st.ScreenCols, attr, ' ');
 }
 
 void WindowStack::StartWindows() {
-  start_row_ = screen_.CursorRow();
-  start_col_ = screen_.CursorCol();
+  start_row_ = screen_.cursor().Row();
+  start_col_ = screen_.cursor().Col();
   InitWindows(kCharsOnly, false);
-  screen_.SetCursorVisibility(kHiddenCursor);
+  screen_.cursor().SetVisibility(kHiddenCursor);
 }
 
 base::Result<void, WindowFault> WindowStack::OpenScreenWindow() {
@@ -90,8 +93,8 @@ base::Result<void, WindowFault> WindowStack::OpenWindow(uint8_t top, uint8_t lef
     return base::Fail(kNoHeap);
   }
 
-  current_.WinCursorRow = screen_.CursorRow();
-  current_.WinCursorCol = screen_.CursorCol();
+  current_.WinCursorRow = screen_.cursor().Row();
+  current_.WinCursorCol = screen_.cursor().Col();
   slots_[count_] = current_;
   ++count_;
 
@@ -139,8 +142,19 @@ void WindowStack::CloseWindow() {
 
 void WindowStack::CloseAllWindows() {
   while (count_ > 0) CloseWindow();
-  screen_.SetCursorPos(start_row_, start_col_);
-  screen_.SetCursorShape(screen_.state().StartCursorShape);
+  screen_.cursor().SetPos(start_row_, start_col_);
+  screen_.cursor().SetShape(screen_.state().StartCursorShape);
+}
+
+void WindowStack::MoveWindow(uint8_t dir, uint8_t steps) {
+  if (!WindowShifter::IsDirection(dir)) return;
+  WindowRecord& w = current_;
+  if (w.Flags & kFixedFlag) return;
+  w.WinCursorRow = screen_.cursor().Row();
+  w.WinCursorCol = screen_.cursor().Col();
+  if (!shifter_.Move(w, dir, steps)) WindowError(kNoHeap);
+  MakeEffective();
+  slots_[count_] = current_;
 }
 
 void WindowStack::WindowTitle(uint8_t edge, uint8_t align, std::string_view title) {

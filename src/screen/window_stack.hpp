@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,6 +8,9 @@
 #include "base/result.hpp"
 #include "platform/pc/far_ptr.hpp"
 #include "screen/screen.hpp"
+#include "screen/window_error_box.hpp"
+#include "screen/window_record.hpp"
+#include "screen/window_shifter.hpp"
 
 namespace vpc {
 class Runtime;
@@ -16,50 +18,9 @@ class Runtime;
 
 namespace vlu {
 
-// One window of the stack. Rows and columns count from 1 at the top-left of
-// the screen; the rectangle includes the frame.
-struct WindowRecord {
-  uint8_t Top = 0;
-  uint8_t Left = 0;
-  uint8_t Height = 0;
-  uint8_t Width = 0;
-  uint8_t Bottom = 0;  // Top + Height - 1
-  uint8_t Right = 0;   // Left + Width - 1
-  AttrWord Attr = 0;   // the inside; kCharsOnly keeps the attributes on the screen
-  AttrWord FrameAttr = 0;
-  uint8_t Style = 0;  // 0 no frame, 1-14 a row of the frame table
-  uint8_t Tag = 0;    // kept for the caller, read by nobody here
-  // Where the hardware cursor belongs while this window is current.
-  uint8_t WinCursorRow = 0;
-  uint8_t WinCursorCol = 0;
-  uint8_t Flags = 0;  // bit 0: fixed (the base window)
-  uint8_t SaveLeft = 0;
-  uint8_t SaveWidth = 0;
-  uint8_t SaveHeight = 0;
-  uint16_t SaveSize = 0;  // SaveWidth * SaveHeight * 2
-  // The cells the window covers, in the region-buffer layout, in the machine's heap.
-  vpc::FarPtr SaveBuf;
-
-  friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
-};
-
-// The rectangle a moved window must stay inside.
-struct MoveLimits {
-  uint8_t top_row = 1;
-  uint8_t bottom_row = 25;
-  uint8_t left_col = 1;
-  uint8_t right_col = 80;
-
-  friend bool operator==(const MoveLimits&, const MoveLimits&) = default;
-};
-
-// Why the window stack refused an operation; the number is the code of the
-// message WindowError shows for it.
-enum class WindowFault : uint8_t {
-  kNoHeap = 1,
-  kTooManyWindows = 2,
-  kFixedWindow = 3,
-};
+namespace testing {
+class WindowStackSeam;
+}
 
 // The stack of windows that every box, menu, editor and help window of the
 // program lives on. Opening a window keeps the cells it covers in a heap
@@ -77,12 +38,6 @@ class WindowStack {
   static constexpr uint8_t kMaxWindows = 6;  // above the base window
   static constexpr uint8_t kFixedFlag = 0x01;
 
-  // MoveWindow directions.
-  static constexpr uint8_t kUp = 1;
-  static constexpr uint8_t kDown = 2;
-  static constexpr uint8_t kLeft = 8;
-  static constexpr uint8_t kRight = 9;
-
   // WindowTitle edges and alignments; any other alignment centres the title.
   static constexpr uint8_t kTopEdge = 4;
   static constexpr uint8_t kBottomEdge = 5;
@@ -92,14 +47,6 @@ class WindowStack {
 
   // WindowError codes: WindowStack::kNoHeap and the others.
   using enum WindowFault;
-
-  // The error box: on rows 12-14, the message plus 16 columns wide, in F0h.
-  static constexpr uint8_t kErrorRow = 12;
-  static constexpr uint8_t kErrorRows = 3;
-  static constexpr uint8_t kErrorPadding = 16;
-  static constexpr AttrWord kErrorAttr = 0xF0;
-  static constexpr uint32_t kErrorToneHz = 100;
-  static constexpr uint32_t kErrorToneMs = 30;
 
   WindowStack(vpc::Runtime& runtime, Screen& screen);
 
@@ -123,32 +70,23 @@ class WindowStack {
   // A title on the top (any edge but kBottomEdge) or bottom line of the
   // current window, in the frame's colours.
   void WindowTitle(uint8_t edge, uint8_t align, std::string_view title);
-  // Moves the current window `steps` cells in direction `dir`, within the
-  // move limits; the screen beneath it stays as it was.
+  // Moves the current window `steps` cells in direction `dir` (one of
+  // WindowShifter's), within the move limits; the screen beneath it stays as
+  // it was. Any other direction does nothing.
   void MoveWindow(uint8_t dir, uint8_t steps);
   // Shows the message of `fault` in a box, sounds a low tone and waits for a key.
-  void WindowError(WindowFault fault);
+  void WindowError(WindowFault fault) { error_box_.Show(fault); }
 
   const WindowRecord& CurrentWindow() const { return current_; }
   uint8_t WindowCount() const { return count_; }
   const WindowRecord& Slot(int index) const { return slots_.at(static_cast<size_t>(index)); }
 
-  const MoveLimits& Limits() const { return limits_; }
-  void SetMoveLimits(const MoveLimits& limits) { limits_ = limits; }
-
-  uint8_t StartCursorRow() const { return start_row_; }
-  uint8_t StartCursorCol() const { return start_col_; }
+  // The tests set the move limits and read the start place of the cursor.
+  friend class testing::WindowStackSeam;
 
  private:
-  static constexpr size_t kLongestErrorText = 22;
-  static constexpr size_t kErrorBufferBytes =
-      Screen::RegionBytes(kErrorRows, kLongestErrorText + kErrorPadding);
-
   // Points the console and the hardware cursor at the current window.
   void MakeEffective();
-  // Moves the window by n rows (vertical) or columns; false when the heap
-  // has no room for the work buffer.
-  bool Shift(bool vertical, int n);
   std::span<uint8_t> HeapBytes(vpc::FarPtr at, uint32_t size);
 
   vpc::Runtime& runtime_;
@@ -156,10 +94,10 @@ class WindowStack {
   WindowRecord current_;
   std::array<WindowRecord, kSlotCount> slots_{};
   uint8_t count_ = 0;
-  MoveLimits limits_;
   uint8_t start_row_ = 1;
   uint8_t start_col_ = 1;
-  std::array<uint8_t, kErrorBufferBytes> error_buffer_{};
+  WindowShifter shifter_;
+  WindowErrorBox error_box_;
 };
 
 }  // namespace vlu

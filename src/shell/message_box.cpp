@@ -40,7 +40,7 @@ uint8_t MessageBox::MessageTextAttribute() const {
 // upper half gets the box below it, its middle at or just above the middle
 // of the screen; otherwise above it, its middle at or just below.
 uint8_t MessageBox::PlaceRow(uint8_t height) {
-  const int c = screen_.CursorRow();
+  const int c = screen_.cursor().Row();
   const int half = screen_.state().ScreenRows / 2;
   int row;
   if (c < half) {
@@ -72,8 +72,8 @@ void MessageBox::OpenMessageBox(uint8_t row, uint8_t column, uint8_t line_count,
   s.Column = column > 0 ? column : CentredColumn(screen_.state().ScreenCols, s.Width);
 
   screen_.SaveRegion(s.Row, s.Column, s.Height, s.Width, save_);
-  s.SavedCursorShape.Set(screen_.GetCursorShape());
-  if (s.SavedCursorShape.Get() != cursor_shape) screen_.SetCursorVisibility(cursor_shape);
+  s.SavedCursorShape.Set(screen_.cursor().Shape());
+  if (s.SavedCursorShape.Get() != cursor_shape) screen_.cursor().SetVisibility(cursor_shape);
 
   const uint8_t style = static_cast<uint8_t>(s.FrameStyle);
   DrawBox(screen_, s.Row, s.Column, s.Height, s.Width,
@@ -89,7 +89,7 @@ void MessageBox::CloseMessageBox() {
   const vantorel::records::MessageBoxSettings& s = settings();
   screen_.SetWritePos(s.SavedRow, s.SavedCol);
   screen_.RestoreRegion(s.Row, s.Column, s.Height, s.Width, save_);
-  screen_.SetCursorShape(s.SavedCursorShape.Get());
+  screen_.cursor().SetShape(s.SavedCursorShape.Get());
 }
 
 void MessageBox::PressAnyKey() {
@@ -99,7 +99,7 @@ void MessageBox::PressAnyKey() {
   keys_.Beep();
   keys_.WaitForAnyKey();
   CloseMessageBox();
-  screen_.SetCursorVisibility(kVisibleCursor);
+  screen_.cursor().SetVisibility(kVisibleCursor);
 }
 
 void MessageBox::ReportError(std::string_view text) {

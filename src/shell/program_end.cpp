@@ -18,7 +18,7 @@ void ProgramEnd::Terminate(uint8_t pause_seconds) {
   timers_.timer_mark = timers_.ReadTimerTicks();
   timers_.WaitTicks(pause_seconds * kTicksPerPauseSecond);
   if (windows_.WindowCount() > 0) windows_.CloseAllWindows();
-  screen_.SetCursorShape(screen_.state().StartCursorShape);
+  screen_.cursor().SetShape(screen_.state().StartCursorShape);
   runtime_.Exit(0);
 }
 

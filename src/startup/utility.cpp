@@ -4,6 +4,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/command_tail.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "screen/screen_detector.hpp"
 #include "shell/page_check.hpp"
 #include "shell/text_services.hpp"
 #include "startup/command_line.hpp"
@@ -61,7 +62,7 @@ void Utility::StartModules() {
   // The keyboard unit switches the console's break checking on and hooks
   // the keyboard interrupt; the screen writer finds the adapter, mode and size.
   keyboard_unit_.Start();
-  screen_.ScreenInit();
+  ScreenDetector(screen_).Detect();
 }
 
 void Utility::Main(const std::vector<std::string>& args) {
@@ -71,8 +72,8 @@ void Utility::Main(const std::vector<std::string>& args) {
   const std::vector<std::string> params = TailParameters(vpc::CommandTail(args));
   StartModules();
 
-  run_.StartRow = screen_.CursorRow();
-  run_.StartCol = screen_.CursorCol();
+  run_.StartRow = screen_.cursor().Row();
+  run_.StartCol = screen_.cursor().Col();
   screen_.SetWritePos(run_.StartRow, run_.StartCol);
 
   runtime_.console().check_break = false;
@@ -106,7 +107,7 @@ void Utility::Main(const std::vector<std::string>& args) {
   // Without heap for it the stack has shown its box, and the program goes on
   // without that window: the end closes only windows that are open.
   static_cast<void>(windows_.OpenScreenWindow());
-  screen_.SetCursorVisibility(kHiddenCursor);
+  screen_.cursor().SetVisibility(kHiddenCursor);
 
   // RAM runs without the title screen, locked or not.
   if (run_.CommandWord == "RAM") RunCommand(run_.CommandWord);
@@ -114,7 +115,7 @@ void Utility::Main(const std::vector<std::string>& args) {
   // The interactive commands, and the refusal of an unknown word, open
   // with the title screen.
   TitleScreen(services_);
-  screen_.SetCursorVisibility(kVisibleCursor);
+  screen_.cursor().SetVisibility(kVisibleCursor);
   // A system locked for trainee use runs every command but RAM as PAGE.
   if (config_.TraineeLock != 0) run_.CommandWord = "PAGE";
 

@@ -30,7 +30,7 @@ bool MoveCursorByKey(Screen& screen, KeyboardServices& keys, uint8_t display_pag
   const int width = console.WindowRight() - left;
   uint8_t cursor_row = 1;
   uint8_t cursor_col = 1;
-  screen.PageCursor(display_page, cursor_row, cursor_col);
+  screen.cursor().PagePos(display_page, cursor_row, cursor_col);
   Place at{std::clamp(cursor_row - 1 - top, 0, height - 1),
            std::clamp(cursor_col - 1 - left, 0, width - 1)};
 

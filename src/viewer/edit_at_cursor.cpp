@@ -17,8 +17,8 @@ namespace vlu {
 
 void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& help_editor) {
   const vantorel::records::CommRecord& record = services.instructor.CommRecord;
-  const uint8_t row = services.screen.CursorRow();
-  const uint8_t col = services.screen.CursorCol();
+  const uint8_t row = services.screen.cursor().Row();
+  const uint8_t col = services.screen.cursor().Col();
   ReadScreenTitle(services.screen, record, pages);
   // A title that matches no slot would leave slot 0, which names no page for
   // the field lookup or the hints; the page being shown stays current.

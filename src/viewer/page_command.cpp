@@ -43,7 +43,7 @@ void PageCommand::Run() {
   Screen& screen = services_.screen;
   RunState& run = services_.run;
   InstructorLink& link = services_.instructor;
-  display_page_ = screen.DisplayPage();
+  display_page_ = screen.cursor().DisplayPage();
   const uint8_t rows = screen.state().ScreenRows;
   const uint8_t cols = screen.state().ScreenCols;
   screen.SaveRegion(1, 1, rows, cols, run.WorkBuffer);
@@ -74,12 +74,12 @@ void PageCommand::Run() {
   }
 
   screen.RestoreRegion(1, 1, rows, cols, run.WorkBuffer);
-  screen.SetCursorPos(run.StartRow, run.StartCol);
+  screen.cursor().SetPos(run.StartRow, run.StartCol);
 }
 
 // The page viewer's keys.
 void PageCommand::PutCursor(uint8_t row, uint8_t col) {
-  services_.screen.SetCursorPos(row, col);
+  services_.screen.cursor().SetPos(row, col);
 }
 
 void PageCommand::HandleKey(uint8_t key, uint8_t scan, bool& quit) {

@@ -32,7 +32,7 @@ struct HintsFixture : PagesFixture {
     for (int i = 0; i < 4; ++i) {
       screen.WriteText(1, static_cast<uint8_t>(76 + i), title_attrs[i], "x");
     }
-    screen.SetCursorPos(3, 1);
+    screen.cursor().SetPos(3, 1);
   }
 
   // Runs the hints with a key `key_after_ms` from now; the screen just

@@ -7,6 +7,7 @@
 #include "menus/pick_menus.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "screen/screen.hpp"
+#include "screen/screen_detector.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "startup/utility.hpp"
@@ -31,7 +32,7 @@ class MenuFlow : public ::testing::Test {
   MenuFlow() {
     // What the start-up does before a command runs, as far as a menu needs it.
     services.keyboard_unit.Start();
-    services.screen.ScreenInit();
+    ScreenDetector(services.screen).Detect();
     services.windows.StartWindows();
     static_cast<void>(services.windows.OpenScreenWindow());
   }

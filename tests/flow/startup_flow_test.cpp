@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_pc.hpp"
+#include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 #include "support/bios_ticks.hpp"
 #include "support/instructor_fixture.hpp"
@@ -68,7 +69,7 @@ TEST(StartupFlow, TheEndGivesBackTheDosScreenAndCursorThatTheWindowStackKept) {
   EXPECT_EQ(pc.Cursor().row, 5);
   EXPECT_EQ(pc.Cursor().column, 10);
   EXPECT_TRUE(pc.Cursor().visible);
-  EXPECT_EQ(utility.services().screen.GetCursorShape(),
+  EXPECT_EQ(utility.services().screen.cursor().Shape(),
             utility.services().screen.state().StartCursorShape);
 }
 
@@ -160,9 +161,9 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     vpc::HeadlessPc pc;
     vpc::Pc& m = pc.pc();
     Utility utility(pc.runtime());
-    utility.services().screen.ScreenInit();
+    ScreenDetector(utility.services().screen).Detect();
     utility.services().screen.SetWritePos(3, 7);
-    utility.services().screen.SetCursorShape(0x2000);
+    utility.services().screen.cursor().SetShape(0x2000);
     const uint32_t before = vlu::testing::BiosTicks(m);
     int code = -1;
     try {
@@ -175,7 +176,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     EXPECT_EQ(pc.Cursor().row, 2);
     EXPECT_EQ(pc.Cursor().column, 6);
     EXPECT_TRUE(pc.Cursor().visible);
-    EXPECT_EQ(utility.services().screen.GetCursorShape(),
+    EXPECT_EQ(utility.services().screen.cursor().Shape(),
               utility.services().screen.state().StartCursorShape);
   }
 }
@@ -183,7 +184,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
 TEST(StartupFlow, TerminateStartedJustBeforeMidnightEndsWhenTheCounterRestarts) {
   vpc::HeadlessPc pc(Profile("vga"), 1'573'040 - 5);
   Utility utility(pc.runtime());
-  utility.services().screen.ScreenInit();
+  ScreenDetector(utility.services().screen).Detect();
   EXPECT_THROW(utility.Terminate(3), vpc::ProgramExit);
   // Five ticks to midnight, then the count is below the mark.
   EXPECT_LT(pc.clock().NowMicros(), 7 * 55'000);

@@ -24,6 +24,7 @@
 #include "records/config_record.hpp"
 #include "records/help_text_record.hpp"
 #include "screen/screen.hpp"
+#include "screen/screen_detector.hpp"
 #include "shell/checked_files.hpp"
 #include "shell/program_data.hpp"
 #include "shell/services.hpp"
@@ -54,7 +55,7 @@ struct Run {
     vpc::DriveSettings drives;
     drives['T'] = vpc::DriveSetting{Disk().path(), "", false, false};
     pc.runtime().dos().ConfigureDrives(drives);
-    services().screen.ScreenInit();
+    vlu::ScreenDetector(services().screen).Detect();
     services().config.HelpDirectory.Assign("T:\\");
     help_editor().HelpFileName.Assign(kName);
   }

@@ -28,7 +28,7 @@ struct HelpFileFixture : PagesFixture {
   HelpFileFixture() {
     services().config.HelpDirectory.Assign("T:\\");
     help_editor().HelpFileName.Assign(kName);
-    services().screen.SetCursorPos(3, 5);
+    services().screen.cursor().SetPos(3, 5);
     pc.ShootBeforeEachKey();
   }
 

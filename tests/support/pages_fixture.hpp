@@ -15,6 +15,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "records/comm_record.hpp"
 #include "records/page_screen_file.hpp"
+#include "screen/screen_detector.hpp"
 #include "shell/services.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
@@ -45,7 +46,7 @@ struct PagesFixture {
     drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
     drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
     pc.runtime().dos().ConfigureDrives(drives);
-    services().screen.ScreenInit();
+    ScreenDetector(services().screen).Detect();
     vantorel::records::CommRecord& r = record();
     r.FilePrefix.Assign("AB");
     r.DiskDirectory.Assign("T:\\");

@@ -6,6 +6,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/machine_profile.hpp"
 #include "screen/screen.hpp"
+#include "screen/screen_detector.hpp"
 
 namespace vlu::testing {
 
@@ -19,7 +20,7 @@ inline vpc::MachineProfile Profile(const std::string& name) {
 struct ScreenFixture {
   explicit ScreenFixture(const vpc::MachineProfile& profile = Profile("vga"))
       : pc(profile), screen(pc.pc()) {
-    screen.ScreenInit();
+    ScreenDetector(screen).Detect();
   }
 
   // The write position as (row, column).

@@ -52,7 +52,7 @@ struct WindowFixture : ScreenFixture {
   }
 
   // The (1-based) hardware cursor.
-  std::pair<int, int> CursorPos() { return {screen.CursorRow(), screen.CursorCol()}; }
+  std::pair<int, int> CursorPos() { return {screen.cursor().Row(), screen.cursor().Col()}; }
 
   WindowStack stack;
 };

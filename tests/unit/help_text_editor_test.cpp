@@ -435,15 +435,15 @@ TEST(EditHelpText, AltEqualsMovesTheWindowAndItsNewCornerIsStored) {
 TEST(EditHelpText, ClosingGivesTheScreenAndCursorShapeBackAndKeepsTheLastKey) {
   EditorFixture e;
   Screen& screen = e.f.services().screen;
-  screen.SetCursorShape(0x0D0E);
-  const uint16_t shape = screen.GetCursorShape();
+  screen.cursor().SetShape(0x0D0E);
+  const uint16_t shape = screen.cursor().Shape();
   const vpc::ScreenShot before = e.f.pc.Shot();
   e.f.pc.ShootBeforeEachKey();
   e.f.pc.Type(Paced("\"hello\" Enter Alt-D Alt-X 1 2 3 4 y"));
   EditHelpText(e.f.services(), e.f.help_editor(), e.record);
   EXPECT_TRUE(e.f.pc.clock().ScriptDone());
   EXPECT_EQ(e.f.pc.Shot().cells, before.cells);
-  EXPECT_EQ(screen.GetCursorShape(), shape);
+  EXPECT_EQ(screen.cursor().Shape(), shape);
   EXPECT_EQ(e.f.services().windows.WindowCount(), 0);
   EXPECT_EQ(e.f.help_editor().last_key, 0x2D);
   // The colours the dialog chose went into the record.

@@ -13,6 +13,7 @@
 #include "modify/modify_lines.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
+#include "screen/screen_detector.hpp"
 #include "shell/keyboard_services.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "startup/utility.hpp"
@@ -37,9 +38,9 @@ vpc::KeyEvent Release(uint8_t scan, bool extended = false) {
 // interrupt, and the DOS cursor on the question row.
 struct HotKeysFixture {
   HotKeysFixture() : utility(pc.runtime()), lines(services()), hot_keys(services(), lines) {
-    services().screen.ScreenInit();
+    ScreenDetector(services().screen).Detect();
     services().keyboard_unit.Start();
-    services().screen.SetCursorPos(kQuestionRow, 1);
+    services().screen.cursor().SetPos(kQuestionRow, 1);
     services().screen.WritePosFromCursor();
   }
 

@@ -51,7 +51,7 @@ TEST(MessageBox, AutomaticRowFollowsTheCursorRow) {
   for (const Case& c : cases) {
     MessageBoxFixture f;
     for (int i = 0; i < c.lines; ++i) f.box.AddMessageLine("line");
-    f.screen.SetCursorPos(c.cursor_row, 5);
+    f.screen.cursor().SetPos(c.cursor_row, 5);
     f.box.OpenMessageBox(0, 0, c.lines, kHiddenCursor);
     EXPECT_EQ(f.settings().Row, c.row) << "cursor row " << int{c.cursor_row};
     EXPECT_EQ(f.settings().Height, c.lines + 2);
@@ -106,8 +106,8 @@ TEST(MessageBox, DrawsInTheRecordsColoursAndPutsEverythingBackOnClose) {
   f.config.MessageBox.FrameBack = 0x70;
   const vpc::ScreenShot before = f.pc.Shot();
   f.screen.SetWritePos(4, 9);
-  f.screen.SetCursorPos(22, 30);
-  f.screen.SetCursorShape(0x0607);
+  f.screen.cursor().SetPos(22, 30);
+  f.screen.cursor().SetShape(0x0607);
   f.box.AddMessageLine("First");
   f.box.AddMessageLine("Second line");
   f.box.OpenMessageBox(5, 20, 2, kHiddenCursor);
@@ -127,7 +127,7 @@ TEST(MessageBox, DrawsInTheRecordsColoursAndPutsEverythingBackOnClose) {
   EXPECT_EQ(f.pc.Shot().cells, before.cells);
   EXPECT_EQ(f.WritePos(), std::make_pair(4, 9));
   EXPECT_TRUE(f.pc.Cursor().visible);
-  EXPECT_EQ(f.screen.GetCursorShape(), 0x0607);
+  EXPECT_EQ(f.screen.cursor().Shape(), 0x0607);
 }
 
 TEST(MessageBox, ALineCountAboveTenGivesABoxOfTwelveRowsThatTouchesNothingElse) {

@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/key_strokes.hpp"
+#include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 
 namespace vlu {
@@ -20,7 +21,7 @@ namespace {
 // character and colour.
 struct LinesFixture {
   LinesFixture() : utility(pc.runtime()), lines(utility.services()) {
-    screen().ScreenInit();
+    ScreenDetector(screen()).Detect();
     for (int row = 1; row <= Rows(); ++row) {
       for (int col = 1; col <= Cols(); ++col) {
         const uint32_t at = pc.pc().video().ScreenLinear() +
@@ -46,7 +47,7 @@ struct LinesFixture {
   std::pair<int, int> Cursor() { return {pc.Cursor().row + 1, pc.Cursor().column + 1}; }
   std::pair<int, int> WritePos() { return {screen().WritePosRow(), screen().WritePosCol()}; }
   void PutCursor(int row, int col) {
-    screen().SetCursorPos(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+    screen().cursor().SetPos(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
   }
   void ExpectRowAttributesKept(int row) {
     for (int col = 1; col <= Cols(); ++col) {
@@ -199,8 +200,8 @@ TEST(ModifyLines, EscPendingEmptiesTheKeyboardAndAnswersForTheLastKey) {
 TEST(ModifyLines, EndModifySaysFarewellRestoresTheCursorShapeAndLeavesTheScreen) {
   LinesFixture f;
   const uint16_t start_shape = f.screen().state().StartCursorShape;
-  f.screen().SetCursorShape(0x0007);  // a block, not the shape found at start
-  ASSERT_NE(f.screen().GetCursorShape(), start_shape);
+  f.screen().cursor().SetShape(0x0007);  // a block, not the shape found at start
+  ASSERT_NE(f.screen().cursor().Shape(), start_shape);
   f.PutCursor(20, 1);
   f.lines.ShowLine("Vantorel configuration");
   f.lines.NewLine();
@@ -220,7 +221,7 @@ TEST(ModifyLines, EndModifySaysFarewellRestoresTheCursorShapeAndLeavesTheScreen)
   for (int row = 1; row < 20; ++row) f.ExpectRowUntouched(row);
   for (int row = 22; row <= f.Rows(); ++row) f.ExpectRowUntouched(row);
   EXPECT_EQ(f.Cursor(), std::make_pair(21, static_cast<int>(farewell.size()) + 1));
-  EXPECT_EQ(f.screen().GetCursorShape(), start_shape);
+  EXPECT_EQ(f.screen().cursor().Shape(), start_shape);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(PageScreen, ASoundFileReplacesTheScreenAndPutsTheCursorOnTheFirstField) {
 TEST(PageScreen, APageWithoutFieldsPutsTheCursorAtRowOneColumnOne) {
   PagesFixture f;
   f.SetPage(5, "NONE");
-  f.services().screen.SetCursorPos(17, 33);
+  f.services().screen.cursor().SetPos(17, 33);
   PagesFixture::WritePage(f.disk, "NONE", PagesFixture::FileBytes(PagesFixture::Image(3)));
   EXPECT_TRUE(OpenAndLoad(f, 5).loaded);
   EXPECT_EQ(f.pc.Cursor().row, 0);

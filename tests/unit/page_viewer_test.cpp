@@ -297,7 +297,7 @@ TEST(ResyncWithInstructor, TheRecordIsTheFirstCallsWithTheFlagsAndTheSecondCalls
 // A screen whose title cells show `title`, the cursor at `row`, `col`.
 void ShowTitleAndCursor(PagesFixture& f, std::string_view title, uint8_t row, uint8_t col) {
   f.services().screen.WriteText(1, 76, 0x07, title);
-  f.services().screen.SetCursorPos(row, col);
+  f.services().screen.cursor().SetPos(row, col);
 }
 
 TEST(EditFieldAtCursor, ThePageByTheTitleOnTheScreenAndTheFieldAtTheCursor) {
@@ -350,7 +350,7 @@ struct ViewerFixture : PagesFixture {
     SetPage(2, "MAIN", {{1, 5, 20}});
     run().StartRow = 7;
     run().StartCol = 9;
-    services().screen.SetCursorPos(20, 30);
+    services().screen.cursor().SetPos(20, 30);
   }
 };
 

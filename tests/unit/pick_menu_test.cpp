@@ -190,7 +190,7 @@ TEST_F(PickMenuTest, HighlightFollowsTheSelectionPastTheSeparator) {
 }
 
 TEST_F(PickMenuTest, CursorShapeAndWritePositionAreGivenBack) {
-  f.screen.SetCursorShape(0x0607);
+  f.screen.cursor().SetShape(0x0607);
   f.screen.SetWritePos(20, 7);
   f.pc.ShootBeforeEachKey();
   f.pc.Type("Down * Right Enter Enter");
@@ -199,7 +199,7 @@ TEST_F(PickMenuTest, CursorShapeAndWritePositionAreGivenBack) {
   EXPECT_EQ(answer, (MenuAnswer{false, 'R', 3}));
 
   for (const vpc::ScreenShot& shot : f.pc.ShotsBeforeKeys()) EXPECT_FALSE(shot.cursor.visible);
-  EXPECT_EQ(f.screen.GetCursorShape(), 0x0607);
+  EXPECT_EQ(f.screen.cursor().Shape(), 0x0607);
   EXPECT_EQ(f.WritePos(), std::make_pair(20, 7));
 }
 
@@ -290,7 +290,7 @@ TEST_F(PickMenuTest, RefusedMenuWindowAnswersEscDrawingAndClosingNothing) {
     }
     const WindowRecord current = fixture.stack.CurrentWindow();
     const uint8_t count = fixture.stack.WindowCount();
-    fixture.screen.SetCursorShape(0x0607);
+    fixture.screen.cursor().SetShape(0x0607);
     fixture.screen.SetWritePos(3, 4);
     const vpc::ScreenShot before = fixture.pc.Shot();
     // The key that takes the stack's error box away; the menu reads none.
@@ -302,9 +302,9 @@ TEST_F(PickMenuTest, RefusedMenuWindowAnswersEscDrawingAndClosingNothing) {
     EXPECT_EQ(fixture.stack.WindowCount(), count);
     EXPECT_EQ(fixture.stack.CurrentWindow(), current);
     EXPECT_EQ(fixture.pc.Shot().cells, before.cells);
-    EXPECT_EQ(fixture.TonesOf(WindowStack::kErrorToneHz), 1);  // the stack's box was shown
+    EXPECT_EQ(fixture.TonesOf(WindowErrorBox::kToneHz), 1);  // the stack's box was shown
     EXPECT_EQ(fixture.Bells(), 0);
-    EXPECT_EQ(fixture.screen.GetCursorShape(), 0x0607);
+    EXPECT_EQ(fixture.screen.cursor().Shape(), 0x0607);
     EXPECT_EQ(fixture.WritePos(), std::make_pair(3, 4));
     EXPECT_TRUE(fixture.pc.clock().ScriptDone());
   }

@@ -67,7 +67,7 @@ struct RamCopyFixture : PagesFixture {
     services().config.RamDirectory.Assign("R:\\");
     services().windows.StartWindows();
     EXPECT_TRUE(services().windows.OpenScreenWindow());
-    services().screen.SetCursorPos(3, 5);
+    services().screen.cursor().SetPos(3, 5);
     pc.ShootBeforeEachKey();
   }
 
@@ -355,7 +355,7 @@ TEST(RamCommand, WithoutARamDiskItSaysSoAndGivesTheCursorBack) {
     f.SetPages({{1, "MAIN", {{1, 5, 20}}}});
     f.OnDisk("ABMAIN.H01", Bytes(1));
     f.services().instructor.RamDiskPresent = 0;
-    f.services().screen.SetCursorShape(c.shape);
+    f.services().screen.cursor().SetShape(c.shape);
     f.pc.Type("~300 Space");
     const std::vector<uint8_t> before = f.ScreenCells();
 

@@ -74,7 +74,7 @@ struct SelectColoursFixture : PagesFixture {
     box.TextBack = 0x50;
     box.FrameFore = 0x0E;
     box.FrameBack = 0x10;
-    services().screen.SetCursorPos(20, 1);
+    services().screen.cursor().SetPos(20, 1);
   }
 
   // Runs both screens with `keys`; the screens shown before each key.

@@ -12,6 +12,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 #include "screen/colour_tables.hpp"
+#include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 #include "support/bios_ticks.hpp"
 #include "support/screen_fixture.hpp"
@@ -27,7 +28,7 @@ using testing::Profile;
 struct TitleFixture {
   explicit TitleFixture(const std::string& profile = "vga")
       : pc(Profile(profile)), utility(pc.runtime()) {
-    services().screen.ScreenInit();
+    ScreenDetector(services().screen).Detect();
   }
   Services& services() { return utility.services(); }
   int Rows() { return services().screen.state().ScreenRows; }
@@ -333,7 +334,7 @@ TEST(TitleScreen, TheClockSeedsTheBoxesSoTheSameTickGivesTheSamePicture) {
     for (uint32_t ticks : {c.ticks_a, c.ticks_b}) {
       vpc::HeadlessPc pc(Profile("vga"), ticks);
       Utility utility(pc.runtime());
-      utility.services().screen.ScreenInit();
+      ScreenDetector(utility.services().screen).Detect();
       TitleScreen(utility.services());
       pictures[i++] = pc.Shot().cells;
     }

@@ -7,16 +7,18 @@
 
 #include "screen/window_stack.hpp"
 #include "support/window_fixture.hpp"
+#include "support/window_stack_seam.hpp"
 
 namespace vlu {
 namespace {
 
 using testing::WindowFixture;
+using testing::WindowStackSeam;
 
-constexpr uint8_t kUp = WindowStack::kUp;
-constexpr uint8_t kDown = WindowStack::kDown;
-constexpr uint8_t kLeft = WindowStack::kLeft;
-constexpr uint8_t kRight = WindowStack::kRight;
+constexpr uint8_t kUp = WindowShifter::kUp;
+constexpr uint8_t kDown = WindowShifter::kDown;
+constexpr uint8_t kLeft = WindowShifter::kLeft;
+constexpr uint8_t kRight = WindowShifter::kRight;
 
 std::string DirName(uint8_t dir) {
   switch (dir) {
@@ -150,7 +152,7 @@ TEST(WindowMove, StopsAtTheMoveLimits) {
     const int n = (c.dir == kUp || c.dir == kLeft) ? -c.moves : c.moves;
     WindowFixture moved;
     OpenTestWindow(moved, c.top, c.left);
-    moved.stack.SetMoveLimits(c.limits);
+    WindowStackSeam::SetMoveLimits(moved.stack, c.limits);
     moved.stack.MoveWindow(c.dir, c.steps);
 
     WindowFixture opened;
@@ -172,7 +174,7 @@ TEST(WindowMove, StopsAtTheMoveLimits) {
 TEST(WindowMove, FixedWindowsAndUnknownDirectionsDoNothing) {
   WindowFixture f;
   const vpc::ScreenShot original = f.pc.Shot();
-  f.screen.SetCursorPos(9, 9);
+  f.screen.cursor().SetPos(9, 9);
   f.stack.MoveWindow(kDown, 3);  // the base window
   EXPECT_EQ(f.stack.CurrentWindow(), f.stack.Slot(0));
   EXPECT_EQ(f.stack.CurrentWindow().WinCursorRow, 1);
@@ -182,7 +184,7 @@ TEST(WindowMove, FixedWindowsAndUnknownDirectionsDoNothing) {
   OpenTestWindow(f, 10, 30);
   const WindowRecord w = f.stack.CurrentWindow();
   const vpc::ScreenShot opened = f.pc.Shot();
-  f.screen.SetCursorPos(3, 4);
+  f.screen.cursor().SetPos(3, 4);
   for (uint8_t dir : {0, 3, 7, 10, 255}) f.stack.MoveWindow(dir, 2);
   EXPECT_EQ(f.stack.CurrentWindow(), w);
   EXPECT_EQ(f.pc.Shot().cells, opened.cells);
@@ -192,7 +194,7 @@ TEST(WindowMove, FixedWindowsAndUnknownDirectionsDoNothing) {
 TEST(WindowMove, CursorMovesWithTheWindow) {
   WindowFixture f;
   OpenTestWindow(f, 10, 30);
-  f.screen.SetCursorPos(12, 35);
+  f.screen.cursor().SetPos(12, 35);
   f.stack.MoveWindow(kDown, 3);
   EXPECT_EQ(f.CursorPos(), std::make_pair(15, 35));
   f.stack.MoveWindow(kLeft, 6);

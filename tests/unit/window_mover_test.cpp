@@ -376,7 +376,7 @@ TEST(WindowMover, RefusedHelpWindowCountsAsEnter) {
   uint8_t top = 0, left = 0;
   f.mover.MoveWindowByKeys(top, left);
   EXPECT_EQ((Place{top, left}), (Place{2, 3}));
-  EXPECT_EQ(f.TonesOf(WindowStack::kErrorToneHz), 1);
+  EXPECT_EQ(f.TonesOf(WindowErrorBox::kToneHz), 1);
   EXPECT_EQ(f.Bells(), 0);
   EXPECT_EQ(f.stack.WindowCount(), WindowStack::kMaxWindows);
   EXPECT_TRUE(f.pc.clock().ScriptDone());

@@ -8,12 +8,14 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "screen/frame_styles.hpp"
 #include "support/window_fixture.hpp"
+#include "support/window_stack_seam.hpp"
 
 namespace vlu {
 namespace {
 
 using testing::Profile;
 using testing::WindowFixture;
+using testing::WindowStackSeam;
 
 struct Rect {
   int top, left, height, width;
@@ -53,7 +55,7 @@ class WindowStackTest : public ::testing::Test {
 TEST_F(WindowStackTest, OpenAndCloseRestoreEveryCellAndTheCursor) {
   const vpc::ScreenShot original = f.pc.Shot();
   const uint32_t heap_free = pc.runtime().heap().LargestFreeBlock();
-  f.screen.SetCursorPos(20, 33);
+  f.screen.cursor().SetPos(20, 33);
 
   ASSERT_TRUE(ws.OpenWindow(5, 10, 8, 30, 0x1E, 0x1F, 4, 2));
 
@@ -165,7 +167,7 @@ TEST_F(WindowStackTest, SeventhWindowIsRefusedWithAMessage) {
 }
 
 TEST_F(WindowStackTest, BaseWindowCannotBeClosed) {
-  f.screen.SetCursorPos(9, 9);
+  f.screen.cursor().SetPos(9, 9);
   ASSERT_TRUE(ws.OpenWindow(2, 2, 4, 10, 0x1E, 0x1F, 4, 0));
   ws.CloseWindow();
   const WindowRecord base = ws.CurrentWindow();
@@ -323,8 +325,8 @@ TEST_F(WindowStackTest, ConsoleWindowStaysWhenAnotherPageIsActive) {
 
 TEST_F(WindowStackTest, InitWindowsResetsToTheBaseWindow) {
   ASSERT_TRUE(ws.OpenWindow(6, 20, 5, 12, 0x2E, 0x2F, 4, 0));
-  ws.SetMoveLimits({3, 20, 5, 70});
-  f.screen.SetCursorPos(17, 17);
+  WindowStackSeam::SetMoveLimits(ws, {3, 20, 5, 70});
+  f.screen.cursor().SetPos(17, 17);
 
   ws.InitWindows(0x1B, true);
 
@@ -343,7 +345,7 @@ TEST_F(WindowStackTest, InitWindowsResetsToTheBaseWindow) {
   EXPECT_EQ(w.Flags, 1);
   EXPECT_EQ(w.SaveSize, 0);
   EXPECT_EQ(ws.Slot(0), w);
-  EXPECT_EQ(ws.Limits(), (MoveLimits{1, 25, 1, 80}));
+  EXPECT_EQ(WindowStackSeam::Limits(ws), (MoveLimits{1, 25, 1, 80}));
   EXPECT_EQ(f.CursorPos(), std::make_pair(1, 1));
   EXPECT_EQ(console.text_attr, 0x1B);
   EXPECT_EQ(console.WindowRight(), 80);
@@ -361,7 +363,9 @@ TEST(WindowStart, SnowSwitchFollowsTheScreen) {
     console.check_snow = f.screen.state().SnowCheck == 0;
     f.stack.InitWindows(kCharsOnly, false);
     EXPECT_EQ(console.check_snow, f.screen.state().SnowCheck != 0) << name;
-    EXPECT_EQ(f.stack.Limits(), (MoveLimits{1, 25, 1, static_cast<uint8_t>(f.Cols())})) << name;
+    EXPECT_EQ(WindowStackSeam::Limits(f.stack),
+              (MoveLimits{1, 25, 1, static_cast<uint8_t>(f.Cols())}))
+        << name;
   }
 }
 
@@ -370,11 +374,11 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
   WindowStack& ws = f.stack;
   const vpc::ScreenShot original = f.pc.Shot();
   const uint16_t start_shape = f.screen.state().StartCursorShape;
-  f.screen.SetCursorPos(7, 9);
+  f.screen.cursor().SetPos(7, 9);
 
   ws.StartWindows();
-  EXPECT_EQ(ws.StartCursorRow(), 7);
-  EXPECT_EQ(ws.StartCursorCol(), 9);
+  EXPECT_EQ(WindowStackSeam::StartCursorRow(ws), 7);
+  EXPECT_EQ(WindowStackSeam::StartCursorCol(ws), 9);
   EXPECT_EQ(ws.CurrentWindow().Attr, kCharsOnly);
   EXPECT_EQ(ws.CurrentWindow().Bottom, 50);
   EXPECT_FALSE(f.pc.Cursor().visible);
@@ -398,7 +402,7 @@ TEST(WindowStart, StartScreenWindowAndCloseAll) {
   EXPECT_EQ(ws.WindowCount(), 0);
   EXPECT_EQ(f.pc.Shot().cells, original.cells);
   EXPECT_EQ(f.CursorPos(), std::make_pair(7, 9));
-  EXPECT_EQ(f.screen.GetCursorShape(), start_shape);
+  EXPECT_EQ(f.screen.cursor().Shape(), start_shape);
   EXPECT_TRUE(f.pc.Cursor().visible);
   EXPECT_TRUE(f.pc.Tones().empty());
 }

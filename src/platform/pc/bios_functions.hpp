@@ -25,6 +25,10 @@ inline constexpr uint8_t kConvertibleDisplay = 0x15;  // ES:DI := the display ta
 inline constexpr uint8_t kDisplayCombination = 0x1A;  // AL = 0 read; AL := 1Ah where offered
 inline constexpr uint8_t kPc3270Display = 0x30;       // AL = 0: CX:DX := the display table
 
+// What kAlternateSelect does, by the number in BL.
+inline constexpr uint8_t kEgaInformation = 0x10;   // BH := 0 colour, 1 monochrome; BL := memory
+inline constexpr uint8_t kCursorEmulation = 0x34;  // AL = 0 on, 1 off: the BIOS translates shapes
+
 inline constexpr uint8_t kKeyboardInterrupt = 0x16;
 inline constexpr uint8_t kReadKey = 0x00;     // AX := the key word, waiting for one
 inline constexpr uint8_t kKeyWaiting = 0x01;  // ZF clear and AX := the key word, if one waits

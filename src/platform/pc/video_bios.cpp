@@ -309,12 +309,12 @@ void VideoBios::Handle(Registers& r) {
       }
       break;
     case bios_fn::kAlternateSelect:
-      if (r.bl() == 0x10 && p.ega) {
+      if (r.bl() == bios_fn::kEgaInformation && p.ega) {
         r.set_bh(p.ega->monochrome);
         r.set_bl(p.ega->memory);
         r.set_ch(p.ega->features);
         r.set_cl(p.ega->switches);
-      } else if (r.bl() == 0x34 && p.ega && p.display_code) {
+      } else if (r.bl() == bios_fn::kCursorEmulation && p.ega && p.display_code) {
         uint8_t& info = bios_.Byte(bda::kEgaInfo);
         info = r.al() == 0 ? (info & ~0x01) : (info | 0x01);
         r.set_al(0x12);

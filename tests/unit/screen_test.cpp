@@ -203,26 +203,26 @@ TEST_F(ScreenOps, NewLineMovesDownThenScrollsOnTheLastRow) {
 }
 
 TEST_F(ScreenOps, CursorPositionAndShape) {
-  s.SetCursorPos(12, 34);
-  EXPECT_EQ(s.CursorRow(), 12);
-  EXPECT_EQ(s.CursorCol(), 34);
+  s.cursor().SetPos(12, 34);
+  EXPECT_EQ(s.cursor().Row(), 12);
+  EXPECT_EQ(s.cursor().Col(), 34);
   EXPECT_EQ(pc.Cursor().row, 11);
   EXPECT_EQ(pc.Cursor().column, 33);
   s.SetWritePos(20, 5);
   s.CursorToWritePos();
-  EXPECT_EQ(s.CursorRow(), 20);
-  EXPECT_EQ(s.CursorCol(), 5);
-  s.SetCursorPos(3, 4);
+  EXPECT_EQ(s.cursor().Row(), 20);
+  EXPECT_EQ(s.cursor().Col(), 5);
+  s.cursor().SetPos(3, 4);
   s.WritePosFromCursor();
   EXPECT_EQ(WritePos(), std::make_pair(3, 4));
 
-  s.SetCursorShape(0x0D0E);
-  EXPECT_EQ(s.GetCursorShape(), 0x0D0E);
-  s.SetCursorVisibility(0x2000);
-  EXPECT_EQ(s.GetCursorShape(), 0x2D0E);
+  s.cursor().SetShape(0x0D0E);
+  EXPECT_EQ(s.cursor().Shape(), 0x0D0E);
+  s.cursor().SetVisibility(0x2000);
+  EXPECT_EQ(s.cursor().Shape(), 0x2D0E);
   EXPECT_FALSE(pc.Cursor().visible);
-  s.SetCursorVisibility(0);
-  EXPECT_EQ(s.GetCursorShape(), 0x0D0E);
+  s.cursor().SetVisibility(0);
+  EXPECT_EQ(s.cursor().Shape(), 0x0D0E);
   EXPECT_TRUE(pc.Cursor().visible);
 }
 

@@ -1,8 +1,9 @@
+#include "screen/screen.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/pc/pc.hpp"
-#include "screen/screen.hpp"
 
 namespace vlu {
 namespace {
@@ -21,6 +22,35 @@ std::string_view Cut(std::string_view s) {
 }
 
 }  // namespace
+
+void Screen::SetWritePos(uint8_t row, uint8_t col) {
+  state_.WritePos = Offset(row, col);
+}
+
+uint8_t Screen::WritePosRow() const {
+  return static_cast<uint8_t>((state_.WritePos / 2) / state_.ScreenCols + 1);
+}
+
+uint8_t Screen::WritePosCol() const {
+  return static_cast<uint8_t>((state_.WritePos / 2) % state_.ScreenCols + 1);
+}
+
+void Screen::WriteNewLine() {
+  const uint8_t row = WritePosRow();
+  if (row >= state_.ScreenRows) {
+    ScrollRegionUp(1, 1, state_.ScreenRows, state_.ScreenCols, state_.ScrollAttr);
+    return;
+  }
+  SetWritePos(static_cast<uint8_t>(row + 1), 1);
+}
+
+void Screen::WritePosFromCursor() {
+  SetWritePos(cursor_.Row(), cursor_.Col());
+}
+
+void Screen::CursorToWritePos() {
+  cursor_.SetPos(WritePosRow(), WritePosCol());
+}
 
 uint16_t Screen::Offset(uint8_t row, uint8_t col) const {
   return static_cast<uint16_t>(((row - 1) * state_.ScreenCols + (col - 1)) * 2);
