@@ -27,8 +27,6 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  // The machine the screen is on, for ScreenDetector.
-  vpc::Pc& pc() { return pc_; }
   ScreenState& state() { return state_; }
   const ScreenState& state() const { return state_; }
   ScreenCursor& cursor() { return cursor_; }
@@ -65,6 +63,9 @@ class Screen {
   }
 
  private:
+  // The detector probes the machine this screen is on and fills its state.
+  friend class ScreenDetector;
+
   uint16_t Offset(uint8_t row, uint8_t col) const;
   uint32_t Linear(uint16_t offset) const;
   // The retrace wait for one access; true when the status showed a vertical

@@ -28,7 +28,7 @@ constexpr int Signed(uint8_t code) {
 
 }  // namespace
 
-ScreenDetector::ScreenDetector(Screen& screen) : pc_(screen.pc()), state_(screen.state()) {}
+ScreenDetector::ScreenDetector(Screen& screen) : pc_(screen.pc_), state_(screen.state()) {}
 
 void ScreenDetector::Detect() {
   DetectVideo();
