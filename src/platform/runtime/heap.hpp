@@ -20,6 +20,9 @@ class Heap {
 
   Heap(uint32_t start_linear, uint32_t limit_bytes);
 
+  // A block of at least `size` bytes; none (the run-time's nil pointer, the
+  // one answer its heap gives) when no free block is large enough or `size`
+  // is over the largest block.
   [[nodiscard]] std::optional<FarPtr> Allocate(uint32_t size);
   // Freeing what was not allocated is a fault in the caller and throws.
   void Free(FarPtr block, uint32_t size);
