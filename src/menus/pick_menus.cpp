@@ -174,44 +174,53 @@ PickMenus::EndKey PickMenus::RunKeys(MenuRecord& menu, AttrWord normal, AttrWord
       }
     }
 
-    if (key == 0) {
-      const uint8_t scan = console_.ReadKey();
-      switch (scan) {
-        case keys::kDownScan:
-          StepOrBell(menu, +1, normal, highlight);
-          break;
-        case keys::kUpScan:
-          StepOrBell(menu, -1, normal, highlight);
-          break;
-        case keys::kLeftScan:
-        case keys::kRightScan:
-          if (menu.SideKeysExit) return {true, scan};
-          break;
-        default:
-          if (menu.ExitKeys.test(scan)) return {true, scan};
-          Bell();
-          break;
-      }
-      continue;
-    }
-
-    switch (key) {
-      case kSpace:
-        StepOrBell(menu, +1, normal, highlight);
-        break;
-      case keys::kEsc:
-        return {false, keys::kEsc};
-      case kMoveKey:
-        // The record follows the moved window.
-        mover_.MoveWindowByKeys(menu.Top, menu.Left);
-        screen_.cursor().SetVisibility(kHiddenCursor);
-        Step(menu, +1, normal, highlight);
-        break;
-      default:
-        Bell();
-        break;
-    }
+    const std::optional<EndKey> end = key == 0
+                                          ? ScanKey(menu, console_.ReadKey(), normal, highlight)
+                                          : CharacterKey(menu, key, normal, highlight);
+    if (end) return *end;
   }
+}
+
+std::optional<PickMenus::EndKey> PickMenus::ScanKey(MenuRecord& menu, uint8_t scan, AttrWord normal,
+                                                    AttrWord highlight) {
+  switch (scan) {
+    case keys::kDownScan:
+      StepOrBell(menu, +1, normal, highlight);
+      break;
+    case keys::kUpScan:
+      StepOrBell(menu, -1, normal, highlight);
+      break;
+    case keys::kLeftScan:
+    case keys::kRightScan:
+      if (menu.SideKeysExit) return EndKey{true, scan};
+      break;
+    default:
+      if (menu.ExitKeys.test(scan)) return EndKey{true, scan};
+      Bell();
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<PickMenus::EndKey> PickMenus::CharacterKey(MenuRecord& menu, uint8_t key,
+                                                         AttrWord normal, AttrWord highlight) {
+  switch (key) {
+    case kSpace:
+      StepOrBell(menu, +1, normal, highlight);
+      break;
+    case keys::kEsc:
+      return EndKey{false, keys::kEsc};
+    case kMoveKey:
+      // The record follows the moved window.
+      mover_.MoveWindowByKeys(menu.Top, menu.Left);
+      screen_.cursor().SetVisibility(kHiddenCursor);
+      Step(menu, +1, normal, highlight);
+      break;
+    default:
+      Bell();
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vlu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "menus/menu_record.hpp"
 #include "menus/window_mover.hpp"
@@ -67,6 +68,12 @@ class PickMenus {
   // false when the stack refused the window.
   bool ShowMenu(MenuRecord& menu, AttrWord normal);
   EndKey RunKeys(MenuRecord& menu, AttrWord normal, AttrWord highlight);
+  // What an extended key (its scan code) or a character key does; the end
+  // of the menu where the key ends it.
+  std::optional<EndKey> ScanKey(MenuRecord& menu, uint8_t scan, AttrWord normal,
+                                AttrWord highlight);
+  std::optional<EndKey> CharacterKey(MenuRecord& menu, uint8_t key, AttrWord normal,
+                                     AttrWord highlight);
   void Paint(const MenuRecord& menu, int item, AttrWord attr);
   // Moves the highlight to the next (or previous) item that can be chosen,
   // round from the last item to the first; at most once round the menu.
