@@ -81,6 +81,13 @@ ProgramImage::Outcome ProgramImage::LoadProgramFile(std::string_view path) {
   transfer_ = *transfer;
   holds_transfer_ = true;
 
+  if (const Outcome read = ReadIntoImage(); !read) return fail(read.error());
+  if (!files.CloseChecked(files.data_file)) return fail(kUnableToCloseAfterRead);
+  return {};
+}
+
+ProgramImage::Outcome ProgramImage::ReadIntoImage() {
+  CheckedFiles& files = services_.files;
   // `total` counts what DOS delivered, `copied` what the image took: a file
   // that grew since the search delivers more than ProgramSize bytes, and
   // those must not run past the image's end.
@@ -91,7 +98,7 @@ ProgramImage::Outcome ProgramImage::LoadProgramFile(std::string_view path) {
     files.transfer_size = kChunkBytes;
     if (!files.BlockReadChecked(files.data_file, transfer_, files.transfer_size,
                                 files.bytes_done)) {
-      return fail(kUnableToRead);
+      return base::Fail(kUnableToRead);
     }
     total += files.bytes_done;
     const uint32_t room = ProgramSize - copied;
@@ -101,8 +108,7 @@ ProgramImage::Outcome ProgramImage::LoadProgramFile(std::string_view path) {
     copied += taken;
   } while (files.bytes_done == kChunkBytes && total < ProgramSize);
 
-  if (total != ProgramSize) return fail(kIncorrectRead);
-  if (!files.CloseChecked(files.data_file)) return fail(kUnableToCloseAfterRead);
+  if (total != ProgramSize) return base::Fail(kIncorrectRead);
   return {};
 }
 

@@ -89,6 +89,10 @@ class ProgramImage {
   size_t FoundRecord = 0;
 
  private:
+  // Reads the open data file into the image through the transfer block, in
+  // chunks, until ProgramSize bytes came; the message of what failed.
+  Outcome ReadIntoImage();
+
   Services& services_;
   vpc::HostBlock image_;
   vpc::FarPtr transfer_{};  // the chunk's block in the PC's heap, while one is held
