@@ -65,9 +65,27 @@ class Dos {
   FarPtr dta() const { return dta_; }
 
  private:
-  bool HandleFile(Registers& regs);
-  void HandleBreak(Registers& regs);
+  // One handler per function, by its name in dos_functions.hpp; those on
+  // files and names are in dos_file_calls.cpp.
+  void SelectDrive(Registers& regs);
+  void CurrentDrive(Registers& regs);
+  void SetDta(Registers& regs);
+  void GetDta(Registers& regs);
+  void BreakCheck(Registers& regs);
   void FreeSpace(Registers& regs);
+
+  void Create(Registers& regs);
+  void Open(Registers& regs);
+  void Close(Registers& regs);
+  void Read(Registers& regs);
+  void Write(Registers& regs);
+  void Delete(Registers& regs);
+  void Seek(Registers& regs);
+  void Attributes(Registers& regs);
+  void FindFirst(Registers& regs);
+  void FindNext(Registers& regs);
+  void FileStamp(Registers& regs);
+  void FileHold(Registers& regs);
   // The ASCIIZ name at DS:DX; false when it does not end within 256 bytes.
   bool ReadName(const Registers& regs, std::string& name);
   uint16_t Resolve(const Registers& regs, ResolvedPath& path);
