@@ -15,6 +15,9 @@ namespace vpc {
 
 class InterruptTable;
 class Memory;
+namespace testing {
+class DosTestAccess;
+}
 
 // The DOS services of the virtual PC (INT 21h), with DOS's register
 // conventions: names are ASCIIZ strings at DS:DX, buffers lie at DS:DX in
@@ -60,11 +63,13 @@ class Dos {
   }
   void FillDriveAfter(char drive, uint32_t bytes);
   void HoldSavesWhile(std::string host_path) { faults_.HoldSavesWhile(std::move(host_path)); }
-  void ClearFaults() { faults_.Clear(); }
 
   FarPtr dta() const { return dta_; }
 
  private:
+  // A test takes back the faults it armed (tests/support/dos_fixture.hpp).
+  friend class testing::DosTestAccess;
+
   // One handler per function, by its name in dos_functions.hpp; those on
   // files and names are in dos_file_calls.cpp.
   void SelectDrive(Registers& regs);
