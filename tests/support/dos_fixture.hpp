@@ -57,6 +57,13 @@ inline mode_t HostMode(const std::string& path) {
   return st.st_mode & 07777;
 }
 
+// What a test alone does to DOS: takes back every fault it armed (see
+// DosFaults), so that the same run can go on as if none had been.
+class DosTestAccess {
+ public:
+  static void ClearFaults(Dos& dos) { dos.faults_.Clear(); }
+};
+
 // A headless machine whose only drive is T:, a fresh folder, made the
 // current drive; with helpers that make DOS calls as a program does.
 class DosFixture {

@@ -611,7 +611,7 @@ TEST(ProgramImageWrite, EachFailureHasItsMessageClosesTheFileAndKeepsTheOldFileB
     f.ExpectNoFileOpen();
 
     // The image is still held and a later write of it succeeds.
-    f.runtime().dos().ClearFaults();
+    vpc::testing::DosTestAccess::ClearFaults(f.runtime().dos());
     ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
     std::string written = old;
     written[kSize - 754 + 6] = 1;

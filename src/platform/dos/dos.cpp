@@ -7,43 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/dos/dos_entries.hpp"
-#include "platform/dos/dos_errors.hpp"
 #include "platform/dos/dos_functions.hpp"
 #include "platform/dos/dos_names.hpp"
 #include "platform/pc/interrupts.hpp"
-#include "platform/pc/memory.hpp"
 #include "platform/pc/memory_map.hpp"
 
 namespace vpc {
 namespace {
 
 constexpr uint8_t kBootDriveC = 3;
-constexpr uint32_t kMaxName = 256;
-
-uint32_t Linear(uint16_t segment, uint16_t offset, uint32_t i) {
-  return ((static_cast<uint32_t>(segment) << 4) + offset + i) & (Memory::kSize - 1);
-}
-
-void Succeed(Registers& regs) {
-  regs.set_carry(false);
-}
-
-// The call fails with DOS error `error`: carry set, the code in AX.
-void Refuse(Registers& regs, uint16_t error) {
-  regs.set_carry(true);
-  regs.ax = error;
-}
-
-// Carry and AX from a file call's answer; AX is left for the caller on success.
-bool Answer(Registers& regs, uint16_t error) {
-  if (error != 0) {
-    Refuse(regs, error);
-    return false;
-  }
-  Succeed(regs);
-  return true;
-}
 
 }  // namespace
 
@@ -87,28 +59,44 @@ void Dos::FillDriveAfter(char drive, uint32_t bytes) {
   faults_.FillDriveAfter(DosUpper(drive) - 'A', bytes);
 }
 
-bool Dos::ReadName(const Registers& regs, std::string& name) {
-  name.clear();
-  for (uint32_t i = 0; i < kMaxName; ++i) {
-    const uint8_t c = memory_.Read8(Linear(regs.ds, regs.dx, i));
-    if (c == 0) return true;
-    name += static_cast<char>(c);
-  }
-  return false;
-}
-
-uint16_t Dos::Resolve(const Registers& regs, ResolvedPath& path) {
-  std::string name;
-  if (!ReadName(regs, name)) return dos_error::kPathNotFound;
-  return ResolvePath(drives_, name, path);
-}
-
 void Dos::Handle(Registers& regs) {
-  if (HandleFile(regs)) return;
   switch (regs.ah()) {
+    case dos_fn::kSelectDrive:
+      return SelectDrive(regs);
+    case dos_fn::kCurrentDrive:
+      return CurrentDrive(regs);
+    case dos_fn::kSetDta:
+      return SetDta(regs);
+    case dos_fn::kGetDta:
+      return GetDta(regs);
     case dos_fn::kBreakCheck:
-      HandleBreak(regs);
-      return;
+      return BreakCheck(regs);
+    case dos_fn::kFreeSpace:
+      return FreeSpace(regs);
+    case dos_fn::kCreate:
+      return Create(regs);
+    case dos_fn::kOpen:
+      return Open(regs);
+    case dos_fn::kClose:
+      return Close(regs);
+    case dos_fn::kRead:
+      return Read(regs);
+    case dos_fn::kWrite:
+      return Write(regs);
+    case dos_fn::kDelete:
+      return Delete(regs);
+    case dos_fn::kSeek:
+      return Seek(regs);
+    case dos_fn::kAttributes:
+      return Attributes(regs);
+    case dos_fn::kFindFirst:
+      return FindFirst(regs);
+    case dos_fn::kFindNext:
+      return FindNext(regs);
+    case dos_fn::kFileStamp:
+      return FileStamp(regs);
+    case dos_fn::kFileHold:
+      return FileHold(regs);
     default:
       // A function this DOS does not offer answers as DOS does for one it
       // does not know: AL = 0.
@@ -117,21 +105,40 @@ void Dos::Handle(Registers& regs) {
   }
 }
 
-void Dos::HandleBreak(Registers& regs) {
+void Dos::SelectDrive(Registers& regs) {
+  // AL: the number of drive letters.
+  drives_.SetCurrentDrive(regs.dl());
+  regs.set_al(static_cast<uint8_t>(drives_.LetterCount()));
+}
+
+void Dos::CurrentDrive(Registers& regs) {
+  regs.set_al(static_cast<uint8_t>(drives_.current_drive()));
+}
+
+void Dos::SetDta(Registers& regs) {
+  dta_ = FarPtr{regs.ds, regs.dx};
+}
+
+void Dos::GetDta(Registers& regs) {
+  regs.es = dta_.segment;
+  regs.bx = dta_.offset;
+}
+
+void Dos::BreakCheck(Registers& regs) {
   switch (regs.al()) {
-    case 0x00:  // get the break check setting
+    case dos_fn::kGet:
       regs.set_dl(break_checking_ ? 1 : 0);
       return;
-    case 0x01:  // set it from DL
+    case dos_fn::kSet:
       break_checking_ = regs.dl() != 0;
       return;
-    case 0x02: {  // exchange it with DL
+    case dos_fn::kExchange: {
       const bool previous = break_checking_;
       break_checking_ = regs.dl() != 0;
       regs.set_dl(previous ? 1 : 0);
       return;
     }
-    case 0x05:  // the drive the system booted from
+    case dos_fn::kBootDrive:
       regs.set_dl(kBootDriveC);
       return;
     default:
@@ -162,132 +169,6 @@ void Dos::FreeSpace(Registers& regs) {
   regs.bx = static_cast<uint16_t>(std::min(free_bytes / kClusterBytes, kMaxClusters));
   regs.cx = static_cast<uint16_t>(kSectorBytes);
   regs.dx = static_cast<uint16_t>(std::min(total_bytes / kClusterBytes, kMaxClusters));
-}
-
-bool Dos::HandleFile(Registers& regs) {
-  Memory& memory = memory_;
-  ResolvedPath path;
-  switch (regs.ah()) {
-    case dos_fn::kSelectDrive:  // select the current drive: AL = the number of drive letters
-      drives_.SetCurrentDrive(regs.dl());
-      regs.set_al(static_cast<uint8_t>(drives_.LetterCount()));
-      return true;
-    case dos_fn::kCurrentDrive:
-      regs.set_al(static_cast<uint8_t>(drives_.current_drive()));
-      return true;
-    case dos_fn::kSetDta:
-      dta_ = FarPtr{regs.ds, regs.dx};
-      return true;
-    case dos_fn::kGetDta:
-      regs.es = dta_.segment;
-      regs.bx = dta_.offset;
-      return true;
-    case dos_fn::kFreeSpace:
-      FreeSpace(regs);
-      return true;
-    case dos_fn::kCreate: {
-      uint16_t handle = 0;
-      uint16_t error = Resolve(regs, path);
-      if (error == 0) error = files_.Create(path, regs.cx, handle);
-      if (Answer(regs, error)) regs.ax = handle;
-      return true;
-    }
-    case dos_fn::kOpen: {
-      uint16_t handle = 0;
-      uint16_t error = Resolve(regs, path);
-      if (error == 0) error = files_.Open(path, regs.al(), handle);
-      if (Answer(regs, error)) regs.ax = handle;
-      return true;
-    }
-    case dos_fn::kClose:
-      Answer(regs, files_.Close(regs.bx));
-      return true;
-    case dos_fn::kRead: {
-      std::vector<uint8_t> bytes(regs.cx);
-      uint16_t done = 0;
-      if (!Answer(regs, files_.Read(regs.bx, bytes, done))) return true;
-      for (uint32_t i = 0; i < done; ++i) memory.Write8(Linear(regs.ds, regs.dx, i), bytes[i]);
-      regs.ax = done;
-      return true;
-    }
-    case dos_fn::kWrite: {
-      std::vector<uint8_t> bytes(regs.cx);
-      for (uint32_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = memory.Read8(Linear(regs.ds, regs.dx, i));
-      uint16_t done = 0;
-      if (Answer(regs, files_.Write(regs.bx, bytes, done))) regs.ax = done;
-      return true;
-    }
-    case dos_fn::kDelete: {
-      uint16_t error = Resolve(regs, path);
-      if (error == 0) error = DeleteFile(path, faults_);
-      Answer(regs, error);
-      return true;
-    }
-    case dos_fn::kSeek: {
-      const auto offset = static_cast<int32_t>((static_cast<uint32_t>(regs.cx) << 16) | regs.dx);
-      uint32_t position = 0;
-      if (Answer(regs, files_.Seek(regs.bx, regs.al(), offset, position))) {
-        regs.ax = static_cast<uint16_t>(position);
-        regs.dx = static_cast<uint16_t>(position >> 16);
-      }
-      return true;
-    }
-    case dos_fn::kAttributes: {
-      if (regs.al() > 1) {
-        Refuse(regs, dos_error::kInvalidFunction);
-        return true;
-      }
-      uint16_t error = Resolve(regs, path);
-      if (error == 0 && regs.al() == 0) {
-        uint16_t attributes = 0;
-        error = GetAttributes(path, attributes);
-        if (error == 0) regs.cx = attributes;
-      } else if (error == 0) {
-        error = SetAttributes(path, regs.cx);
-      }
-      Answer(regs, error);
-      return true;
-    }
-    case dos_fn::kFindFirst: {
-      uint16_t error = Resolve(regs, path);
-      if (error == 0) {
-        error = search_.First(drives_, path, static_cast<uint8_t>(regs.cx), memory, dta_.Linear());
-      }
-      Answer(regs, error);
-      return true;
-    }
-    case dos_fn::kFindNext:
-      Answer(regs, search_.Next(drives_, memory, dta_.Linear()));
-      return true;
-    case dos_fn::kFileStamp: {
-      DosStamp stamp{regs.cx, regs.dx};
-      if (regs.al() == 0) {
-        if (Answer(regs, files_.GetStamp(regs.bx, stamp))) {
-          regs.cx = stamp.time;
-          regs.dx = stamp.date;
-        }
-      } else if (regs.al() == 1) {
-        Answer(regs, files_.SetStamp(regs.bx, stamp));
-      } else {
-        Refuse(regs, dos_error::kInvalidFunction);
-      }
-      return true;
-    }
-    case dos_fn::kFileHold: {
-      if (regs.al() == 0x00) {
-        uint16_t hold = 0;
-        if (Answer(regs, files_.Hold(regs.bx, hold))) regs.ax = hold;
-      } else if (regs.al() == 0x01) {
-        Answer(regs, files_.ReleaseHold(regs.bx));
-      } else {
-        Refuse(regs, dos_error::kInvalidFunction);
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
 }
 
 }  // namespace vpc

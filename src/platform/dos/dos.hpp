@@ -15,6 +15,9 @@ namespace vpc {
 
 class InterruptTable;
 class Memory;
+namespace testing {
+class DosTestAccess;
+}
 
 // The DOS services of the virtual PC (INT 21h), with DOS's register
 // conventions: names are ASCIIZ strings at DS:DX, buffers lie at DS:DX in
@@ -60,14 +63,34 @@ class Dos {
   }
   void FillDriveAfter(char drive, uint32_t bytes);
   void HoldSavesWhile(std::string host_path) { faults_.HoldSavesWhile(std::move(host_path)); }
-  void ClearFaults() { faults_.Clear(); }
 
   FarPtr dta() const { return dta_; }
 
  private:
-  bool HandleFile(Registers& regs);
-  void HandleBreak(Registers& regs);
+  // A test takes back the faults it armed (tests/support/dos_fixture.hpp).
+  friend class testing::DosTestAccess;
+
+  // One handler per function, by its name in dos_functions.hpp; those on
+  // files and names are in dos_file_calls.cpp.
+  void SelectDrive(Registers& regs);
+  void CurrentDrive(Registers& regs);
+  void SetDta(Registers& regs);
+  void GetDta(Registers& regs);
+  void BreakCheck(Registers& regs);
   void FreeSpace(Registers& regs);
+
+  void Create(Registers& regs);
+  void Open(Registers& regs);
+  void Close(Registers& regs);
+  void Read(Registers& regs);
+  void Write(Registers& regs);
+  void Delete(Registers& regs);
+  void Seek(Registers& regs);
+  void Attributes(Registers& regs);
+  void FindFirst(Registers& regs);
+  void FindNext(Registers& regs);
+  void FileStamp(Registers& regs);
+  void FileHold(Registers& regs);
   // The ASCIIZ name at DS:DX; false when it does not end within 256 bytes.
   bool ReadName(const Registers& regs, std::string& name);
   uint16_t Resolve(const Registers& regs, ResolvedPath& path);

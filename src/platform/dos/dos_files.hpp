@@ -111,9 +111,14 @@ class DosFiles {
     std::optional<DosStamp> stamp;  // set after the last write
   };
 
+  // The DOS error for an errno of an open.
+  static uint16_t OpenError(int err);
   OpenFile* Find(uint16_t handle);
   std::optional<uint16_t> FreeHandle() const;
+  // The close: the stamp applied, and a save put in its entry's place or
+  // dropped (in dos_files_save.cpp, with Create).
   uint16_t Finish(OpenFile& file, uint16_t fault);
+  uint16_t FinishSave(OpenFile& file, uint16_t fault);
 
   DosFaults& faults_;
   DosHolds holds_;

@@ -29,6 +29,14 @@ inline constexpr uint8_t kFileStamp = 0x57;     // BX = handle, AL = 0 get, 1 se
 // gives hold BX up.
 inline constexpr uint8_t kFileHold = 0xE0;
 
+// The subfunctions, in AL.
+inline constexpr uint8_t kGet = 0x00;        // kBreakCheck, kAttributes, kFileStamp
+inline constexpr uint8_t kSet = 0x01;        // kBreakCheck, kAttributes, kFileStamp
+inline constexpr uint8_t kExchange = 0x02;   // kBreakCheck: the setting given for DL's
+inline constexpr uint8_t kBootDrive = 0x05;  // kBreakCheck: DL := the drive booted from (1 = A:)
+inline constexpr uint8_t kHold = 0x00;       // kFileHold
+inline constexpr uint8_t kRelease = 0x01;    // kFileHold
+
 // AX for `function` with subfunction `al`.
 constexpr uint16_t Ax(uint8_t function, uint8_t al = 0) {
   return static_cast<uint16_t>(function << 8 | al);

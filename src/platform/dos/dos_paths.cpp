@@ -92,6 +92,55 @@ bool EnterFolder(ResolvedPath& out, std::string_view name) {
   return true;
 }
 
+// Takes the drive off the front of a path ("C:"); false for one that names
+// no drive letter. `drive` stays as it was for a path without one.
+bool TakeDrive(std::string_view& dos_path, int& drive) {
+  if (dos_path.size() < 2 || dos_path[1] != ':') return true;
+  const char letter = DosUpper(dos_path[0]);
+  if (letter < 'A' || letter > 'Z') return false;
+  drive = letter - 'A';
+  dos_path.remove_prefix(2);
+  return true;
+}
+
+// The names between the separators, the last one too: empty after a
+// trailing separator, and the whole path when it has none.
+std::vector<std::string_view> SplitPath(std::string_view dos_path) {
+  std::vector<std::string_view> parts;
+  size_t at = 0;
+  while (true) {
+    size_t end = at;
+    while (end < dos_path.size() && !IsSeparator(dos_path[end])) ++end;
+    parts.push_back(dos_path.substr(at, end - at));
+    if (end == dos_path.size()) return parts;
+    at = end + 1;
+  }
+}
+
+// One folder up, but never above the drive's root.
+bool GoUp(ResolvedPath& out) {
+  if (out.folders.empty()) return true;
+  out.folders.pop_back();
+  return OpenFolder(out);
+}
+
+// A name on the way to the last: "." stays, ".." goes up, any other must be
+// a folder there, without wildcards.
+bool StepInto(ResolvedPath& out, std::string_view part) {
+  if (part.empty() || part == ".") return true;
+  if (part == "..") return GoUp(out);
+  return !HasWildcard(part) && EnterFolder(out, part);
+}
+
+// "NAME." is NAME without an extension, as DOS reads it ("A.B." has two
+// dots and stays no name).
+std::string_view WithoutExtensionDot(std::string_view last) {
+  if (last.size() > 1 && last.back() == '.' && last.find('.') == last.size() - 1) {
+    last.remove_suffix(1);
+  }
+  return last;
+}
+
 }  // namespace
 
 std::string ResolvedPath::DosPath() const {
@@ -134,12 +183,7 @@ uint16_t ResolvePath(DriveTable& drives, std::string_view dos_path, ResolvedPath
   if (dos_path.size() > kMaxPathLength) return dos_error::kPathNotFound;
   out = ResolvedPath{};
   int drive = drives.current_drive();
-  if (dos_path.size() >= 2 && dos_path[1] == ':') {
-    const char letter = DosUpper(dos_path[0]);
-    if (letter < 'A' || letter > 'Z') return dos_error::kPathNotFound;
-    drive = letter - 'A';
-    dos_path.remove_prefix(2);
-  }
+  if (!TakeDrive(dos_path, drive)) return dos_error::kPathNotFound;
   // A drive that is not there is a path that is not there: open, create and
   // search all answer 3 for it, as DOS does; 15 (invalid drive) is for the
   // calls that take a drive number.
@@ -151,44 +195,19 @@ uint16_t ResolvePath(DriveTable& drives, std::string_view dos_path, ResolvedPath
   }
   if (const uint16_t error = OpenDriveFolder(drives, drive, std::move(start), out)) return error;
 
-  std::vector<std::string_view> parts;
-  size_t at = 0;
-  while (true) {
-    size_t end = at;
-    while (end < dos_path.size() && !IsSeparator(dos_path[end])) ++end;
-    parts.push_back(dos_path.substr(at, end - at));
-    if (end == dos_path.size()) break;
-    at = end + 1;
-  }
-  const auto go_up = [&out] {
-    if (out.folders.empty()) return true;
-    out.folders.pop_back();
-    return OpenFolder(out);
-  };
+  const std::vector<std::string_view> parts = SplitPath(dos_path);
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!go_up()) return dos_error::kPathNotFound;
-    } else {
-      if (HasWildcard(part)) return dos_error::kPathNotFound;
-      if (!EnterFolder(out, part)) return dos_error::kPathNotFound;
-    }
+    if (!StepInto(out, parts[i])) return dos_error::kPathNotFound;
   }
   std::string_view last = parts.back();
   if (last == "." || last == "..") {
     // The path names a folder itself ("DATA\.."): resolved to its parent
     // with an empty last component.
-    if (last == ".." && !go_up()) return dos_error::kPathNotFound;
+    if (last == ".." && !GoUp(out)) return dos_error::kPathNotFound;
     last = {};
   }
   out.host_dir = JoinHostPath(drives.Root(out.drive), out.folders);
-  // "NAME." is NAME without an extension, as DOS reads it ("A.B." has two
-  // dots and stays no name).
-  if (last.size() > 1 && last.back() == '.' && last.find('.') == last.size() - 1) {
-    last.remove_suffix(1);
-  }
-  out.last = DosUpper(last);
+  out.last = DosUpper(WithoutExtensionDot(last));
   return 0;
 }
 

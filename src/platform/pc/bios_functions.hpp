@@ -24,16 +24,30 @@ inline constexpr uint8_t kAlternateSelect = 0x12;     // BL = 10h: EGA informati
 inline constexpr uint8_t kConvertibleDisplay = 0x15;  // ES:DI := the display table
 inline constexpr uint8_t kDisplayCombination = 0x1A;  // AL = 0 read; AL := 1Ah where offered
 inline constexpr uint8_t kPc3270Display = 0x30;       // AL = 0: CX:DX := the display table
-
-// What kAlternateSelect does, by the number in BL.
-inline constexpr uint8_t kEgaInformation = 0x10;   // BH := 0 colour, 1 monochrome; BL := memory
-inline constexpr uint8_t kCursorEmulation = 0x34;  // AL = 0 on, 1 off: the BIOS translates shapes
+// The subfunctions.
+inline constexpr uint8_t kToggleBlink = 0x03;  // kPalette's AL
+// kAlternateSelect's BL: the EGA information (BH := 0 colour, 1 monochrome;
+// BL := memory), and the cursor emulation (AL = 0 on, 1 off: the BIOS
+// translates shapes).
+inline constexpr uint8_t kEgaInformation = 0x10;
+inline constexpr uint8_t kCursorEmulation = 0x34;
+inline constexpr uint8_t kReadDisplay = 0x00;   // kDisplayCombination's and kPc3270Display's AL
+inline constexpr uint8_t kWriteDisplay = 0x01;  // kDisplayCombination's AL
 
 inline constexpr uint8_t kKeyboardInterrupt = 0x16;
 inline constexpr uint8_t kReadKey = 0x00;     // AX := the key word, waiting for one
 inline constexpr uint8_t kKeyWaiting = 0x01;  // ZF clear and AX := the key word, if one waits
+inline constexpr uint8_t kShiftState = 0x02;  // AL := the shift states (0040:0017)
+inline constexpr uint8_t kStoreKey = 0x05;    // CX = a key word for the buffer; AL := 1 if full
 inline constexpr uint8_t kReadKeyExtended = 0x10;
 inline constexpr uint8_t kKeyWaitingExtended = 0x11;
+inline constexpr uint8_t kExtendedShiftState = 0x12;  // AL as 02h, AH := the keys held
+
+// The keyboard's hardware interrupt, raised for each byte in port 60h, and
+// the interrupts its BIOS handler calls.
+inline constexpr uint8_t kKeyboardHardwareInterrupt = 0x09;  // a byte in port 60h
+inline constexpr uint8_t kPrintScreenInterrupt = 0x05;
+inline constexpr uint8_t kCtrlBreakInterrupt = 0x1B;
 
 // AX for `function` with `al`.
 constexpr uint16_t Ax(uint8_t function, uint8_t al = 0) {

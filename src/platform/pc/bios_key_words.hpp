@@ -26,9 +26,12 @@ constexpr uint16_t Word(uint8_t scan, uint8_t ch) {
   return static_cast<uint16_t>(scan << 8 | ch);
 }
 
-// The US keyboard of an enhanced (101-key) AT BIOS, indexed by make code.
-constexpr std::array<KeyRow, 0x59> MakeMainTable() {
-  std::array<KeyRow, 0x59> t{};
+// The main block, indexed by make code.
+using MainTable = std::array<KeyRow, 0x59>;
+
+// The keys that type characters: the four rows of the typewriter block and
+// the control characters they give with Ctrl.
+constexpr void AddTypingKeys(MainTable& t) {
   auto key = [&t](uint8_t scan, uint8_t normal, uint8_t shifted) {
     t[scan].normal = Word(scan, normal);
     t[scan].shift = Word(scan, shifted);
@@ -62,7 +65,10 @@ constexpr std::array<KeyRow, 0x59> MakeMainTable() {
   t[0x1A].ctrl = Word(0x1A, 0x1B);  // Ctrl-[
   t[0x1B].ctrl = Word(0x1B, 0x1D);  // Ctrl-]
   t[0x2B].ctrl = Word(0x2B, 0x1C);  // Ctrl-backslash
+}
 
+// Esc, Backspace, Tab, Enter, Space, keypad * and the function keys.
+constexpr void AddOtherKeys(MainTable& t) {
   t[0x01] = {0x011B, 0x011B, 0x011B, Word(0x01, kExtendedOnly)};  // Esc
   t[0x0E] = {0x0E08, 0x0E08, 0x0E7F, Word(0x0E, kExtendedOnly)};  // Backspace
   t[0x0F] = {0x0F09, 0x0F00, 0x9400, 0xA500};                     // Tab
@@ -75,9 +81,11 @@ constexpr std::array<KeyRow, 0x59> MakeMainTable() {
   }
   t[0x57] = {0x8500, 0x8700, 0x8900, 0x8B00};  // F11
   t[0x58] = {0x8600, 0x8800, 0x8A00, 0x8C00};  // F12
+}
 
-  // The keypad: the shifted word is the digit (Num Lock or Shift); with Alt
-  // the digits make a character code, so there is no Alt word.
+// The keypad: the shifted word is the digit (Num Lock or Shift); with Alt
+// the digits make a character code, so there is no Alt word.
+constexpr void AddKeypad(MainTable& t) {
   t[0x47] = {0x4700, 0x4737, 0x7700, kNone};                      // 7 Home
   t[0x48] = {0x4800, 0x4838, 0x8D00, kNone};                      // 8 Up
   t[0x49] = {0x4900, 0x4939, 0x8400, kNone};                      // 9 PgUp
@@ -91,10 +99,18 @@ constexpr std::array<KeyRow, 0x59> MakeMainTable() {
   t[0x51] = {0x5100, 0x5133, 0x7600, kNone};                      // 3 PgDn
   t[0x52] = {0x5200, 0x5230, 0x9200, kNone};                      // 0 Ins
   t[0x53] = {0x5300, 0x532E, 0x9300, kNone};                      // . Del
+}
+
+// The US keyboard of an enhanced (101-key) AT BIOS.
+constexpr MainTable MakeMainTable() {
+  MainTable t{};
+  AddTypingKeys(t);
+  AddOtherKeys(t);
+  AddKeypad(t);
   return t;
 }
 
-constexpr std::array<KeyRow, 0x59> kMainKeys = MakeMainTable();
+constexpr MainTable kMainKeys = MakeMainTable();
 
 // The grey keys (sent after E0h). Shift does not change them, and the cursor
 // block stores E0h as its character so a program can tell it from the keypad.

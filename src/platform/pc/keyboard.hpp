@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "platform/pc/bios_data_area.hpp"
-#include "platform/pc/registers.hpp"
+#include "platform/pc/key_buffer.hpp"
+#include "platform/pc/keyboard_interrupt.hpp"
+#include "platform/pc/keyboard_service.hpp"
 
 namespace vpc {
 
@@ -34,12 +34,13 @@ struct KeyEvent {
 
 // The keyboard and the BIOS keyboard services. A key event puts its code in
 // port 60h and raises interrupt 09h; the BIOS handler at the end of that
-// vector's chain reads the port, keeps the shift states in the data area and
-// puts the key word (scan code high, character low) into the 15-key buffer
-// at 0040:001Eh. INT 16h reads that buffer.
+// vector's chain (KeyboardInterrupt) reads the port, keeps the shift states
+// in the data area and puts the key word (scan code high, character low)
+// into the 15-key buffer at 0040:001Eh (KeyBuffer). INT 16h
+// (KeyboardService) reads that buffer.
 class Keyboard {
  public:
-  static constexpr int kBufferKeys = 15;
+  static constexpr int kBufferKeys = KeyBuffer::kKeys;
 
   explicit Keyboard(Pc& pc);
 
@@ -66,34 +67,16 @@ class Keyboard {
   // The words waiting in the BIOS buffer, oldest first, as stored: a word
   // that only the extended read (INT 16h AH=10h) gives carries F0h or E0h as
   // its character here, as in an enhanced BIOS.
-  std::vector<uint16_t> BufferedWords();
-
-  // The beep of a full buffer: a short high tone, that of an AT BIOS.
-  static constexpr uint32_t kFullBufferBeepHz = 1760;
-  static constexpr int64_t kFullBufferBeepMicros = 62'500;
+  std::vector<uint16_t> BufferedWords() const { return buffer_.Words(); }
 
  private:
-  void BiosKeyboardInterrupt(Registers& regs);  // INT 09h, end of chain
-  void BiosKeyboardService(Registers& regs);    // INT 16h
-  bool Enqueue(uint16_t word);
-  std::optional<uint16_t> Peek();
-  std::optional<uint16_t> Dequeue();
-
   // The keyboard's answer to a command: it stands in the port and raises INT 09h.
   void Reply(uint8_t code);
-  // Shift, Ctrl, Alt and the lock keys; true when `scan` was one of them.
-  bool TrackShiftKeys(uint8_t scan, bool extended, bool release);
-  // A make code of any other key: its word goes into the buffer.
-  void TranslateMake(uint8_t scan, bool extended);
-  void TranslateGreyKey(uint8_t scan);
-  void TranslateKeypad(uint8_t scan);
-  void ToggleInsert();
-  void CtrlBreak();
-  // Puts a word in the buffer, or beeps when it is full.
-  void Store(uint16_t word);
 
   Pc& pc_;
-  bda::BiosData bios_;
+  KeyBuffer buffer_;
+  KeyboardInterrupt interrupt_;
+  KeyboardService service_;
   uint8_t data_port_ = 0;
   bool delivering_keypad_digit_ = false;  // the make code in the port is such a key
   bool made_up_release_in_port_ = false;

@@ -4,20 +4,13 @@
 
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/bios_functions.hpp"
-#include "platform/pc/host.hpp"
 #include "platform/pc/interrupts.hpp"
 #include "platform/pc/machine_profile.hpp"
 #include "platform/pc/memory.hpp"
 #include "platform/pc/memory_map.hpp"
-#include "platform/pc/speaker.hpp"
 
 namespace vpc {
 namespace {
-
-// The teletype bell: the BIOS programs the timer with divisor 533h (896 Hz)
-// and sounds it for about half a second.
-constexpr uint32_t kBellHz = 896;
-constexpr int64_t kBellMicros = 500000;
 
 uint8_t ModeControlByte(uint8_t mode, bool blink) {
   uint8_t value = 0;
@@ -76,7 +69,7 @@ void VideoBios::PowerOn() {
 }
 
 void VideoBios::Install() {
-  interrupts_.Set(0x10, [this](Registers& r) { Handle(r); });
+  interrupts_.Set(bios_fn::kVideoInterrupt, [this](Registers& r) { Handle(r); });
 }
 
 void VideoBios::SetMode(uint8_t mode_byte) {
@@ -168,183 +161,42 @@ CursorState VideoBios::Cursor() const {
   return c;
 }
 
-void VideoBios::SetCursorShape(uint16_t shape) {
-  bios_.SetWord(bda::kCursorShape, shape);
-}
-
-void VideoBios::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  bios_.SetWord(bda::kCursorPositions + 2 * (page & 7), static_cast<uint16_t>(row << 8 | column));
-}
-
-void VideoBios::WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr) {
-  const uint32_t at = ScreenLinear() + (static_cast<uint32_t>(row) * Columns() + column) * 2;
-  auto cell = memory_.Raw(at, 2);
-  cell[0] = ch;
-  if (attr) cell[1] = *attr;
-}
-
-void VideoBios::Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left,
-                       uint8_t bottom, uint8_t right) {
-  const uint8_t columns = Columns();
-  right = std::min<uint8_t>(right, columns - 1);
-  bottom = std::min<uint8_t>(bottom, Rows() - 1);
-  if (top > bottom || left > right) return;
-  const int height = bottom - top + 1;
-  if (lines == 0 || lines > height) lines = static_cast<uint8_t>(height);
-  auto cells = memory_.Raw(ScreenLinear(), 0x8000);
-  auto at = [&](int row, int column) { return (static_cast<size_t>(row) * columns + column) * 2; };
-  const int width = right - left + 1;
-  if (up) {
-    for (int row = top; row + lines <= bottom; ++row) {
-      std::copy_n(cells.begin() + at(row + lines, left), width * 2, cells.begin() + at(row, left));
-    }
-  } else {
-    for (int row = bottom; row - lines >= top; --row) {
-      std::copy_n(cells.begin() + at(row - lines, left), width * 2, cells.begin() + at(row, left));
-    }
-  }
-  const int blank_first = up ? bottom - lines + 1 : top;
-  for (int row = blank_first; row < blank_first + lines; ++row) {
-    for (int column = left; column <= right; ++column) {
-      cells[at(row, column)] = 0x20;
-      cells[at(row, column) + 1] = attr;
-    }
-  }
-}
-
-void VideoBios::Teletype(uint8_t ch) {
-  CursorState c = Cursor();
-  const uint8_t columns = Columns();
-  const uint8_t rows = Rows();
-  const uint8_t page = bios_.Byte(bda::kActivePage);
-  switch (ch) {
-    case 0x07:
-      speaker_.Sound(kBellHz, clock_.NowMicros(), kBellMicros);
-      return;
-    case 0x08:
-      if (c.column > 0) --c.column;
-      break;
-    case 0x0D:
-      c.column = 0;
-      break;
-    case 0x0A:
-      ++c.row;
-      break;
-    default:
-      WriteCell(c.row, c.column, ch, nullptr);
-      if (++c.column >= columns) {
-        c.column = 0;
-        ++c.row;
-      }
-      break;
-  }
-  if (c.row >= rows) {
-    // The new line takes the attribute of the cell under the cursor.
-    const uint32_t at = ScreenLinear() + (static_cast<uint32_t>(rows - 1) * columns + c.column) * 2;
-    const uint8_t attr = memory_.Raw(at + 1, 1)[0];
-    Scroll(true, 1, attr, 0, 0, static_cast<uint8_t>(rows - 1), static_cast<uint8_t>(columns - 1));
-    c.row = static_cast<uint8_t>(rows - 1);
-  }
-  SetCursorPosition(page, c.row, c.column);
-}
-
 void VideoBios::Handle(Registers& r) {
-  const MachineProfile& p = profile_;
-  Memory& m = memory_;
   switch (r.ah()) {
     case bios_fn::kSetMode:
-      SetMode(r.al());
-      break;
+      return SetMode(r.al());
     case bios_fn::kSetCursorShape:
-      SetCursorShape(r.cx);
-      break;
+      return SetCursorShape(r.cx);
     case bios_fn::kSetCursorPosition:
-      SetCursorPosition(r.bh(), r.dh(), r.dl());
-      break;
-    case bios_fn::kReadCursor: {
-      r.dx = bios_.Word(bda::kCursorPositions + 2 * (r.bh() & 7));
-      r.cx = bios_.Word(bda::kCursorShape);
-      break;
-    }
+      return SetCursorPosition(r.bh(), r.dh(), r.dl());
+    case bios_fn::kReadCursor:
+      return ReadCursor(r);
     case bios_fn::kSelectPage:
-      if (r.al() < 8) bios_.Byte(bda::kActivePage) = r.al();
-      break;
+      return SelectPage(r.al());
     case bios_fn::kScrollUp:
     case bios_fn::kScrollDown:
-      Scroll(r.ah() == bios_fn::kScrollUp, r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl());
-      break;
-    case bios_fn::kReadCell: {
-      const CursorState c = Cursor();
-      const uint32_t at =
-          ScreenLinear() + (static_cast<uint32_t>(c.row) * Columns() + c.column) * 2;
-      auto cell = m.Raw(at, 2);
-      r.set_al(cell[0]);
-      r.set_ah(cell[1]);
-      break;
-    }
+      return Scroll(r.ah() == bios_fn::kScrollUp, r.al(), r.bh(), r.ch(), r.cl(), r.dh(), r.dl());
+    case bios_fn::kReadCell:
+      return ReadCell(r);
     case bios_fn::kWriteCell:
-    case bios_fn::kWriteCharacter: {
-      const CursorState c = Cursor();
-      const uint8_t attr = r.bl();
-      uint32_t index = static_cast<uint32_t>(c.row) * Columns() + c.column;
-      for (uint16_t n = 0; n < r.cx; ++n, ++index) {
-        WriteCell(static_cast<uint8_t>(index / Columns()), static_cast<uint8_t>(index % Columns()),
-                  r.al(), r.ah() == bios_fn::kWriteCell ? &attr : nullptr);
-      }
-      break;
-    }
+    case bios_fn::kWriteCharacter:
+      return WriteCharacters(r, r.ah() == bios_fn::kWriteCell);
     case bios_fn::kTeletype:
-      Teletype(r.al());
-      break;
+      return Teletype(r.al());
     case bios_fn::kVideoState:
-      r.set_al(static_cast<uint8_t>(bios_.Byte(bda::kVideoMode) |
-                                    (p.ega ? (bios_.Byte(bda::kEgaInfo) & 0x80) : 0)));
-      r.set_ah(bios_.Byte(bda::kColumns));
-      r.set_bh(bios_.Byte(bda::kActivePage));
-      break;
+      return VideoState(r);
     case bios_fn::kPalette:
-      if (r.al() == 0x03 && (p.ega || p.display_code)) {
-        uint8_t& control = bios_.Byte(bda::kModeControl);
-        control = r.bl() ? (control | 0x20) : (control & ~0x20);
-      }
-      break;
+      return Palette(r);
     case bios_fn::kAlternateSelect:
-      if (r.bl() == bios_fn::kEgaInformation && p.ega) {
-        r.set_bh(p.ega->monochrome);
-        r.set_bl(p.ega->memory);
-        r.set_ch(p.ega->features);
-        r.set_cl(p.ega->switches);
-      } else if (r.bl() == bios_fn::kCursorEmulation && p.ega && p.display_code) {
-        uint8_t& info = bios_.Byte(bda::kEgaInfo);
-        info = r.al() == 0 ? (info & ~0x01) : (info | 0x01);
-        r.set_al(0x12);
-      }
-      break;
+      return AlternateSelect(r);
     case bios_fn::kConvertibleDisplay:
-      if (p.convertible_display) {
-        // AX names the alternate display; the active one is described by the table.
-        r.ax = p.convertible_alternate_display;
-        r.es = memory_map::kRomSegment;
-        r.di = memory_map::kConvertibleTableOffset;
-      }
-      break;
+      return ConvertibleDisplay(r);
     case bios_fn::kDisplayCombination:
-      if (p.display_code && r.al() <= 1) {
-        if (r.al() == 0) {
-          r.set_bl(*p.display_code);
-          r.set_bh(p.alternate_display_code);
-        }
-        r.set_al(0x1A);
-      }
-      break;
+      return DisplayCombination(r);
     case bios_fn::kPc3270Display:
-      if (r.al() == 0x00 && p.pc3270_display) {
-        r.cx = memory_map::kRomSegment;
-        r.dx = memory_map::kPc3270TableOffset;
-      }
-      break;
+      return Pc3270Display(r);
     default:
-      break;
+      return;
   }
 }
 

@@ -48,12 +48,27 @@ class VideoBios {
   void LimitVisibleSize(uint8_t columns, uint8_t rows);
 
  private:
+  // One handler per function, by its name in bios_functions.hpp. The text
+  // services are in video_bios_text.cpp, the answers about the adapter in
+  // video_bios_adapter.cpp.
   void SetMode(uint8_t mode);
   void SetCursorShape(uint16_t shape);
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
+  void ReadCursor(Registers& r) const;
+  void SelectPage(uint8_t page);
   void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
               uint8_t right);
+  void ReadCell(Registers& r) const;
+  // AL CX times from the cursor on, with attribute BL when `with_attribute`.
+  void WriteCharacters(const Registers& r, bool with_attribute);
   void Teletype(uint8_t ch);
+  void VideoState(Registers& r) const;
+  void Palette(const Registers& r);
+  void AlternateSelect(Registers& r);
+  void ConvertibleDisplay(Registers& r) const;
+  void DisplayCombination(Registers& r) const;
+  void Pc3270Display(Registers& r) const;
+
   void WriteCell(uint8_t row, uint8_t column, uint8_t ch, const uint8_t* attr);
 
   Memory& memory_;

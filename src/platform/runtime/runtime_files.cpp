@@ -1,7 +1,6 @@
 #include "platform/runtime/runtime_files.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/dos/dos_functions.hpp"
 #include "platform/pc/memory_map.hpp"
@@ -74,22 +73,6 @@ void RuntimeFiles::SetFTime(FileVar& file, uint32_t time) {
   regs.cx = static_cast<uint16_t>(time & 0xFFFF);
   regs.dx = static_cast<uint16_t>(time >> 16);
   Call(regs);
-}
-
-FileHold::FileHold(FileHold&& other) noexcept
-    : files_(std::exchange(other.files_, nullptr)), number_(other.number_) {}
-
-FileHold& FileHold::operator=(FileHold&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    files_ = std::exchange(other.files_, nullptr);
-    number_ = other.number_;
-  }
-  return *this;
-}
-
-void FileHold::Reset() {
-  if (files_ != nullptr) std::exchange(files_, nullptr)->ReleaseHold(number_);
 }
 
 void RuntimeFiles::Hold(FileVar& file, FileHold& hold) {

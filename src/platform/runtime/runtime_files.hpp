@@ -6,30 +6,11 @@
 
 #include "platform/pc/far_ptr.hpp"
 #include "platform/pc/registers.hpp"
+#include "platform/runtime/file_hold.hpp"
 
 namespace vpc {
 
 class Pc;
-class RuntimeFiles;
-
-// A hold on a file (see RuntimeFiles::Hold), given up when it goes.
-class FileHold {
- public:
-  FileHold() = default;
-  FileHold(RuntimeFiles& files, uint16_t number) : files_(&files), number_(number) {}
-  FileHold(FileHold&& other) noexcept;
-  FileHold& operator=(FileHold&& other) noexcept;
-  FileHold(const FileHold&) = delete;
-  FileHold& operator=(const FileHold&) = delete;
-  ~FileHold() { Reset(); }
-
-  explicit operator bool() const { return files_ != nullptr; }
-  void Reset();
-
- private:
-  RuntimeFiles* files_ = nullptr;
-  uint16_t number_ = 0;
-};
 
 // What a directory search found, as the run-time's DOS unit hands it over
 // from the disk transfer area.

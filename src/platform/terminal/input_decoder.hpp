@@ -2,35 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
+#include "platform/terminal/sequence_interpreter.hpp"
 #include "platform/terminal/terminal_key.hpp"
+#include "platform/terminal/terminal_reply.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 
 namespace vpc::term {
-
-struct ControlSequence;
-
-// An answer of the terminal to the queries sent at start-up.
-struct TerminalReply {
-  enum class Kind : uint8_t {
-    kKittyKeyboard,     // CSI ? flags u : the terminal speaks the kitty keyboard protocol; value =
-                        // flags
-    kSyncOutputMode,    // CSI ? 2026 ; Ps $ y : value = Ps (1 or 2 = supported, 0 or 4 = not)
-    kDeviceAttributes,  // CSI ? ... c : value = the first parameter; it ends the start-up answers
-    kCursorPosition,    // CSI row ; column R, when one was asked for: value = the column, from 1
-  };
-  Kind kind;
-  int value = 0;
-  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
-};
-using InputEvent = std::variant<TerminalKey, TerminalReply>;
 
 // Terminal input bytes in, keys and replies out. Reads may split the bytes
 // anywhere: whatever the split, the events are the same. A byte string
@@ -63,14 +44,10 @@ class InputDecoder {
   std::vector<InputEvent> PasteQuiet();
   // The cursor's position has been asked for: the next CSI row ; column R
   // is its report, not a function key with modifiers (CSI 1 ; m R is F3).
-  void ExpectCursorReport() { expect_cursor_report_ = true; }
+  void ExpectCursorReport() { sequences_.ExpectCursorReport(); }
 
  private:
   using Events = std::vector<InputEvent>;
-  // What a report's key was when it went down, so that its release names
-  // the same key even when the modifiers changed in between: (final byte,
-  // key number).
-  using ReportedKeyId = std::pair<char, int>;
 
   Events Decode(bool at_end);
   // Each returns the bytes it used from the front of `bytes`, or 0 when
@@ -92,23 +69,11 @@ class InputDecoder {
   };
   TerminfoMatch MatchTerminfo(std::string_view bytes, bool at_end) const;
 
-  void Interpret(const ControlSequence& seq, Events& out);
-  void InterpretReply(const ControlSequence& seq, Events& out);
-  void InterpretKittyKey(const ControlSequence& seq, Events& out);
-  // A key report with its modifier and event-type field (CSI ... ; m:e X).
-  void InterpretLegacyKey(const ControlSequence& seq, std::optional<KeyStroke> stroke,
-                          ReportedKeyId id, Events& out);
-  // `keys`: the report's key as a press would give it, then any further
-  // characters of its text.
-  void Report(ReportedKeyId id, std::vector<TerminalKey> keys, TerminalKey::Action action,
-              Events& out);
-
   KeySequences terminfo_keys_;
   bool ctrl_h_is_backspace_ = false;
   std::string pending_;
   bool in_paste_ = false;
-  bool expect_cursor_report_ = false;
-  std::map<ReportedKeyId, TerminalKey> reported_down_;
+  SequenceInterpreter sequences_;
 };
 
 }  // namespace vpc::term

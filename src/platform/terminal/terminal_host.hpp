@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,9 +13,9 @@
 #include "platform/pc/real_clock.hpp"
 #include "platform/terminal/input_decoder.hpp"
 #include "platform/terminal/key_synthesizer.hpp"
-#include "platform/terminal/renderer.hpp"
 #include "platform/terminal/signal_relay.hpp"
 #include "platform/terminal/terminal_caps.hpp"
+#include "platform/terminal/terminal_output.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 #include "platform/terminal/tty_modes.hpp"
 
@@ -46,42 +48,39 @@ class TerminalHost : public RealClock {
   void Sleep(Pc& pc, int64_t deadline_micros) override;
 
  private:
+  static constexpr int kInput = STDIN_FILENO;
+  static constexpr int kOutput = STDOUT_FILENO;
+
   TerminalHost(TerminalCaps caps, TtyModes modes);
 
   std::string StartSequence() const;
   std::string EndSequence() const;
   void QueryTerminal();
+  void UpdateSize();
+
+  // The input (terminal_host_input.cpp).
   void ReadInput(int timeout_micros);
   void HandleEvents(const std::vector<InputEvent>& events);
+  // Gives queued key events to the keyboard while its buffer has room.
+  bool DeliverKeys(Pc& pc);
+
+  // The signals (terminal_host_signals.cpp).
   void HandleSignals(Pc& pc);
   void Suspend(Pc& pc);
   void EndBySignal(int sig);
-  // Gives queued key events to the keyboard while its buffer has room.
-  bool DeliverKeys(Pc& pc);
-  void Draw(Pc& pc);
-  Frame CaptureFrame(Pc& pc);
-  bool BlinkVisible();
-  void Write(const std::string& bytes);
-  void UpdateSize();
 
   TerminalCaps caps_;
   TtyModes modes_;
   TerminfoModes terminfo_modes_;
-  Renderer renderer_;
+  TerminalOutput output_;
   InputDecoder decoder_;
   KeySynthesizer synthesizer_;
   SignalRelay signals_;
   std::deque<KeyEvent> queued_keys_;
-  std::string pending_output_;             // bells waiting for the next write
   std::optional<int64_t> flush_deadline_;  // when held-back input counts as complete
   std::optional<int64_t> paste_deadline_;  // when an open paste counts as ended
   int64_t last_input_check_ = -1;
   bool signals_waiting_ = false;
-  int64_t last_draw_ = -1;
-  Frame drawn_;                // what the last frame drew
-  bool redraw_needed_ = true;  // the terminal's contents are unknown
-  bool showing_blink_ = false;
-  bool last_blink_visible_ = true;
   bool kitty_keyboard_ = false;
   // Answers to the start-up queries.
   bool querying_ = false;

@@ -1,6 +1,8 @@
-#include "platform/runtime/host_memory.hpp"
+#include "platform/runtime/host_block.hpp"
 
 #include <utility>
+
+#include "platform/runtime/host_memory.hpp"
 
 namespace vpc {
 
