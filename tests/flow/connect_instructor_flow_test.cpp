@@ -12,6 +12,7 @@
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -22,12 +23,7 @@ using testing::InstallInstructor;
 using testing::kTwoPageSchema;
 using testing::RunUtility;
 
-bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
-  for (int row = 1; row <= 25; ++row) {
-    if (shot.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using testing::Shows;
 
 std::string SchemaWithRam(std::string_view ram) {
   return "ram " + std::string(ram) + "\ntitle 1 76\npage 1 MAIN\n";

@@ -33,6 +33,7 @@
 #include "support/pages_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -259,8 +260,8 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
 
   const std::vector<vpc::ScreenShot>& shots = pc.ShotsBeforeKeys();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_TRUE(testing::PagesFixture::Shows(shots[1], "Do you wish to initialize"));
-  EXPECT_TRUE(testing::PagesFixture::Shows(shots[2], "Not enough Heap space!"));
+  EXPECT_TRUE(testing::Shows(shots[1], "Do you wish to initialize"));
+  EXPECT_TRUE(testing::Shows(shots[2], "Not enough Heap space!"));
   const std::optional<records::HelpTextRecord> saved = testing::HelpFileOnDisk(disk / kHelpFile);
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(records::IsSoundHelpTextRecord(*saved));

@@ -131,13 +131,6 @@ struct PagesFixture {
     return static_cast<int>(opened.size());
   }
 
-  // True when some row of `shot` shows `text`.
-  static bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
-    for (int row = 1; row <= shot.rows; ++row) {
-      if (shot.Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
   // The tones at 880 Hz, the program's beep.
   int Beeps() {
     int beeps = 0;

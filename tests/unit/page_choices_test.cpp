@@ -13,6 +13,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "support/bios_ticks.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -271,9 +272,9 @@ TEST(ChoosePage, ChoiceEscAndTheFinishedQuestion) {
     EXPECT_EQ(finished, c.finished);
     int questions = 0;
     for (const vpc::ScreenShot& shot : f.pc.ShotsBeforeKeys()) {
-      questions += PagesFixture::Shows(shot, "Use arrow keys to highlight the selection.") &&
-                   PagesFixture::Shows(shot, "Press ENTER to activate selection.") &&
-                   PagesFixture::Shows(shot, "Are you finished with session, Y/N? ");
+      questions += testing::Shows(shot, "Use arrow keys to highlight the selection.") &&
+                   testing::Shows(shot, "Press ENTER to activate selection.") &&
+                   testing::Shows(shot, "Are you finished with session, Y/N? ");
     }
     EXPECT_EQ(questions, c.questions);
     EXPECT_TRUE(f.pc.clock().ScriptDone());
@@ -295,8 +296,8 @@ TEST(ChoosePage, WithoutPagesReportsAndIsFinishedAtOnce) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(page, 3);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
-  EXPECT_FALSE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
+  EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
+  EXPECT_FALSE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
 }
 
 TEST(ChooseHelpFile, SideKeysStepRoundThePagesWithATitleAndALetterChooses) {
