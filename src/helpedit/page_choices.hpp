@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "menus/menu_record.hpp"
@@ -11,11 +10,6 @@
 namespace vlu {
 
 struct Services;
-
-// Told while each glyph of the page pointer is on the screen, before the
-// tick it stays for: its row and column. For whoever shows or measures the
-// pointer step by step.
-using PointerStepListener = std::function<void(uint8_t row, uint8_t column)>;
 
 // The two levels of choice of help editing, made from the Instructor's page
 // table: the page choices, one item per page with a title, and for each such
@@ -61,8 +55,6 @@ class PageChoices {
   // among the pages with a title, which is its letter's number (A = 1).
   std::array<uint8_t, kPageSlots> PageLetterNumber{};
 
-  void SetPointerListener(PointerStepListener listener) { on_pointer_ = std::move(listener); }
-
  private:
   [[nodiscard]] bool HasTitle(int slot) const;
   // The slot of the n-th page with a title, or 0.
@@ -78,7 +70,6 @@ class PageChoices {
 
   Services& services_;
   PickMenus menus_;
-  PointerStepListener on_pointer_;
 };
 
 }  // namespace vlu
