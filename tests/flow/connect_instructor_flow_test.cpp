@@ -10,6 +10,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_text.hpp"
@@ -263,6 +264,20 @@ TEST(ConnectInstructor, AHeapTooSmallForTheWorkBufferStopsWithTheRunTimeMessage)
 
   EXPECT_TRUE(Shows(pc.Shot(), "Runtime error 203: heap overflow."));
   EXPECT_TRUE(utility.run().WorkBuffer.IsNull());
+}
+
+// The box of a start without the Instructor, as reviewed: a press-any-key
+// box without the product line, over the DOS screen.
+TEST(GoldenScreens, TheBoxOfAStartWithoutTheInstructor) {
+  vpc::HeadlessPc pc;
+  pc.ShootBeforeEachKey();
+  pc.Type("~500 Enter");
+  Utility utility(pc.runtime());
+
+  EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
+
+  ASSERT_EQ(pc.ShotsBeforeKeys().size(), 1u);
+  testing::ExpectGoldenScreen(pc.ShotsBeforeKeys().front(), "instructor_missing");
 }
 
 }  // namespace

@@ -725,8 +725,7 @@ TEST(GoldenScreens, TheConfigurationDialoguesTwoColourScreens) {
   r.Run("y ~200 1 ~200 y ~200 2 ~200 y ~200 n n b Enter b Enter");
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_EQ(r.shots.size(), 11u);
-  testing::ExpectGoldenScreen(r.shots[1], "modify_help_colours");
-  testing::ExpectGoldenScreen(r.shots[3], "modify_box_colours");
+  testing::ExpectGoldenScreens(r.shots, {{1, "modify_help_colours"}, {3, "modify_box_colours"}});
 }
 
 TEST(ModifyFlow, NewHotKeysReachBothFiles) {

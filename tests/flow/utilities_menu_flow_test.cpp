@@ -354,15 +354,58 @@ TEST(GoldenScreens, TheMenusTheBoxesTheHelpWindowAndTheColourDialog) {
                 "title screen", "utilities menu", "finished?", "utilities menu", "page choices",
                 "field menu MENU@1", "help editor", "colour dialog", "field menu MENU@1",
                 "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
-  const std::pair<size_t, const char*> golden[] = {
-      {1, "utilities_menu"}, {2, "utilities_menu_finished_question"},
-      {4, "page_choices"},   {5, "field_menu"},
-      {6, "help_window"},    {7, "colour_dialog"},
-  };
-  for (const auto& [at, name] : golden) {
-    SCOPED_TRACE(name);
-    testing::ExpectGoldenScreen(shots[at], name);
-  }
+  testing::ExpectGoldenScreens(shots, {{1, "utilities_menu"},
+                                       {2, "utilities_menu_finished_question"},
+                                       {4, "page_choices"},
+                                       {5, "field_menu"},
+                                       {6, "help_window"},
+                                       {7, "colour_dialog"}});
+}
+
+// The page viewer's boxes and the copy's count, as reviewed: the key list,
+// the field hints off a field, and the count of the RAM copy over the title
+// screen.
+TEST(GoldenScreens, TheKeyListTheFieldHintsAndTheCopysCount) {
+  MenuRun run;
+  const std::vector<std::string> shown = run.Run(
+      {"Enter", "P", "Esc", "Right", "Alt-E", "Space", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000);
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(shown, (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44",
+                                             "key list", "page MENU at 19,45", "field hints",
+                                             "page MENU at 19,45", "key list", "sure?",
+                                             "utilities menu", "files copied"}));
+  testing::ExpectGoldenScreens(
+      run.pc.ShotsBeforeKeys(),
+      {{3, "page_viewer_key_list"}, {5, "field_hints"}, {10, "ram_copy_count"}});
+}
+
+// The help editor's boxes, as reviewed: the question of a help file that is
+// not there, and the editor's key list.
+TEST(GoldenScreens, TheNewFileQuestionAndTheEditorsKeyList) {
+  MenuRun run;
+  std::filesystem::remove(run.disk / "BCMENU.H02");
+  const std::vector<std::string> shown = run.Run(
+      {"Enter", "E", "A", "B", "Y", "Esc", "Alt-X", "Y", "Esc", "Esc", "Y", "Y", "Esc", "Y"});
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(shown,
+            (std::vector<std::string>{
+                "title screen", "utilities menu", "page choices", "field menu MENU@1", "new file?",
+                "help editor", "editor key list", "colour dialog", "field menu MENU@1",
+                "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
+  testing::ExpectGoldenScreens(run.pc.ShotsBeforeKeys(),
+                               {{4, "help_file_missing_question"}, {6, "editor_key_list"}});
+}
+
+// A page screen file that is no page screen, as the error box shows it.
+TEST(GoldenScreens, ThePageLoadError) {
+  MenuRun run;
+  vpc::testing::WriteHostFile(run.disk / "BCMENU.SCR", "not a page");
+  const std::vector<std::string> shown = run.Run({"Enter", "P", "Space", "Space", "Esc", "Y"});
+  EXPECT_EQ(run.exit_code, 0);
+  // A failed load ends the showing.
+  ASSERT_EQ(shown, (std::vector<std::string>{"title screen", "utilities menu", "page load error",
+                                             "no page to show", "utilities menu", "finished?"}));
+  testing::ExpectGoldenScreen(run.pc.ShotsBeforeKeys()[2], "page_load_error");
 }
 
 }  // namespace

@@ -54,11 +54,11 @@ inline std::string FieldMenu(const vpc::ScreenShot& shot) {
 
 // What the screen shows while the program waits for a key, in a few words,
 // for the flow tests that follow a run screen by screen:
-//   boxes: "exchange error", "no page to show", "no pages", "no RAM disk",
-//     "files copied", "key list" (or "key list without Alt-E" where the
-//     system is locked), "field hints";
+//   boxes: "exchange error", "page load error", "no page to show",
+//     "no pages", "no RAM disk", "files copied", "key list" (or "key list
+//     without Alt-E" where the system is locked), "field hints";
 //   questions: "finished?", "sure?", "new file?";
-//   the help editor: "help editor", "colour dialog";
+//   the help editor: "help editor", "editor key list", "colour dialog";
 //   menus: "utilities menu", "page choices", "field menu MAIN@1" (the
 //     field menu of page MAIN, its frame in column 1);
 //   "title screen";
@@ -67,6 +67,7 @@ inline std::string FieldMenu(const vpc::ScreenShot& shot) {
 //   "other" for anything else.
 inline std::string ShownScreen(const vpc::ScreenShot& shot) {
   if (Shows(shot, "Error during schema communication.")) return "exchange error";
+  if (Shows(shot, "Error during page load.")) return "page load error";
   if (Shows(shot, "Error, unable to located page.")) return "no page to show";
   if (Shows(shot, "No schema pages identified.")) return "no pages";
   if (Shows(shot, "There is no RAM disk recognized.")) return "no RAM disk";
@@ -78,6 +79,7 @@ inline std::string ShownScreen(const vpc::ScreenShot& shot) {
   if (Shows(shot, "Are you sure about being")) return "sure?";
   if (Shows(shot, "Do you wish to initialize")) return "new file?";
   if (Shows(shot, "==COLOR ATTRIBUTES==")) return "colour dialog";
+  if (Shows(shot, "<Alt> + `X' when you are finished.")) return "editor key list";
   if (ShowsHelpEditor(shot)) return "help editor";
   if (Shows(shot, " PAGE CHOICES ")) return "page choices";
   if (const std::string menu = shown_screen_detail::FieldMenu(shot); !menu.empty()) {
