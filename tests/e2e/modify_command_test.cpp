@@ -96,9 +96,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   PtyTerminal t(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
   LockAndSaveBothOnDriveC(t);
-  const std::optional<int> status = t.WaitExit(std::chrono::seconds(20));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(std::chrono::seconds(20)), 0));
 
   // The lines stay in the terminal after the program.
   bool farewell = false, product = false;
@@ -314,9 +312,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     // drive question then takes: a file read within one frame never shows it.
     ASSERT_TRUE(Answer(t, "Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
     ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
-    const std::optional<int> status = t.WaitExit(seconds(10));
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
     // The terminal is given back with MODIFY's lines still on it, below the
     // shell's line.
     EXPECT_FALSE(t.AltScreen());
@@ -379,9 +375,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     EXPECT_EQ(Shown(t.CellAt(found.top + 1, found.left + 1)).bg, kPcPalette[box.TextBack >> 4]);
     EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).fg, kPcPalette[box.FrameFore & 0x0F]);
     EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).bg, kPcPalette[box.FrameBack >> 4]);
-    const std::optional<int> exit = PressKeyUntilExit(t);
-    ASSERT_TRUE(exit && WIFEXITED(*exit));
-    EXPECT_EQ(WEXITSTATUS(*exit), 0);
+    ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   }
 }
 
@@ -401,14 +395,10 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
   {
     PtyTerminal second(instructor.Utility({"MODIFY"}));
     EXPECT_TRUE(second.WaitForText("Unable to open file for read.", seconds(10)));
-    const std::optional<int> status = second.WaitExit(seconds(20));
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(second.WaitExit(seconds(20)), 0));
   }
   LockAndSaveBothOnDriveC(first);
-  const std::optional<int> status = first.WaitExit(seconds(20));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(first.WaitExit(seconds(20)), 0));
   EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLU.EXE") ==
               WithLockedRecord(utility_before, utility_before));
   EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLI.EXE") ==

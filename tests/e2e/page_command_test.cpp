@@ -3,7 +3,6 @@
 // saved, a reload that drops the page being shown, and the Instructor's
 // signal acknowledged; each time the terminal is left as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,10 +43,6 @@ constexpr std::string_view kMainDropped =
     "title 1 76\n"
     "page 4 CUST\n"
     "field 2 7 30\n";
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A recorded page: its name in words on row 3, its title where the
 // application shows it.
@@ -95,12 +90,8 @@ void LeaveAndCheckTheTerminal(PtyTerminal& t) {
   t.Type("\x1b");
   ASSERT_TRUE(t.WaitForText("Are you sure about being"));
   t.Type("y");
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
+  ExpectTerminalGivenBack(t);
   // The empty terminal the program started in, the cursor where it stood.
   for (int row = 0; row < 25; ++row) {
     EXPECT_TRUE(t.RowText(row).find_first_not_of(' ') == std::string::npos) << row;

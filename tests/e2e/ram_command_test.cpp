@@ -2,7 +2,6 @@
 // the schema's pages copied from its disk directory to a RAM drive of the
 // test's own, the count shown, and the terminal given back as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,8 +76,7 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   const std::optional<int> status = t.WaitExit(std::chrono::seconds(10));
   const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - shown);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(status, 0));
   EXPECT_GE(pause.count(), 2800);
   EXPECT_LE(pause.count(), 6000);
 

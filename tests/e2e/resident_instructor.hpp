@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
+#include "records/config_record.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 
@@ -62,6 +66,24 @@ inline InstructorRun RunInstructorProgram(const std::string& program,
 inline InstructorRun RunInstructor(const std::vector<std::string>& args,
                                    const std::string& folder) {
   return RunInstructorProgram(BinPath("VLI.EXE"), args, folder);
+}
+
+// A copy of VLI.EXE in `folder` whose bytes `edit` changed; the stamped
+// configuration record starts at `record` in them.
+inline std::string CopyOfInstructorProgram(
+    const std::string& folder,
+    const std::function<void(std::vector<char>& image, size_t record)>& edit) {
+  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GT(image.size(), vantorel::records::kStampedRecordFromEnd);
+  if (image.size() <= vantorel::records::kStampedRecordFromEnd) return {};
+  const size_t record = image.size() - vantorel::records::kStampedRecordFromEnd;
+  edit(image, record);
+  const std::string copy = folder + "/VLI.EXE";
+  std::ofstream(copy, std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  return copy;
 }
 
 // A folder of the test's own with a schema in it, and an Instructor made

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "base/unique_fd.hpp"
+#include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
@@ -33,11 +33,6 @@ base::UniqueFd BoundSocket(const std::string& path, bool listening) {
     return base::UniqueFd();
   }
   return fd;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct PathCase {
@@ -89,7 +84,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     const base::UniqueFd held = c.make(folder, at);
     struct stat before {};
     ASSERT_EQ(lstat(at.c_str(), &before), 0);
-    const std::string bytes = S_ISREG(before.st_mode) ? Contents(at) : "";
+    const std::string bytes = S_ISREG(before.st_mode) ? vlu::testing::HostFileText(at) : "";
 
     const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
     if (cleared) {
@@ -106,7 +101,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (S_ISREG(before.st_mode)) {
-      EXPECT_EQ(Contents(at), bytes);
+      EXPECT_EQ(vlu::testing::HostFileText(at), bytes);
     }
     if (S_ISLNK(before.st_mode)) {
       EXPECT_EQ(lstat((folder / "elsewhere.sock").c_str(), &after), 0) << "its target went";
