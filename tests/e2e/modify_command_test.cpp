@@ -22,6 +22,7 @@
 #include "resident_instructor.hpp"
 #include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -56,13 +57,9 @@ std::vector<uint8_t> WithLockedRecord(std::vector<uint8_t> file,
   return file;
 }
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram D:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "D:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n");
 
 // From the colour question on: no colours, the lock, no hot keys, and both
 // program files saved on drive C:.

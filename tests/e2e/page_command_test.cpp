@@ -15,6 +15,7 @@
 #include "records/page_screen_file.hpp"
 #include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -25,24 +26,16 @@ constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
 // The page screens lie in DATA\; the RAM directory holds none.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram NORAM\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 8 40\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 8 40\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
-constexpr std::string_view kMainDropped =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram NORAM\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kMainDropped = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
+                                                       "page 4 CUST\n"
+                                                       "field 2 7 30\n");
 
 // A recorded page: its name in words on row 3, its title where the
 // application shows it.

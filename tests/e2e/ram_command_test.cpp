@@ -15,21 +15,18 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 #include "support/host_file_bytes.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
 
 // The disk directory DATA\ in the utility's working directory; R: is the RAM drive.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 6 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 6 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());

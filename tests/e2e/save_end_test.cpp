@@ -25,6 +25,7 @@
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
 #include "support/host_file_bytes.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -32,14 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 6 20\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 6 20\n");
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

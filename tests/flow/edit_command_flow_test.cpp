@@ -28,22 +28,19 @@
 #include "support/screen_text.hpp"
 #include "support/shown_screen.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
 namespace {
 
 // Pages in entries 1 and 4, their files on the test's drive T:.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 3 6 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 3 6 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 // The Instructor, noting at each enable and disable whether the editor was
 // on the screen and the help file on the disk.
@@ -71,9 +68,7 @@ class WatchedInstructor : public vli::InProcessInstructor {
 struct EditRun {
   EditRun() {
     vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-    EXPECT_TRUE(schema.has_value());
-    instructor = std::make_shared<WatchedInstructor>(schema.value_or(vli::Schema{}), [this] {
+    instructor = std::make_shared<WatchedInstructor>(vlu_testing::ParsedSchema(kSchema), [this] {
       const bool editor = testing::ShowsHelpEditor(pc.Shot());
       const bool file = std::filesystem::exists(disk / "ABCUST.H02");
       return std::string(editor ? "editor" : "no editor") + (file ? ", file" : ", no file");

@@ -35,6 +35,7 @@
 #include "support/screen_fixture.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -43,13 +44,9 @@ namespace {
 namespace records = vantorel::records;
 
 // The help of field 2 of page CUST is ABCUST.H02 on drive T:.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 constexpr const char* kHelpFile = "ABCUST.H02";
 
 constexpr int kWindowHeight = 12, kWindowWidth = 62;
@@ -111,9 +108,8 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
 struct PlaceRun {
   explicit PlaceRun(const vpc::MachineProfile& profile) : pc(profile) {
     vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-    EXPECT_TRUE(schema.has_value());
-    instructor = std::make_shared<ScreenKeepingInstructor>(schema.value_or(vli::Schema{}), pc.pc());
+    instructor =
+        std::make_shared<ScreenKeepingInstructor>(vlu_testing::ParsedSchema(kSchema), pc.pc());
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -232,9 +228,8 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
   base::testing::TempFolder ram("vlu-refused-ram");
   vpc::HeadlessPc pc;
   vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-  ASSERT_TRUE(schema.has_value());
-  auto instructor = std::make_shared<vli::InProcessInstructor>(*schema, true);
+  auto instructor =
+      std::make_shared<vli::InProcessInstructor>(vlu_testing::ParsedSchema(kSchema), true);
   vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
 
   // The title screen's key; Y to the new-file question; a key for the

@@ -27,6 +27,7 @@
 #include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -181,14 +182,7 @@ struct ModifyRun {
   }
 
   static std::string Schema(const std::string& disk) {
-    return "prefix AB\n"
-           "disk " +
-           disk +
-           "\n"
-           "ram D:\\\n"
-           "title 1 76\n"
-           "page 1 MAIN\n"
-           "field 1 5 20\n";
+    return vlu_testing::SchemaOf(disk, "D:\\", "page 1 MAIN\nfield 1 5 20\n");
   }
 
   void CoverDosScreen() {

@@ -37,36 +37,24 @@ namespace {
 using testing::PagesFixture;
 
 // MAIN with three fields, CUST with one, NONE without any.
-constexpr std::string_view kThreePages =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 3 6 20\n"
-    "field 7 10 40\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n"
-    "page 6 NONE\n";
+const std::string kThreePages = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                      "page 1 MAIN\n"
+                                                      "field 1 5 20\n"
+                                                      "field 3 6 20\n"
+                                                      "field 7 10 40\n"
+                                                      "page 4 CUST\n"
+                                                      "field 2 7 30\n"
+                                                      "page 6 NONE\n");
 
-constexpr std::string_view kMainOnly =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n";
+const std::string kMainOnly = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                    "page 1 MAIN\n"
+                                                    "field 1 5 20\n");
 
 // The same pages without MAIN, as a reload may bring.
-constexpr std::string_view kMainDropped =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n"
-    "page 6 NONE\n";
+const std::string kMainDropped = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                       "page 4 CUST\n"
+                                                       "field 2 7 30\n"
+                                                       "page 6 NONE\n");
 
 // A recorded page: blanks, with its title where the application shows it.
 std::string PageFile(std::string_view title) {

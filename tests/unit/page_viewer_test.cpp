@@ -32,15 +32,11 @@ namespace {
 
 using testing::PagesFixture;
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 // The BIOS cursor of display page `page`, set through video service 02h.
 void SetPageCursor(PagesFixture& f, uint8_t page, uint8_t row, uint8_t col) {
