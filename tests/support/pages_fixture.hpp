@@ -38,10 +38,7 @@ struct StoredField {
 struct PagesFixture {
   explicit PagesFixture(const vpc::MachineProfile& profile = Profile("vga"))
       : pc(profile), utility(pc.runtime()) {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     services().screen.ScreenInit();
     vantorel::records::CommRecord& r = record();
     r.FilePrefix.Assign("AB");

@@ -8,13 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "base/unique_fd.hpp"
 #include "support/host_file_bytes.hpp"
+#include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
@@ -24,9 +24,7 @@ constexpr uid_t kNobody = 65534;
 
 // A socket bound at `path`; with `listening`, it is still there to answer.
 base::UniqueFd BoundSocket(const std::string& path, bool listening) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const sockaddr_un address = vlu::testing::UnixAddress(path);
   base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       (listening && listen(fd.get(), 4) != 0)) {
