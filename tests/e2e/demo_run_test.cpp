@@ -162,13 +162,7 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   EXPECT_EQ(after->LineCount, before->LineCount);
 
   // Out of the field menu, the page choices and both questions: the menu.
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
-  t.Type("y");
+  ASSERT_NO_FATAL_FAILURE(LeaveHelpEditing(t));
   ASSERT_TRUE(ExitedWith(demo.FinishSession(), 0));
 }
 

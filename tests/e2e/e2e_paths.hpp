@@ -92,6 +92,18 @@ inline ::testing::AssertionResult ExitedWith(const std::optional<int>& status, i
   return ::testing::AssertionSuccess();
 }
 
+// Out of the help editing from a field menu: Esc to the page choices, Esc,
+// and Y to both questions.
+inline void LeaveHelpEditing(PtyTerminal& t) {
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+}
+
 // After the program: the terminal's modes as they were, the main screen
 // again and the cursor shown.
 inline void ExpectTerminalGivenBack(const PtyTerminal& t) {

@@ -64,13 +64,7 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   EXPECT_EQ(record.WindowWidth, 62);
   EXPECT_EQ(record.LineCount, 1);
 
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
-  t.Type("y");
+  ASSERT_NO_FATAL_FAILURE(LeaveHelpEditing(t));
   ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
   ExpectTerminalGivenBack(t);
 }

@@ -44,6 +44,19 @@ void CopyProgram(const std::string& name, const std::string& to) {
   ASSERT_EQ(utimensat(AT_FDCWD, to.c_str(), old, 0), 0);
 }
 
+// The build's program files copied where MODIFY in `folder` reads them:
+// VLU.EXE into the help directory DATA, VLI.EXE into the folder itself (the
+// record as built names no directory); their bytes as copied.
+struct ProgramFiles {
+  std::vector<uint8_t> utility, instructor;
+};
+ProgramFiles CopyProgramsForModify(const std::string& folder) {
+  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
+  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
+  return {vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE"),
+          vlu::testing::HostFileBytes(folder + "/VLI.EXE")};
+}
+
 // `file` with the record of `utility` in its place, locked; empty when
 // either is too short to hold one.
 std::vector<uint8_t> WithLockedRecord(std::vector<uint8_t> file,
@@ -85,10 +98,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   // VLU.EXE is read from the help directory, VLI.EXE from the current one
   // (the record as built names no directory); both are written to C:'s
   // current directory, the test's folder.
-  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
-  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
+  const auto [utility_before, instructor_before] = CopyProgramsForModify(folder);
 
   PtyTerminal t(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
@@ -382,10 +392,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
 TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWritesBothFiles) {
   ResidentInstructorFixture instructor(kSchema);
   const std::string folder = instructor.folder();
-  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
-  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
+  const auto [utility_before, instructor_before] = CopyProgramsForModify(folder);
 
   PtyTerminal first(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(first.WaitForText("Do you want to alter default colors, Y/N?"));

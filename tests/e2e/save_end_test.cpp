@@ -24,6 +24,7 @@
 #include "e2e_paths.hpp"
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/host_file_bytes.hpp"
 #include "support/test_schema.hpp"
 
@@ -67,9 +68,7 @@ std::string HelpRecord(std::string_view first_line) {
   record.LineCount = 1;
   record.Title.Assign(" Account ");
   record.Lines[0].Assign(first_line);
-  records::SealHelpTextRecord(record);
-  const auto bytes = records::HelpTextRecordBytes(record);
-  return std::string(bytes.begin(), bytes.end());
+  return vlu::testing::SealedHelpFile(record);
 }
 
 // Whether `sig` waits to be delivered to `pid` (false once its handler ran,

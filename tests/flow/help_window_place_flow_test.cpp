@@ -98,9 +98,7 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
   record.Title.Assign(" Customer ");
   record.Lines[0].Assign("first line");
   record.Lines[1].Assign("second");
-  records::SealHelpTextRecord(record);
-  const auto bytes = records::HelpTextRecordBytes(record);
-  return std::string(bytes.begin(), bytes.end());
+  return testing::SealedHelpFile(record);
 }
 
 // `VLU EDIT` on a headless machine of the given kind, with T: and R: of the

@@ -26,6 +26,7 @@
 #include "support/dos_fixture.hpp"
 #include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
@@ -684,11 +685,7 @@ TEST(ModifyFlow, TheColourScreensStandOverTheTitleBackgroundAndTheDosScreenComes
   EXPECT_NE(shots[1].Row(8).find("Select default colors for help screens you create.") +
                 shots[1].Row(9).find("Select default colors for help screens you create."),
             2 * std::string::npos);
-  bool second_box = false;
-  for (int row = 1; row <= 25; ++row) {
-    second_box |= shots[3].Row(row).find("Select colors for Vantorels") != std::string::npos;
-  }
-  EXPECT_TRUE(second_box);
+  EXPECT_TRUE(testing::Shows(shots[3], "Select colors for Vantorels"));
   // The lock question on the DOS screen as it was, with MODIFY's lines.
   EXPECT_EQ(ModifyRun::Trimmed(shots[5], kQuestionRow), kLockQuestion);
   for (int col = 1; col <= 80; ++col) {
