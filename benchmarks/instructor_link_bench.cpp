@@ -2,9 +2,7 @@
 // record exchange (two calls) for every key, so a pair must take far less
 // than a key's time.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "link/socket_instructor.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/memory_map.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vli {
 namespace {
@@ -31,9 +30,7 @@ constexpr const char* kSchema =
 class ServedInstructor {
  public:
   ServedInstructor() : core_(ParseSchema(kSchema).value(), true) {
-    char folder[] = "/tmp/vli-bench-XXXXXX";
-    folder_ = mkdtemp(folder);
-    socket_ = folder_ + "/instructor.sock";
+    socket_ = folder_ / "instructor.sock";
     server_ = std::make_unique<InstructorServer>(
         core_, ListenAt(socket_).value(),
         [](InstructorCore&) -> base::Result<std::string, std::string> {
@@ -44,20 +41,19 @@ class ServedInstructor {
   ~ServedInstructor() {
     server_->RequestStop();
     thread_.join();
-    std::filesystem::remove_all(folder_);
   }
   const std::string& socket() const { return socket_; }
 
  private:
   InstructorCore core_;
-  std::string folder_;
+  base::testing::TempFolder folder_{"vli-bench"};
   std::string socket_;
   std::unique_ptr<InstructorServer> server_;
   std::thread thread_;
 };
 
-void BM_ExchangePairOverTheSocket(benchmark::State& state) {
-  const ServedInstructor served;
+// One utility's record exchanges with `served`, a pair of calls each.
+void ExchangePairs(benchmark::State& state, const ServedInstructor& served) {
   vantorel::link::SocketInstructor link(served.socket());
   const uint16_t id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity).value_or(0);
   vantorel::records::CommRecordBytes record{};
@@ -65,6 +61,11 @@ void BM_ExchangePairOverTheSocket(benchmark::State& state) {
     benchmark::DoNotOptimize(link.CallUser(id, record));
     benchmark::DoNotOptimize(link.CallUser(id, record));
   }
+}
+
+void BM_ExchangePairOverTheSocket(benchmark::State& state) {
+  const ServedInstructor served;
+  ExchangePairs(state, served);
 }
 BENCHMARK(BM_ExchangePairOverTheSocket)->Unit(benchmark::kMicrosecond);
 
@@ -77,13 +78,7 @@ void BM_ExchangePairBeside255IdleUtilities(benchmark::State& state) {
     others.push_back(std::make_unique<vantorel::link::SocketInstructor>(served.socket()));
     benchmark::DoNotOptimize(others.back()->InstallCheck(vantorel::multiplex::kInstructorIdentity));
   }
-  vantorel::link::SocketInstructor link(served.socket());
-  const uint16_t id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity).value_or(0);
-  vantorel::records::CommRecordBytes record{};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(link.CallUser(id, record));
-    benchmark::DoNotOptimize(link.CallUser(id, record));
-  }
+  ExchangePairs(state, served);
 }
 BENCHMARK(BM_ExchangePairBeside255IdleUtilities)->Unit(benchmark::kMicrosecond);
 

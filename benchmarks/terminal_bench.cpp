@@ -21,13 +21,12 @@
 // mode. An empty
 // --reference skips it.
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,7 +39,9 @@
 
 #include "median.hpp"
 #include "records/page_screen_file.hpp"
+#include "support/instructor_program.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -222,50 +223,11 @@ Subject ReferenceSubject(const Settings& settings, const std::filesystem::path& 
   return s;
 }
 
-// A temporary directory removed with this object.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "terminal_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The help editor's lines are 60 columns; the letters fill 50 of each, and
 // between lines (not measured) Home goes to column 1 and Down to the next
 // line, or a second Home back to line 1 after the tenth.
 constexpr int kEditorLettersPerLine = 50;
 constexpr int kEditorLines = 10;
-
-// Runs VLI.EXE with `args` and this runtime folder, waiting for its end.
-bool RunInstructor(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& runtime_dir) {
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    setenv("VANTOREL_RUNTIME_DIR", runtime_dir.c_str(), 1);
-    std::vector<std::string> strings = {program};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Waits for `text`, then for the output to pause.
 void Reach(PtyTerminal& term, const std::string& text) {
@@ -278,14 +240,14 @@ void Reach(PtyTerminal& term, const std::string& text) {
 std::shared_ptr<void> ResidentInstructor(const Settings& settings,
                                          const std::filesystem::path& scratch_dir,
                                          const std::string& schema) {
-  const std::string runtime_dir = (scratch_dir / "run").string();
-  const std::string instructor = settings.utility_dir + "/VLI.EXE";
-  std::ofstream(scratch_dir / "BENCH.SCH") << schema;
-  if (!RunInstructor(instructor, {"start", (scratch_dir / "BENCH.SCH").string()}, runtime_dir))
-    throw std::runtime_error("the Instructor did not start");
-  return std::shared_ptr<void>(nullptr, [instructor, runtime_dir](void*) {
-    RunInstructor(instructor, {"stop"}, runtime_dir);
-  });
+  auto resident = std::make_shared<vlu_test::ResidentInstructor>(
+      settings.utility_dir + "/VLI.EXE", scratch_dir.string(), "BENCH.SCH", schema);
+  if (resident->started().code != 0) {
+    std::string why = "the Instructor did not start: ";
+    why += resident->started().output;
+    throw std::runtime_error(why);
+  }
+  return resident;
 }
 
 // The utility in `scratch_dir`, reaching the Instructor resident there.
@@ -548,21 +510,21 @@ int main(int argc, char** argv) {
     all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    ScratchDir scratch;
+    const base::testing::TempFolder scratch("terminal_bench");
     run("VLU.EXE", [&] { return UtilitySubject(settings, scratch.path()); });
   } else {
     all.push_back(
         Figures{.name = "VLU.EXE", .skipped = "skipped, not found in " + settings.utility_dir});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    ScratchDir scratch;
+    const base::testing::TempFolder scratch("terminal_bench");
     run("VLU PAGE", [&] { return ViewerSubject(settings, scratch.path()); });
   } else {
     all.push_back(
         Figures{.name = "VLU PAGE", .skipped = "skipped, not found in " + settings.utility_dir});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    ScratchDir scratch;
+    const base::testing::TempFolder scratch("terminal_bench");
     run("VLU MODIFY", [&] { return ModifySubject(settings, scratch.path()); });
   } else {
     all.push_back(
@@ -571,10 +533,10 @@ int main(int argc, char** argv) {
   if (!SplitAtSpaces(settings.reference).empty()) {
     const std::string reference = SplitAtSpaces(settings.reference).front();
     {
-      ScratchDir scratch;
+      const base::testing::TempFolder scratch("terminal_bench");
       run(reference, [&] { return ReferenceSubject(settings, scratch.path()); });
     }
-    ScratchDir scratch;
+    const base::testing::TempFolder scratch("terminal_bench");
     run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);

@@ -128,7 +128,6 @@ void PageChoices::BuildFieldMenu(int slot, int letter_number) {
 void PageChoices::ShowPointerStep(uint8_t row, uint8_t column, char glyph) {
   Screen& screen = services_.screen;
   screen.WriteText(row, column, kCharsOnly, std::string_view(&glyph, 1));
-  if (on_pointer_) on_pointer_(row, column);
   TimerServices& timers = services_.timers;
   timers.timer_mark = timers.ReadTimerTicks();
   timers.WaitTicks(1);

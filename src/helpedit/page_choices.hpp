@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "menus/menu_record.hpp"
@@ -13,11 +12,6 @@ namespace vlu {
 struct HelpEditorState;
 struct PageState;
 struct Services;
-
-// Told while each glyph of the page pointer is on the screen, before the
-// tick it stays for: its row and column. For whoever shows or measures the
-// pointer step by step.
-using PointerStepListener = std::function<void(uint8_t row, uint8_t column)>;
 
 // The two levels of choice of help editing, made from the Instructor's page
 // table: the page choices, one item per page with a title, and for each such
@@ -64,8 +58,6 @@ class PageChoices {
   // among the pages with a title, which is its letter's number (A = 1).
   std::array<uint8_t, kPageSlots> PageLetterNumber{};
 
-  void SetPointerListener(PointerStepListener listener) { on_pointer_ = std::move(listener); }
-
  private:
   [[nodiscard]] bool HasTitle(int slot) const;
   // The slot of the n-th page with a title, or 0.
@@ -83,7 +75,6 @@ class PageChoices {
   PageState& pages_;
   HelpEditorState& help_editor_;
   PickMenus menus_;
-  PointerStepListener on_pointer_;
 };
 
 }  // namespace vlu

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "records/program_file_config.hpp"
 #include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
+#include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlu_test {
@@ -32,17 +32,7 @@ namespace records = vantorel::records;
 constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Shows(const PtyTerminal& t, std::string_view text) {
-  for (int row = 0; row < 25; ++row) {
-    if (t.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using vlu::testing::HostFileBytes;
 
 // The demo run as `make run` starts it, in a scratch folder of its own
 // unless `folder` names one; the Instructor it made resident is stopped at
@@ -95,10 +85,8 @@ class DemoRun {
 TEST(DemoRunInTerminal, TheTitleAndTheMenuThenEscAndYStopTheInstructorToo) {
   DemoRun demo;
   ASSERT_TRUE(demo.ReachMenu());
-  EXPECT_TRUE(Shows(demo.terminal(), "Page view screens"));
-  const std::optional<int> status = demo.FinishSession();
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(demo.terminal().ShowsText("Page view screens"));
+  ASSERT_TRUE(ExitedWith(demo.FinishSession(), 0));
   EXPECT_FALSE(demo.terminal().AltScreen());
   // The script stopped the Instructor it started.
   const InstructorRun after = RunInstructorProgram((demo.folder() / "VLI.EXE").string(), {"status"},
@@ -123,7 +111,7 @@ TEST(DemoRunInTerminal, PageViewScreensPagesThroughTheDemoAndComesBackToTheMenu)
     ASSERT_TRUE(t.WaitUntil([&, title = title] { return t.RowText(0).rfind(title) == 75; }))
         << t.RowText(0);
     EXPECT_NE(t.RowText(0).find(heading), std::string::npos);
-    EXPECT_FALSE(Shows(t, "UTILITIES MENU"));
+    EXPECT_FALSE(t.ShowsText("UTILITIES MENU"));
     t.Type("\x1b[6~");  // PgDn
   }
   ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(0).rfind("CUST") == 75; }));
@@ -135,9 +123,7 @@ TEST(DemoRunInTerminal, PageViewScreensPagesThroughTheDemoAndComesBackToTheMenu)
   t.Type("y");
   ASSERT_TRUE(t.WaitForText("UTILITIES MENU"));
   EXPECT_EQ(t.RowText(0).find(kBanner), 5u);
-  const std::optional<int> status = demo.FinishSession();
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(demo.FinishSession(), 0));
 }
 
 TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
@@ -176,16 +162,8 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   EXPECT_EQ(after->LineCount, before->LineCount);
 
   // Out of the field menu, the page choices and both questions: the menu.
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
-  t.Type("y");
-  const std::optional<int> status = demo.FinishSession();
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_NO_FATAL_FAILURE(LeaveHelpEditing(t));
+  ASSERT_TRUE(ExitedWith(demo.FinishSession(), 0));
 }
 
 TEST(DemoRunInTerminal, RamStorageCopiesTheDemoHelpFilesToItsRamDriveAndEnds) {
@@ -202,12 +180,10 @@ TEST(DemoRunInTerminal, RamStorageCopiesTheDemoHelpFilesToItsRamDriveAndEnds) {
     if (name.find(".H") != std::string::npos) help_files.push_back(name);
   }
   ASSERT_FALSE(help_files.empty());
-  EXPECT_TRUE(Shows(t, std::to_string(help_files.size()) + " file(s) copied:"));
-  EXPECT_TRUE(Shows(t, "from DATA\\"));
-  EXPECT_TRUE(Shows(t, "to 'D:\\'."));
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(t.ShowsText(std::to_string(help_files.size()) + " file(s) copied:"));
+  EXPECT_TRUE(t.ShowsText("from DATA\\"));
+  EXPECT_TRUE(t.ShowsText("to 'D:\\'."));
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
   EXPECT_FALSE(t.AltScreen());
   size_t copied = 0;
   for (const auto& entry : std::filesystem::directory_iterator(demo.folder() / "ramdrive")) {
@@ -215,17 +191,14 @@ TEST(DemoRunInTerminal, RamStorageCopiesTheDemoHelpFilesToItsRamDriveAndEnds) {
     const std::filesystem::path source = demo.folder() / "DATA" / entry.path().filename();
     EXPECT_EQ(std::filesystem::file_size(entry.path()), std::filesystem::file_size(source))
         << entry.path();
-    std::ifstream a(entry.path(), std::ios::binary), b(source, std::ios::binary);
-    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
-                           std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()))
-        << entry.path();
+    EXPECT_TRUE(HostFileBytes(entry.path()) == HostFileBytes(source)) << entry.path();
   }
   EXPECT_EQ(copied, help_files.size());
 }
 
 TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
-  const std::vector<char> build_utility = ReadBytes(BinPath("VLU.EXE"));
-  const std::vector<char> build_instructor = ReadBytes(BinPath("VLI.EXE"));
+  const std::vector<uint8_t> build_utility = HostFileBytes(BinPath("VLU.EXE"));
+  const std::vector<uint8_t> build_instructor = HostFileBytes(BinPath("VLI.EXE"));
   DemoRun demo("MODIFY");
   PtyTerminal& t = demo.terminal();
   // The line naming the file read (DATA\VLU.EXE, beside the schema's help
@@ -260,12 +233,10 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
     ASSERT_TRUE(t.WaitForText(question, seconds(10))) << question;
     t.Type(answer);
     // The second prompt of a save replaces the first on the same row.
-    t.WaitUntil([&, question = question] { return !Shows(t, question); });
+    t.WaitUntil([&, question = question] { return !t.ShowsText(question); });
   }
   ASSERT_TRUE(t.WaitForText("Thank you for trying Vantorel.", seconds(10)));
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
 
   // The copies beside the schema carry the new keys; the one MODIFY read,
   // and the build's own files, are as they were.
@@ -278,17 +249,17 @@ TEST(DemoRunInTerminal, ModifyChangesTheDemosCopiesOfTheProgramFilesOnly) {
     EXPECT_EQ(saved->HelpKeyScan, 0x3F) << name;
     EXPECT_EQ(saved->TraineeLock, 0) << name;
   }
-  EXPECT_EQ(ReadBytes(demo.folder() / "DATA" / "VLU.EXE"), build_utility);
-  EXPECT_EQ(ReadBytes(BinPath("VLU.EXE")), build_utility);
-  EXPECT_EQ(ReadBytes(BinPath("VLI.EXE")), build_instructor);
+  EXPECT_EQ(HostFileBytes(demo.folder() / "DATA" / "VLU.EXE"), build_utility);
+  EXPECT_EQ(HostFileBytes(BinPath("VLU.EXE")), build_utility);
+  EXPECT_EQ(HostFileBytes(BinPath("VLI.EXE")), build_instructor);
 }
 
 // Every file under `folder` by its path inside it, with its bytes.
-std::map<std::string, std::vector<char>> FilesUnder(const std::filesystem::path& folder) {
-  std::map<std::string, std::vector<char>> files;
+std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+      files[std::filesystem::relative(entry.path(), folder).string()] = HostFileBytes(entry.path());
     }
   }
   return files;
@@ -320,7 +291,7 @@ TEST(DemoRunFolder, AFolderTheScriptDidNotLayOutIsRefusedAndLeftAsItIs) {
       WriteFile(named / ".profile", "export A=1");
       WriteFile(named / "DATA" / "BCMENU.H01", "not the demo's");
     }
-    const std::map<std::string, std::vector<char>> before = FilesUnder(scratch.path());
+    const std::map<std::string, std::vector<uint8_t>> before = FilesUnder(scratch.path());
 
     DemoRun demo("", named);
     const std::optional<int> status = demo.terminal().WaitExit(seconds(10));
@@ -341,9 +312,7 @@ TEST(DemoRunFolder, AnEmptyFolderIsTakenAndTheFolderItLaidOutIsEmptiedForTheNext
   {
     DemoRun first("", folder);
     ASSERT_TRUE(first.ReachMenu());
-    const std::optional<int> status = first.FinishSession();
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(first.FinishSession(), 0));
   }
   // Left behind in the laid-out folder: a stray file and a changed help file.
   WriteFile(folder / "stray.txt", "stray");
@@ -352,11 +321,9 @@ TEST(DemoRunFolder, AnEmptyFolderIsTakenAndTheFolderItLaidOutIsEmptiedForTheNext
   DemoRun second("", folder);
   ASSERT_TRUE(second.ReachMenu());
   EXPECT_FALSE(std::filesystem::exists(folder / "stray.txt"));
-  EXPECT_EQ(ReadBytes(folder / "DATA" / "BCMENU.H01"),
-            ReadBytes(std::filesystem::path(VLU_BUILD_DIR) / "demo" / "DATA" / "BCMENU.H01"));
-  const std::optional<int> status = second.FinishSession();
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(HostFileBytes(folder / "DATA" / "BCMENU.H01"),
+            HostFileBytes(std::filesystem::path(VLU_BUILD_DIR) / "demo" / "DATA" / "BCMENU.H01"));
+  ASSERT_TRUE(ExitedWith(second.FinishSession(), 0));
 }
 
 }  // namespace

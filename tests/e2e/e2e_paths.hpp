@@ -1,11 +1,20 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/pty_terminal.hpp"
 
 namespace vlu_test {
+
+// True when `text` (a program's output) holds `part`.
+inline bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
 
 inline std::string BinPath(const std::string& name) {
   return std::string(VLU_BIN_DIR) + "/" + name;
@@ -72,6 +81,37 @@ inline bool SameModes(const termios& a, const termios& b) {
          a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// A program's end as WaitExit gives it: an exit with `code`, not a signal
+// and not a wait that ran out.
+inline ::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (!status) return ::testing::AssertionFailure() << "the program did not end";
+  if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "ended by status " << *status;
+  if (WEXITSTATUS(*status) != code) {
+    return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(*status);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Out of the help editing from a field menu: Esc to the page choices, Esc,
+// and Y to both questions.
+inline void LeaveHelpEditing(PtyTerminal& t) {
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+}
+
+// After the program: the terminal's modes as they were, the main screen
+// again and the cursor shown.
+inline void ExpectTerminalGivenBack(const PtyTerminal& t) {
+  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorNow().visible);
+}
+
 // The utility run behind a line the shell printed first: the options that
 // print kBeforeTheProgram and then start VLU.EXE with `word` (none: empty).
 inline constexpr const char* kBeforeTheProgram = "before the program";
@@ -86,11 +126,9 @@ inline PtyOptions AfterAShellLine(PtyOptions options, const std::string& word = 
 // After the program: the terminal as it was before it, that shell line on
 // top of an empty screen, the cursor shown, the modes as they were.
 inline void ExpectTerminalAsBefore(const PtyTerminal& t) {
-  EXPECT_FALSE(t.AltScreen());
+  ExpectTerminalGivenBack(t);
   EXPECT_EQ(t.RowText(0), kBeforeTheProgram);
   for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
-  EXPECT_TRUE(t.CursorNow().visible);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
 }
 
 }  // namespace vlu_test

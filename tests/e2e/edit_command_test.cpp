@@ -2,7 +2,6 @@
 // chosen, a new help file made and edited while the Instructor is disabled,
 // saved, and the two questions on the way out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,10 +19,6 @@ using std::chrono::seconds;
 
 constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSaved) {
   const ResidentInstructorFixture instructor;
@@ -69,19 +64,9 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   EXPECT_EQ(record.WindowWidth, 62);
   EXPECT_EQ(record.LineCount, 1);
 
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("PAGE CHOICES"));
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
-  t.Type("y");
-  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
-  t.Type("y");
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
+  ASSERT_NO_FATAL_FAILURE(LeaveHelpEditing(t));
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
+  ExpectTerminalGivenBack(t);
 }
 
 }  // namespace

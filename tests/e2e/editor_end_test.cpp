@@ -19,10 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The utility in its help text editor on a new help file of the first
 // field, with the Instructor disabled for it.
 void OpenTheEditor(PtyTerminal& t) {

@@ -37,6 +37,8 @@
 #include "link/socket_instructor.hpp"
 #include "records/comm_record.hpp"
 #include "records/config_record.hpp"
+#include "resident_instructor.hpp"
+#include "support/host_file_bytes.hpp"
 #include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
@@ -128,10 +130,6 @@ VliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
 
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 // The processes that have `path` open: the daemon keeps its lock file open
@@ -390,21 +388,6 @@ TEST_F(InstructorDaemon, ReloadOfASchemaThatBecameAFifoIsRefusedAndTheDaemonServ
   EXPECT_TRUE(WaitUntilNoDaemon()) << "SIGTERM did not end the daemon";
 }
 
-// A copy of VLI.EXE in `folder` whose bytes `edit` changed; the stamped
-// configuration record starts at `record` in them.
-std::string CopyOfVli(const std::string& folder,
-                      const std::function<void(std::vector<char>& image, size_t record)>& edit) {
-  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
-  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t record = image.size() - vantorel::records::kStampedRecordFromEnd;
-  edit(image, record);
-  const std::string copy = folder + "/VLI.EXE";
-  std::ofstream(copy, std::ios::binary)
-      .write(image.data(), static_cast<std::streamsize>(image.size()));
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  return copy;
-}
-
 struct ProgramFileCase {
   const char* name;
   std::function<void(std::vector<char>& image, size_t record)> edit;
@@ -436,7 +419,7 @@ TEST_F(InstructorDaemon, AProgramFileWithoutItsRecordIsRefusedAndALockedOneStart
   for (const ProgramFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const base::testing::TempFolder bin("vli-daemon-bin");
-    const std::string program = CopyOfVli(bin.path(), c.edit);
+    const std::string program = CopyOfInstructorProgram(bin.path(), c.edit);
     const VliRun start = RunProgram(program, {"start", schema_}, runtime_);
     const VliRun status = Vli({"status"});
     if (c.starts) {
@@ -771,9 +754,7 @@ TEST_F(InstructorDaemon, AFileAtTheSocketPathIsLeftAsItIsAndStartRefuses) {
   EXPECT_EQ(Lines(start.err), 1) << start.err;
   EXPECT_TRUE(Contains(start.err, "is not a socket; it was left as it is")) << start.err;
   EXPECT_TRUE(HoldersOf(lock_).empty()) << "nothing was made resident";
-  std::ifstream in(socket_, std::ios::binary);
-  const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(now, kept);
+  EXPECT_EQ(vlu::testing::HostFileText(socket_), kept);
 }
 
 }  // namespace

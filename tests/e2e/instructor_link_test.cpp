@@ -1,10 +1,7 @@
 // The utility in a terminal beside the real resident Instructor.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
@@ -20,9 +17,7 @@ TEST(InstructorLink, TheUtilityConnectsToTheResidentInstructorAndEndsCleanly) {
   // PAGE opens with the title screen, 80 ticks (4.4 s); the schema's pages
   // have no screen files, so the viewer says so and the program ends after a key.
   ASSERT_TRUE(t.WaitForText("Error, unable to located page.", std::chrono::seconds(15)));
-  const std::optional<int> status = PressKeyUntilExit(t);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   EXPECT_EQ(t.Output().find(kMissing), std::string::npos);
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
   // The Instructor is still resident and unchanged by the utility's start.
@@ -41,9 +36,7 @@ TEST(InstructorLink, AfterTheInstructorStopsTheUtilityRefusesWithItsBox) {
   ASSERT_TRUE(t.WaitForText(kMissing));
   ASSERT_TRUE(t.WaitForText("Press any key to continue"));
   EXPECT_EQ(t.Output().find("Vantorel Training"), std::string::npos);
-  const std::optional<int> status = PressKeyUntilExit(t);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   // Refused before the parameter check: no usage line.
   EXPECT_EQ(t.Output().find("Example use"), std::string::npos);
   EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
@@ -55,16 +48,12 @@ TEST(InstructorLink, TheLockComesFromTheInstructorsOwnProgramFile) {
   ASSERT_EQ(unlocked.Run({"stop"}).code, 0);
 
   // A copy of VLI.EXE whose configuration record has the trainee lock set.
-  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
-  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(image.size(), 754u);
-  const size_t record = image.size() - 754;
-  ASSERT_EQ(static_cast<uint8_t>(image[record + 1]), 0xAE);
-  image[record + 0x06] = 1;
-  const std::string copy = unlocked.folder() + "/VLI.EXE";
-  std::ofstream(copy, std::ios::binary)
-      .write(image.data(), static_cast<std::streamsize>(image.size()));
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  const std::string copy =
+      CopyOfInstructorProgram(unlocked.folder(), [](std::vector<char>& image, size_t record) {
+        ASSERT_EQ(static_cast<uint8_t>(image[record + 1]), 0xAE);
+        image[record + 0x06] = 1;
+      });
+  ASSERT_FALSE(copy.empty());
 
   ASSERT_EQ(
       RunInstructorProgram(copy, {"start", unlocked.folder() + "/TEST.SCH"}, unlocked.runtime())

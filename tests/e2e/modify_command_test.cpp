@@ -22,6 +22,7 @@
 #include "resident_instructor.hpp"
 #include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -43,6 +44,19 @@ void CopyProgram(const std::string& name, const std::string& to) {
   ASSERT_EQ(utimensat(AT_FDCWD, to.c_str(), old, 0), 0);
 }
 
+// The build's program files copied where MODIFY in `folder` reads them:
+// VLU.EXE into the help directory DATA, VLI.EXE into the folder itself (the
+// record as built names no directory); their bytes as copied.
+struct ProgramFiles {
+  std::vector<uint8_t> utility, instructor;
+};
+ProgramFiles CopyProgramsForModify(const std::string& folder) {
+  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
+  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
+  return {vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE"),
+          vlu::testing::HostFileBytes(folder + "/VLI.EXE")};
+}
+
 // `file` with the record of `utility` in its place, locked; empty when
 // either is too short to hold one.
 std::vector<uint8_t> WithLockedRecord(std::vector<uint8_t> file,
@@ -56,13 +70,9 @@ std::vector<uint8_t> WithLockedRecord(std::vector<uint8_t> file,
   return file;
 }
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram D:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "D:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n");
 
 // From the colour question on: no colours, the lock, no hot keys, and both
 // program files saved on drive C:.
@@ -88,17 +98,12 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   // VLU.EXE is read from the help directory, VLI.EXE from the current one
   // (the record as built names no directory); both are written to C:'s
   // current directory, the test's folder.
-  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
-  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
+  const auto [utility_before, instructor_before] = CopyProgramsForModify(folder);
 
   PtyTerminal t(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(t.WaitForText("Do you want to alter default colors, Y/N?"));
   LockAndSaveBothOnDriveC(t);
-  const std::optional<int> status = t.WaitExit(std::chrono::seconds(20));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(std::chrono::seconds(20)), 0));
 
   // The lines stay in the terminal after the program.
   bool farewell = false, product = false;
@@ -314,9 +319,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     // drive question then takes: a file read within one frame never shows it.
     ASSERT_TRUE(Answer(t, "Save VLI.EXE onto current directory of which drive, A/B/C/D/E ?", "c"));
     ASSERT_TRUE(Answer(t, "Prepare disk drive for file.  Press ENTER key to continue.", "\r"));
-    const std::optional<int> status = t.WaitExit(seconds(10));
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
     // The terminal is given back with MODIFY's lines still on it, below the
     // shell's line.
     EXPECT_FALSE(t.AltScreen());
@@ -377,9 +380,7 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
     EXPECT_EQ(Shown(t.CellAt(found.top + 1, found.left + 1)).bg, kPcPalette[box.TextBack >> 4]);
     EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).fg, kPcPalette[box.FrameFore & 0x0F]);
     EXPECT_EQ(Shown(t.CellAt(found.top, found.left)).bg, kPcPalette[box.FrameBack >> 4]);
-    const std::optional<int> exit = PressKeyUntilExit(t);
-    ASSERT_TRUE(exit && WIFEXITED(*exit));
-    EXPECT_EQ(WEXITSTATUS(*exit), 0);
+    ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   }
 }
 
@@ -389,24 +390,17 @@ TEST(ModifyCommandInTerminal, NewColoursLockAndHotKeysReachBothProgramFilesAndTh
 TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWritesBothFiles) {
   ResidentInstructorFixture instructor(kSchema);
   const std::string folder = instructor.folder();
-  CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
-  CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  const std::vector<uint8_t> utility_before = vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE");
-  const std::vector<uint8_t> instructor_before = vlu::testing::HostFileBytes(folder + "/VLI.EXE");
+  const auto [utility_before, instructor_before] = CopyProgramsForModify(folder);
 
   PtyTerminal first(instructor.Utility({"MODIFY"}));
   ASSERT_TRUE(first.WaitForText("Do you want to alter default colors, Y/N?"));
   {
     PtyTerminal second(instructor.Utility({"MODIFY"}));
     EXPECT_TRUE(second.WaitForText("Unable to open file for read.", seconds(10)));
-    const std::optional<int> status = second.WaitExit(seconds(20));
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(second.WaitExit(seconds(20)), 0));
   }
   LockAndSaveBothOnDriveC(first);
-  const std::optional<int> status = first.WaitExit(seconds(20));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(first.WaitExit(seconds(20)), 0));
   EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLU.EXE") ==
               WithLockedRecord(utility_before, utility_before));
   EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLI.EXE") ==

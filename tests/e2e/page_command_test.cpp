@@ -3,7 +3,6 @@
 // saved, a reload that drops the page being shown, and the Instructor's
 // signal acknowledged; each time the terminal is left as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "records/page_screen_file.hpp"
 #include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -26,28 +26,16 @@ constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
 // The page screens lie in DATA\; the RAM directory holds none.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram NORAM\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 8 40\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 8 40\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
-constexpr std::string_view kMainDropped =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram NORAM\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
+const std::string kMainDropped = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
+                                                       "page 4 CUST\n"
+                                                       "field 2 7 30\n");
 
 // A recorded page: its name in words on row 3, its title where the
 // application shows it.
@@ -95,12 +83,8 @@ void LeaveAndCheckTheTerminal(PtyTerminal& t) {
   t.Type("\x1b");
   ASSERT_TRUE(t.WaitForText("Are you sure about being"));
   t.Type("y");
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
+  ExpectTerminalGivenBack(t);
   // The empty terminal the program started in, the cursor where it stood.
   for (int row = 0; row < 25; ++row) {
     EXPECT_TRUE(t.RowText(row).find_first_not_of(' ') == std::string::npos) << row;

@@ -2,7 +2,6 @@
 // with the record its own file holds.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,9 +74,7 @@ TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
     EXPECT_EQ(Shown(t.CellAt(box.top, box.left)).fg, kPcPalette[10]);
     EXPECT_EQ(Shown(t.CellAt(box.top, box.left)).bg, kPcPalette[2]);
     // A key typed while the box's beep sounds is flushed, as on a PC: wait it out.
-    const std::optional<int> status = PressKeyUntilExit(t);
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   }
 }
 

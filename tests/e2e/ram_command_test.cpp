@@ -2,7 +2,6 @@
 // the schema's pages copied from its disk directory to a RAM drive of the
 // test's own, the count shown, and the terminal given back as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,21 +15,18 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 #include "support/host_file_bytes.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
 
 // The disk directory DATA\ in the utility's working directory; R: is the RAM drive.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 6 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 6 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -77,8 +73,7 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   const std::optional<int> status = t.WaitExit(std::chrono::seconds(10));
   const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - shown);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(status, 0));
   EXPECT_GE(pause.count(), 2800);
   EXPECT_LE(pause.count(), 6000);
 

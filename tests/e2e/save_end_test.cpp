@@ -24,7 +24,9 @@
 #include "e2e_paths.hpp"
 #include "records/help_text_record.hpp"
 #include "resident_instructor.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/host_file_bytes.hpp"
+#include "support/test_schema.hpp"
 
 namespace vlu_test {
 namespace {
@@ -32,14 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk DATA\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 2 6 20\n";
+const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 2 6 20\n");
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -70,9 +68,7 @@ std::string HelpRecord(std::string_view first_line) {
   record.LineCount = 1;
   record.Title.Assign(" Account ");
   record.Lines[0].Assign(first_line);
-  records::SealHelpTextRecord(record);
-  const auto bytes = records::HelpTextRecordBytes(record);
-  return std::string(bytes.begin(), bytes.end());
+  return vlu::testing::SealedHelpFile(record);
 }
 
 // Whether `sig` waits to be delivered to `pid` (false once its handler ran,

@@ -20,10 +20,9 @@ bool ShowsProbeScreen(const PtyTerminal& t) {
   return ShownChar(t.CellAt(0, 1)) == U'\u263A';
 }
 
-void ExpectTerminalGivenBack(const PtyTerminal& t) {
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
+// The terminal given back, its keyboard protocol too.
+void ExpectTerminalAndKeyboardGivenBack(const PtyTerminal& t) {
+  ExpectTerminalGivenBack(t);
   EXPECT_FALSE(t.KittyKeyboardPushed());
 }
 
@@ -59,7 +58,7 @@ TEST(TerminalEnd, NormalEndSignalsAndCrashGiveTheTerminalBack) {
     } else {
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == e.sig) << *status;
     }
-    ExpectTerminalGivenBack(t);
+    ExpectTerminalAndKeyboardGivenBack(t);
   }
 }
 
@@ -96,7 +95,7 @@ TEST_P(TerminalEndBySignal, GivesTheTerminalBackAndDiesOfThatSignal) {
   const std::optional<int> status = t.WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
-  ExpectTerminalGivenBack(t);
+  ExpectTerminalAndKeyboardGivenBack(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsByDefault, TerminalEndBySignal,
@@ -113,7 +112,7 @@ TEST(TerminalEnd, SignalsTheProgramWasStartedWithIgnoredStayIgnored) {
   const std::optional<int> status = t.WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  ExpectTerminalGivenBack(t);
+  ExpectTerminalAndKeyboardGivenBack(t);
 }
 
 TEST(TerminalEnd, CtrlCIsAKeyAndNotABreak) {
@@ -131,7 +130,7 @@ TEST(TerminalEnd, WhatTheProgramLeavesOnTheScreenStaysInTheTerminal) {
   const std::optional<int> status = t.WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(t.RowText(0), "left on the screen");
-  ExpectTerminalGivenBack(t);
+  ExpectTerminalAndKeyboardGivenBack(t);
 }
 
 struct Refusal {

@@ -1,7 +1,6 @@
 // VLU.EXE in a terminal beside the real Instructor: the title screen, the
 // refusal of an unknown word, and the command line as DOS counts it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -39,9 +38,7 @@ bool ShowsATitleBox(const PtyTerminal& t) {
 TEST(TitleScreenInTerminal, OneArgumentWithABlankIsTwoParametersAndGetsOnlyTheUsageLine) {
   const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE X"}));
-  const std::optional<int> status = t.WaitExit(std::chrono::seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(std::chrono::seconds(10)), 0));
   EXPECT_EQ(t.RowText(0), "Example use: >VLU PAGE");
   for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
   // Ended before the title screen.
@@ -75,8 +72,7 @@ TEST(TitleScreenInTerminal, AnUnknownWordShowsTheTitleAndItsMessageAndAfterThree
 
   const std::optional<int> status = t.WaitExit(std::chrono::seconds(15));
   const auto pause = std::chrono::duration_cast<milliseconds>(Clock::now() - shown);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(status, 0));
   // A beep and 57 ticks (3.1 s) stand between the message and the end.
   EXPECT_GE(pause.count(), 2800);
   EXPECT_LE(pause.count(), 6000);

@@ -1,7 +1,6 @@
 // VLU.EXE without a command word in a terminal beside the real Instructor:
 // the title screen, the utilities menu over it, and the way out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
@@ -53,9 +52,7 @@ TEST(UtilitiesMenuInTerminal, TheMenuFollowsTheTitleAndEscWithYGivesTheTerminalB
   ASSERT_TRUE(t.WaitForText("Are you finished with session, Y/N?"));
   t.Type("y");
 
-  const std::optional<int> status = t.WaitExit(seconds(10));
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
   ExpectTerminalAsBefore(t);
 }
 

@@ -1,6 +1,5 @@
 // VLU.EXE in a terminal: what it does before any command.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
@@ -8,20 +7,12 @@
 namespace vlu_test {
 namespace {
 
-int ExitCode(PtyTerminal& t) {
-  const std::optional<int> status = t.WaitExit();
-  if (!status || !WIFEXITED(*status)) return -1;
-  return WEXITSTATUS(*status);
-}
-
 TEST(VluStart, TwoParametersLeaveTheUsageLineOnTheScreenAfterTheEnd) {
   const ResidentInstructorFixture instructor;
   PtyTerminal t(instructor.Utility({"PAGE", "X"}));
-  EXPECT_EQ(ExitCode(t), 0);
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
   EXPECT_EQ(t.RowText(0), "Example use: >VLU PAGE");
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
+  ExpectTerminalGivenBack(t);
 }
 
 TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
@@ -44,14 +35,10 @@ TEST(VluStart, ATerminalOf79ColumnsShowsTheScreenRefusalAndEndsAfterAKey) {
   EXPECT_EQ(Shown(t.CellAt(9, box.left)).fg, kPcPalette[14]);
   EXPECT_EQ(Shown(t.CellAt(9, box.left)).bg, kPcPalette[1]);
 
-  const std::optional<int> status = PressKeyUntilExit(t);
-  ASSERT_TRUE(status && WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ExitedWith(PressKeyUntilExit(t), 0));
   // Refused before the parameter check: no usage line.
   EXPECT_EQ(t.Output().find("Example use"), std::string::npos);
-  EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart()));
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorNow().visible);
+  ExpectTerminalGivenBack(t);
 }
 
 TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
@@ -73,8 +60,7 @@ TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
     } else {
       status = t.WaitExit(std::chrono::seconds(20));
     }
-    ASSERT_TRUE(status && WIFEXITED(*status)) << word;
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << word;
+    ASSERT_TRUE(ExitedWith(status, 0)) << word;
     EXPECT_TRUE(SameModes(t.ModesNow(), t.ModesAtStart())) << word;
   }
 }

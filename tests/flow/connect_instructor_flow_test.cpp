@@ -10,8 +10,10 @@
 #include "platform/headless/headless_pc.hpp"
 #include "startup/utility.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -22,12 +24,7 @@ using testing::InstallInstructor;
 using testing::kTwoPageSchema;
 using testing::RunUtility;
 
-bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
-  for (int row = 1; row <= 25; ++row) {
-    if (shot.Row(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using testing::Shows;
 
 std::string SchemaWithRam(std::string_view ram) {
   return "ram " + std::string(ram) + "\ntitle 1 76\npage 1 MAIN\n";
@@ -268,6 +265,20 @@ TEST(ConnectInstructor, AHeapTooSmallForTheWorkBufferStopsWithTheRunTimeMessage)
 
   EXPECT_TRUE(Shows(pc.Shot(), "Runtime error 203: heap overflow."));
   EXPECT_TRUE(utility.run().WorkBuffer.IsNull());
+}
+
+// The box of a start without the Instructor, as reviewed: a press-any-key
+// box without the product line, over the DOS screen.
+TEST(GoldenScreens, TheBoxOfAStartWithoutTheInstructor) {
+  vpc::HeadlessPc pc;
+  pc.ShootBeforeEachKey();
+  pc.Type("~500 Enter");
+  Utility utility(pc.runtime());
+
+  EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
+
+  ASSERT_EQ(pc.ShotsBeforeKeys().size(), 1u);
+  testing::ExpectGoldenScreen(pc.ShotsBeforeKeys().front(), "instructor_missing");
 }
 
 }  // namespace

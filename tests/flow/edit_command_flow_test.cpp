@@ -20,49 +20,27 @@
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "startup/utility.hpp"
+#include "support/box_on_screen.hpp"
 #include "support/dos_fixture.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
+#include "support/shown_screen.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
 namespace {
 
 // Pages in entries 1 and 4, their files on the test's drive T:.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 3 6 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
-
-constexpr std::string_view kEditorBottom = " Press `Esc' key for HELP ";
-
-// What the screen shows while the program waits for a key, in a word: a
-// question, the editor, the colour dialog, the page choices, or the field
-// menu of a page with its title and left column ("MAIN@1").
-std::string Showing(const vpc::ScreenShot& shot) {
-  using testing::PagesFixture;
-  if (PagesFixture::Shows(shot, "Do you wish to initialize")) return "new file?";
-  if (PagesFixture::Shows(shot, "Are you finished with session, Y/N? ")) return "finished?";
-  if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
-  if (PagesFixture::Shows(shot, "==COLOR ATTRIBUTES==")) return "colours";
-  if (PagesFixture::Shows(shot, kEditorBottom)) return "editor";
-  if (PagesFixture::Shows(shot, " PAGE CHOICES ")) return "pages";
-  for (int col = 1; col <= 25; ++col) {
-    if (shot.CharAt(2, col) != 0xD5) continue;  // a field menu's top-left corner
-    const std::string top = shot.Text(2, col, 16);
-    const size_t title = top.find(' ');
-    return top.substr(title + 1, 4) + "@" + std::to_string(col);
-  }
-  return "other";
-}
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "field 3 6 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 // The Instructor, noting at each enable and disable whether the editor was
 // on the screen and the help file on the disk.
@@ -90,10 +68,8 @@ class WatchedInstructor : public vli::InProcessInstructor {
 struct EditRun {
   EditRun() {
     vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-    EXPECT_TRUE(schema.has_value());
-    instructor = std::make_shared<WatchedInstructor>(schema.value_or(vli::Schema{}), [this] {
-      const bool editor = testing::PagesFixture::Shows(pc.Shot(), kEditorBottom);
+    instructor = std::make_shared<WatchedInstructor>(vlu_testing::ParsedSchema(kSchema), [this] {
+      const bool editor = testing::ShowsHelpEditor(pc.Shot());
       const bool file = std::filesystem::exists(disk / "ABCUST.H02");
       return std::string(editor ? "editor" : "no editor") + (file ? ", file" : ", no file");
     });
@@ -109,9 +85,7 @@ struct EditRun {
     Utility utility(pc.runtime(), std::move(commands));
     exit_code = testing::RunUtility(utility, {"EDIT"});
     windows_left = utility.services().windows.WindowCount();
-    std::vector<std::string> shown;
-    for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) shown.push_back(Showing(shot));
-    return shown;
+    return testing::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   // The multiplex functions 10h and 11h, in order.
@@ -141,27 +115,30 @@ TEST(EditFlow, PageAndFieldChoicesAndTheWayOut) {
   const Case cases[] = {
       {"Right steps to entry 4 and wraps to entry 1",
        {"Enter", "A", "Right", "Right", "Esc", "Esc", "Y", "Y"},
-       {"other", "pages", "MAIN@1", "CUST@4", "MAIN@1", "pages", "finished?", "sure?"}},
+       {"title screen", "page choices", "field menu MAIN@1", "field menu CUST@4",
+        "field menu MAIN@1", "page choices", "finished?", "sure?"}},
       {"Left wraps from entry 1 to entry 4",
        {"Enter", "A", "Left", "Left", "Esc", "Esc", "y", "y"},
-       {"other", "pages", "MAIN@1", "CUST@4", "MAIN@1", "pages", "finished?", "sure?"}},
+       {"title screen", "page choices", "field menu MAIN@1", "field menu CUST@4",
+        "field menu MAIN@1", "page choices", "finished?", "sure?"}},
       {"B leads to entry 4",
        {"Enter", "B", "Esc", "Esc", "Y", "Y"},
-       {"other", "pages", "CUST@4", "pages", "finished?", "sure?"}},
+       {"title screen", "page choices", "field menu CUST@4", "page choices", "finished?", "sure?"}},
       {"N to the second question shows the field menu of the page again",
        {"Enter", "A", "Esc", "Esc", "Y", "N", "Esc", "Esc", "Y", "Y"},
-       {"other", "pages", "MAIN@1", "pages", "finished?", "sure?", "MAIN@1", "pages", "finished?",
-        "sure?"}},
+       {"title screen", "page choices", "field menu MAIN@1", "page choices", "finished?", "sure?",
+        "field menu MAIN@1", "page choices", "finished?", "sure?"}},
       {"N to the first question shows the page choices again",
        {"Enter", "A", "Esc", "Esc", "N", "B", "Esc", "Esc", "Y", "Y"},
-       {"other", "pages", "MAIN@1", "pages", "finished?", "pages", "CUST@4", "pages", "finished?",
-        "sure?"}},
+       {"title screen", "page choices", "field menu MAIN@1", "page choices", "finished?",
+        "page choices", "field menu CUST@4", "page choices", "finished?", "sure?"}},
       {"F1 shows the same field menu again",
        {"Enter", "A", "F1", "F1", "Esc", "Esc", "Y", "Y"},
-       {"other", "pages", "MAIN@1", "MAIN@1", "MAIN@1", "pages", "finished?", "sure?"}},
+       {"title screen", "page choices", "field menu MAIN@1", "field menu MAIN@1",
+        "field menu MAIN@1", "page choices", "finished?", "sure?"}},
       {"finished in the first page choices asks nothing more",
        {"Enter", "Esc", "Y"},
-       {"other", "pages", "finished?"}},
+       {"title screen", "page choices", "finished?"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,9 +158,11 @@ TEST(EditFlow, AMissingFileIsMadeEditedWithTheInstructorDisabledAndSaved) {
 
   // The editor waits for each of the five letters and for Alt-X; after the
   // save the field menu of the same page comes back.
-  EXPECT_EQ(shown, (std::vector<std::string>{"other", "pages", "CUST@4", "new file?", "editor",
-                                             "editor", "editor", "editor", "editor", "editor",
-                                             "colours", "CUST@4", "pages", "finished?", "sure?"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"title screen", "page choices", "field menu CUST@4",
+                                      "new file?", "help editor", "help editor", "help editor",
+                                      "help editor", "help editor", "help editor", "colour dialog",
+                                      "field menu CUST@4", "page choices", "finished?", "sure?"}));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.pc.clock().ScriptDone());
 
@@ -209,8 +188,9 @@ TEST(EditFlow, NoToTheNewFileQuestionEditsNothingAndLeavesTheInstructorAlone) {
   const std::vector<std::string> shown =
       r.RunEdit({"Enter", "B", "A", "N", "Esc", "Esc", "Y", "Y"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"other", "pages", "CUST@4", "new file?", "CUST@4",
-                                             "pages", "finished?", "sure?"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "page choices", "field menu CUST@4",
+                                             "new file?", "field menu CUST@4", "page choices",
+                                             "finished?", "sure?"}));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.EnableAndDisable().empty());
   EXPECT_FALSE(std::filesystem::exists(r.disk / "ABCUST.H02"));
@@ -222,6 +202,7 @@ TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
   services.keyboard_unit.Start();
   services.windows.StartWindows();
   ASSERT_TRUE(services.windows.OpenScreenWindow());
+  const vpc::ScreenShot before = f.pc.Shot();
   f.pc.ShootBeforeEachKey();
   f.pc.Type("~500 Space");
 
@@ -229,9 +210,20 @@ TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   const vpc::ScreenShot& shot = f.pc.ShotsBeforeKeys()[0];
-  EXPECT_TRUE(testing::PagesFixture::Shows(shot, "No schema pages identified."));
-  EXPECT_TRUE(testing::PagesFixture::Shows(shot, "Press any key to continue"));
-  EXPECT_EQ(Showing(shot), "other");
+  EXPECT_EQ(testing::ShownScreen(shot), "no pages");
+  EXPECT_TRUE(testing::Shows(shot, "Press any key to continue"));
+  // The box alone: no menu or question beside it.
+  const testing::BoxOnScreen box = testing::FindBox(shot);
+  ASSERT_NE(box.top, 0);
+  for (int row = 1; row <= shot.rows; ++row) {
+    for (int col = 1; col <= shot.columns; ++col) {
+      const bool in_box = row >= box.top && row < box.top + box.height && col >= box.left &&
+                          col < box.left + box.width;
+      if (in_box) continue;
+      ASSERT_EQ(shot.CharAt(row, col), before.CharAt(row, col)) << row << "," << col;
+      ASSERT_EQ(shot.AttrAt(row, col), before.AttrAt(row, col)) << row << "," << col;
+    }
+  }
   EXPECT_TRUE(f.pc.clock().ScriptDone());
   EXPECT_EQ(services.windows.WindowCount(), 1);
 }

@@ -11,6 +11,7 @@
 #include "shell/timer_services.hpp"
 #include "shell/wait_seconds.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -53,10 +54,10 @@ struct HintsFixture : PagesFixture {
 };
 
 bool BoxShown(const vpc::ScreenShot& shot) {
-  return PagesFixture::Shows(shot, "Help is available at blinking checkmarks.") &&
-         PagesFixture::Shows(shot, "Four character page title is blinking.") &&
-         PagesFixture::Shows(shot, "Press any key to continue.") &&
-         PagesFixture::Shows(shot, MessageBox::kProductLine);
+  return testing::Shows(shot, "Help is available at blinking checkmarks.") &&
+         testing::Shows(shot, "Four character page title is blinking.") &&
+         testing::Shows(shot, "Press any key to continue.") &&
+         testing::Shows(shot, MessageBox::kProductLine);
 }
 
 TEST(FieldHints, ChecksAndTitleBlinkInTheirCellsColoursAndEverythingComesBack) {

@@ -26,6 +26,7 @@
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
@@ -109,11 +110,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   // Only the new-file questions waited for a key, each for a missing file.
   ASSERT_EQ(pc.ShotsBeforeKeys().size(), fields_without_help);
   for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) {
-    bool asked = false;
-    for (int row = 1; row <= shot.rows; ++row) {
-      asked = asked || shot.Row(row).find("New file or file not found.") != std::string::npos;
-    }
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(testing::Shows(shot, "New file or file not found."));
   }
   ASSERT_FALSE(saved_name.empty());
   EXPECT_EQ(vpc::testing::ReadHostFile(disk / saved_name), demo.at(saved_name));

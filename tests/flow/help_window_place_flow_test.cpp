@@ -33,7 +33,9 @@
 #include "support/pages_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -42,13 +44,9 @@ namespace {
 namespace records = vantorel::records;
 
 // The help of field 2 of page CUST is ABCUST.H02 on drive T:.
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 constexpr const char* kHelpFile = "ABCUST.H02";
 
 constexpr int kWindowHeight = 12, kWindowWidth = 62;
@@ -100,9 +98,7 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
   record.Title.Assign(" Customer ");
   record.Lines[0].Assign("first line");
   record.Lines[1].Assign("second");
-  records::SealHelpTextRecord(record);
-  const auto bytes = records::HelpTextRecordBytes(record);
-  return std::string(bytes.begin(), bytes.end());
+  return testing::SealedHelpFile(record);
 }
 
 // `VLU EDIT` on a headless machine of the given kind, with T: and R: of the
@@ -110,9 +106,8 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
 struct PlaceRun {
   explicit PlaceRun(const vpc::MachineProfile& profile) : pc(profile) {
     vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-    EXPECT_TRUE(schema.has_value());
-    instructor = std::make_shared<ScreenKeepingInstructor>(schema.value_or(vli::Schema{}), pc.pc());
+    instructor =
+        std::make_shared<ScreenKeepingInstructor>(vlu_testing::ParsedSchema(kSchema), pc.pc());
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -231,9 +226,8 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
   base::testing::TempFolder ram("vlu-refused-ram");
   vpc::HeadlessPc pc;
   vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-  const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(kSchema);
-  ASSERT_TRUE(schema.has_value());
-  auto instructor = std::make_shared<vli::InProcessInstructor>(*schema, true);
+  auto instructor =
+      std::make_shared<vli::InProcessInstructor>(vlu_testing::ParsedSchema(kSchema), true);
   vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
 
   // The title screen's key; Y to the new-file question; a key for the
@@ -260,8 +254,8 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
 
   const std::vector<vpc::ScreenShot>& shots = pc.ShotsBeforeKeys();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_TRUE(testing::PagesFixture::Shows(shots[1], "Do you wish to initialize"));
-  EXPECT_TRUE(testing::PagesFixture::Shows(shots[2], "Not enough Heap space!"));
+  EXPECT_TRUE(testing::Shows(shots[1], "Do you wish to initialize"));
+  EXPECT_TRUE(testing::Shows(shots[2], "Not enough Heap space!"));
   const std::optional<records::HelpTextRecord> saved = testing::HelpFileOnDisk(disk / kHelpFile);
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(records::IsSoundHelpTextRecord(*saved));

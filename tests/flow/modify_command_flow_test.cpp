@@ -26,7 +26,9 @@
 #include "support/dos_fixture.hpp"
 #include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -181,14 +183,7 @@ struct ModifyRun {
   }
 
   static std::string Schema(const std::string& disk) {
-    return "prefix AB\n"
-           "disk " +
-           disk +
-           "\n"
-           "ram D:\\\n"
-           "title 1 76\n"
-           "page 1 MAIN\n"
-           "field 1 5 20\n";
+    return vlu_testing::SchemaOf(disk, "D:\\", "page 1 MAIN\nfield 1 5 20\n");
   }
 
   void CoverDosScreen() {
@@ -690,11 +685,7 @@ TEST(ModifyFlow, TheColourScreensStandOverTheTitleBackgroundAndTheDosScreenComes
   EXPECT_NE(shots[1].Row(8).find("Select default colors for help screens you create.") +
                 shots[1].Row(9).find("Select default colors for help screens you create."),
             2 * std::string::npos);
-  bool second_box = false;
-  for (int row = 1; row <= 25; ++row) {
-    second_box |= shots[3].Row(row).find("Select colors for Vantorels") != std::string::npos;
-  }
-  EXPECT_TRUE(second_box);
+  EXPECT_TRUE(testing::Shows(shots[3], "Select colors for Vantorels"));
   // The lock question on the DOS screen as it was, with MODIFY's lines.
   EXPECT_EQ(ModifyRun::Trimmed(shots[5], kQuestionRow), kLockQuestion);
   for (int col = 1; col <= 80; ++col) {
@@ -725,8 +716,7 @@ TEST(GoldenScreens, TheConfigurationDialoguesTwoColourScreens) {
   r.Run("y ~200 1 ~200 y ~200 2 ~200 y ~200 n n b Enter b Enter");
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_EQ(r.shots.size(), 11u);
-  testing::ExpectGoldenScreen(r.shots[1], "modify_help_colours");
-  testing::ExpectGoldenScreen(r.shots[3], "modify_box_colours");
+  testing::ExpectGoldenScreens(r.shots, {{1, "modify_help_colours"}, {3, "modify_box_colours"}});
 }
 
 TEST(ModifyFlow, NewHotKeysReachBothFiles) {

@@ -25,6 +25,7 @@
 #include "support/pages_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/scripted_instructor.hpp"
+#include "support/shown_screen.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
@@ -36,38 +37,24 @@ namespace {
 using testing::PagesFixture;
 
 // MAIN with three fields, CUST with one, NONE without any.
-constexpr std::string_view kThreePages =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "field 3 6 20\n"
-    "field 7 10 40\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n"
-    "page 6 NONE\n";
+const std::string kThreePages = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                      "page 1 MAIN\n"
+                                                      "field 1 5 20\n"
+                                                      "field 3 6 20\n"
+                                                      "field 7 10 40\n"
+                                                      "page 4 CUST\n"
+                                                      "field 2 7 30\n"
+                                                      "page 6 NONE\n");
 
-constexpr std::string_view kMainOnly =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n";
+const std::string kMainOnly = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                    "page 1 MAIN\n"
+                                                    "field 1 5 20\n");
 
 // The same pages without MAIN, as a reload may bring.
-constexpr std::string_view kMainDropped =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n"
-    "page 6 NONE\n";
-
-constexpr std::string_view kEditorBottom = " Press `Esc' key for HELP ";
+const std::string kMainDropped = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                       "page 4 CUST\n"
+                                                       "field 2 7 30\n"
+                                                       "page 6 NONE\n");
 
 // A recorded page: blanks, with its title where the application shows it.
 std::string PageFile(std::string_view title) {
@@ -81,25 +68,6 @@ std::string PageFile(std::string_view title) {
     image[2 * (75 + i) + 1] = 0x1F;
   }
   return PagesFixture::FileBytes(image);
-}
-
-// What the screen shows while the program waits for a key, in a word: a
-// box or the editor, or else the page's title and the cursor ("MAIN 5,20").
-std::string Showing(const vpc::ScreenShot& shot) {
-  if (PagesFixture::Shows(shot, "Error during schema communication.")) return "exchange error";
-  if (PagesFixture::Shows(shot, "Error, unable to located page.")) return "no page";
-  if (PagesFixture::Shows(shot, "Vantorel____Vantorel")) return "title screen";
-  if (PagesFixture::Shows(shot, "Quit PAGE viewing.")) {
-    return PagesFixture::Shows(shot, "Edit file.") ? "key list" : "key list without Alt-E";
-  }
-  if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
-  if (PagesFixture::Shows(shot, "Do you wish to initialize")) return "new file?";
-  if (PagesFixture::Shows(shot, "==COLOR ATTRIBUTES==")) return "colours";
-  if (PagesFixture::Shows(shot, kEditorBottom)) return "editor";
-  // The field hints make the title blink.
-  if ((shot.AttrAt(1, 76) & 0x80) != 0) return "hints";
-  return shot.Text(1, 76, 4) + " " + std::to_string(shot.cursor.row + 1) + "," +
-         std::to_string(shot.cursor.column + 1);
 }
 
 // `VLU PAGE` on a headless machine with T: and R: of the test's own; the
@@ -132,9 +100,7 @@ struct ViewRun {
     Utility utility(pc.runtime(), std::move(commands));
     exit_code = testing::RunUtility(utility, {"PAGE"});
     windows_left = utility.services().windows.WindowCount();
-    std::vector<std::string> shown;
-    for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) shown.push_back(Showing(shot));
-    return shown;
+    return testing::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   int Beeps() {
@@ -174,91 +140,96 @@ TEST(PageViewerFlow, KeysOfTheViewer) {
        kMainOnly,
        {"MAIN"},
        {"Enter", "PgDn", "PgUp", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "MAIN 5,20", "MAIN 5,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 5,20", "page MAIN at 5,20", "key list",
+        "sure?"},
        0},
       {"with only the shown page's file, PgDn shows it again and PgUp beeps and ends",
        kThreePages,
        {"MAIN"},
        {"Enter", "Tab", "PgDn", "PgUp"},
-       {"title screen", "MAIN 5,20", "MAIN 6,20", "MAIN 5,20"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 6,20", "page MAIN at 5,20"},
        1},
       {"PgDn and PgUp step round the pages whose files open",
        kThreePages,
        all,
        {"Enter", "PgDn", "PgDn", "PgDn", "PgUp", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "CUST 7,30", "NONE 1,1", "MAIN 5,20", "NONE 1,1", "key list",
-        "sure?"},
+       {"title screen", "page MAIN at 5,20", "page CUST at 7,30", "page NONE at 1,1",
+        "page MAIN at 5,20", "page NONE at 1,1", "key list", "sure?"},
        0},
       {"Tab and Enter step round the fields, Shift-Tab back, Home and End to the ends",
        kThreePages,
        all,
        {"Enter", "Tab", "Tab", "Enter", "Shift-Tab", "End", "Home", "Shift-Tab", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "MAIN 6,20", "MAIN 10,40", "MAIN 5,20", "MAIN 10,40",
-        "MAIN 10,40", "MAIN 5,20", "MAIN 10,40", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 6,20", "page MAIN at 10,40",
+        "page MAIN at 5,20", "page MAIN at 10,40", "page MAIN at 10,40", "page MAIN at 5,20",
+        "page MAIN at 10,40", "key list", "sure?"},
        0},
       {"Tab and Enter on a page without fields stay at row 1, column 1",
        kThreePages,
        {"NONE"},
        {"Enter", "Tab", "Enter", "Home", "End", "Esc", "Esc", "Y"},
-       {"title screen", "NONE 1,1", "NONE 1,1", "NONE 1,1", "NONE 1,1", "NONE 1,1", "key list",
-        "sure?"},
+       {"title screen", "page NONE at 1,1", "page NONE at 1,1", "page NONE at 1,1",
+        "page NONE at 1,1", "page NONE at 1,1", "key list", "sure?"},
        0},
       {"Left from the top-left cell and Right from the bottom-right cell wrap round the screen",
        kThreePages,
        {"NONE"},
        {"Enter", "Left", "Right", "Right", "Left", "Esc", "Esc", "Y"},
-       {"title screen", "NONE 1,1", "NONE 25,80", "NONE 1,1", "NONE 1,2", "NONE 1,1", "key list",
-        "sure?"},
+       {"title screen", "page NONE at 1,1", "page NONE at 25,80", "page NONE at 1,1",
+        "page NONE at 1,2", "page NONE at 1,1", "key list", "sure?"},
        0},
       {"Up and Down wrap between the top and bottom rows in the same column",
        kThreePages,
        {"NONE"},
        {"Enter", "Up", "Down", "Down", "Up", "Esc", "Esc", "Y"},
-       {"title screen", "NONE 1,1", "NONE 25,1", "NONE 1,1", "NONE 2,1", "NONE 1,1", "key list",
-        "sure?"},
+       {"title screen", "page NONE at 1,1", "page NONE at 25,1", "page NONE at 1,1",
+        "page NONE at 2,1", "page NONE at 1,1", "key list", "sure?"},
        0},
       {"Up and Down from a field move one row",
        kThreePages,
        all,
        {"Enter", "Up", "Down", "Down", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "MAIN 4,20", "MAIN 5,20", "MAIN 6,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 4,20", "page MAIN at 5,20",
+        "page MAIN at 6,20", "key list", "sure?"},
        0},
       {"the arrows leave the current field where it was",
        kThreePages,
        all,
        {"Enter", "Down", "Down", "Tab", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "MAIN 6,20", "MAIN 7,20", "MAIN 6,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 6,20", "page MAIN at 7,20",
+        "page MAIN at 6,20", "key list", "sure?"},
        0},
       {"Esc, Esc and N stay in the viewer with one beep",
        kThreePages,
        all,
        {"Enter", "Esc", "Esc", "N", "Tab", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "key list", "sure?", "MAIN 5,20", "MAIN 6,20", "key list",
-        "sure?"},
+       {"title screen", "page MAIN at 5,20", "key list", "sure?", "page MAIN at 5,20",
+        "page MAIN at 6,20", "key list", "sure?"},
        1},
       {"PgDn in the key list shows the next page",
        kThreePages,
        all,
        {"Enter", "Esc", "PgDn", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "key list", "CUST 7,30", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "key list", "page CUST at 7,30", "key list", "sure?"},
        0},
       {"Tab in the key list steps to the next field",
        kThreePages,
        all,
        {"Enter", "Esc", "Tab", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "key list", "MAIN 6,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "key list", "page MAIN at 6,20", "key list", "sure?"},
        0},
       {"Esc and Y from the key list end without a beep",
        kThreePages,
        all,
        {"Enter", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "key list", "sure?"},
        0},
       {"other keys beep, plain and extended",
        kThreePages,
        all,
        {"X", "Space", "F1", "Ins", "Esc", "Esc", "Y"},
-       {"title screen", "MAIN 5,20", "MAIN 5,20", "MAIN 5,20", "MAIN 5,20", "key list", "sure?"},
+       {"title screen", "page MAIN at 5,20", "page MAIN at 5,20", "page MAIN at 5,20",
+        "page MAIN at 5,20", "key list", "sure?"},
        3},
   };
   for (const Case& c : cases) {
@@ -276,8 +247,9 @@ TEST(PageViewerFlow, ALockedSystemListsSevenKeysRefusesAltEAndMakesNoExchange) {
   ViewRun r(kThreePages, {"MAIN", "CUST", "NONE"}, /*unlocked=*/false);
   const std::vector<std::string> shown = r.RunPage({"Enter", "Alt-E", "Esc", "Esc", "Y"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 5,20",
-                                             "key list without Alt-E", "sure?"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"title screen", "page MAIN at 5,20", "page MAIN at 5,20",
+                                      "key list without Alt-E", "sure?"}));
   EXPECT_EQ(r.Beeps(), 1);
   EXPECT_TRUE(r.CallsAfterStart().empty());
   EXPECT_FALSE(std::filesystem::exists(r.disk / "ABMAIN.H01"));
@@ -297,9 +269,10 @@ TEST(PageViewerFlow, AltEOnAFieldEditsItsHelpWithTheInstructorDisabledAndSavesIt
   const std::vector<std::string> shown =
       r.RunPage({"Enter", "Tab", "Alt-E", "Y", "\"Hi\"", "Alt-X", "Y", "Esc", "Esc", "Y"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 6,20", "new file?",
-                                             "editor", "editor", "editor", "colours", "MAIN 6,20",
-                                             "key list", "sure?"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"title screen", "page MAIN at 5,20", "page MAIN at 6,20",
+                                      "new file?", "help editor", "help editor", "help editor",
+                                      "colour dialog", "page MAIN at 6,20", "key list", "sure?"}));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.Beeps(), 0);
   // Field 3 is the one at the cursor.
@@ -321,8 +294,9 @@ TEST(PageViewerFlow, AltEOneCellOffAFieldShowsTheFieldHints) {
   const std::vector<std::string> shown =
       r.RunPage({"Enter", "Right", "Alt-E", "Space", "Tab", "Esc", "Esc", "Y"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 5,21", "hints",
-                                             "MAIN 5,21", "MAIN 5,20", "key list", "sure?"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "title screen", "page MAIN at 5,20", "page MAIN at 5,21", "field hints",
+                       "page MAIN at 5,21", "page MAIN at 5,20", "key list", "sure?"}));
   // The hints' own beep; no editing, no help file.
   EXPECT_EQ(r.Beeps(), 1);
   EXPECT_FALSE(std::filesystem::exists(r.disk / "ABMAIN.H01"));
@@ -333,8 +307,9 @@ TEST(PageViewerFlow, AnExchangeBeforeEveryKeyWhileUnlocked) {
   ViewRun r;
   const std::vector<std::string> shown = r.RunPage({"Enter", "Tab", "PgDn", "Esc", "Esc", "Y"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 6,20", "CUST 7,30",
-                                             "key list", "sure?"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"title screen", "page MAIN at 5,20", "page MAIN at 6,20",
+                                      "page CUST at 7,30", "key list", "sure?"}));
   // Tab, PgDn and Esc are read by the viewer; the key list and the question
   // read their own keys.
   EXPECT_EQ(r.CallsAfterStart(), std::vector<uint16_t>(6, kPair));
@@ -361,8 +336,9 @@ TEST(PageViewerFlow, APageWhoseTitleTheInstructorClearedTurnsTheNextKeyIntoTheKe
       r.RunPage({"Enter", "Tab", "Tab", "PgDn", "Esc", "Esc", "Y"});
 
   // The second Tab becomes Esc; PgDn in the key list goes on to CUST.
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 6,20", "key list",
-                                             "CUST 7,30", "key list", "sure?"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"title screen", "page MAIN at 5,20", "page MAIN at 6,20",
+                                      "key list", "page CUST at 7,30", "key list", "sure?"}));
   EXPECT_EQ(r.Beeps(), 0);
   EXPECT_TRUE(r.pc.clock().ScriptDone());
 }
@@ -374,17 +350,17 @@ TEST(PageViewerFlow, AFailedFirstCallIsReportedAndTheKeyStillHandled) {
     std::string after;
   };
   const Case cases[] = {
-      {"a plain key", "Tab", "MAIN 6,20"},
-      {"an extended key keeps its scan code across the box", "Down", "MAIN 6,20"},
-      {"PgDn", "PgDn", "CUST 7,30"},
+      {"a plain key", "Tab", "page MAIN at 6,20"},
+      {"an extended key keeps its scan code across the box", "Down", "page MAIN at 6,20"},
+      {"PgDn", "PgDn", "page CUST at 7,30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewRun r;
     r.instructor->FailUserCall(3, 1);
     const std::vector<std::string> shown = r.RunPage({"Enter", c.key, "Space", "Esc", "Esc", "Y"});
-    EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "MAIN 5,20", "exchange error",
-                                               c.after, "key list", "sure?"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "page MAIN at 5,20",
+                                               "exchange error", c.after, "key list", "sure?"}));
     // The exchanges go on.
     EXPECT_EQ(r.CallsAfterStart(), std::vector<uint16_t>(4, kPair));
     EXPECT_TRUE(r.pc.clock().ScriptDone());
@@ -410,9 +386,9 @@ TEST(PageViewerFlow, AFailedSecondCallEndsTheExchangesForTheRestOfTheRun) {
     const std::vector<std::string> shown =
         r.RunPage({"Enter", "Tab", "Esc", "Esc", "Y", "Tab", "Esc", "Esc", "Y"}, /*viewings=*/2);
     // Nothing is shown for it; the second viewing starts again at MAIN.
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"title screen", "MAIN 5,20", "MAIN 6,20", "key list",
-                                        "sure?", "MAIN 5,20", "MAIN 6,20", "key list", "sure?"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "title screen", "page MAIN at 5,20", "page MAIN at 6,20", "key list",
+                         "sure?", "page MAIN at 5,20", "page MAIN at 6,20", "key list", "sure?"}));
     EXPECT_EQ(r.CallsAfterStart(), std::vector<uint16_t>(c.calls_after_start, kPair));
     EXPECT_TRUE(r.pc.clock().ScriptDone());
   }
@@ -422,7 +398,7 @@ TEST(PageViewerFlow, NoPageToShowIsReportedAndTheCommandEnds) {
   ViewRun r(kThreePages, {});
   const std::vector<std::string> shown = r.RunPage({"Enter", "Space"});
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "no page"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"title screen", "no page to show"}));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.CallsAfterStart().empty());
   EXPECT_TRUE(r.pc.clock().ScriptDone());

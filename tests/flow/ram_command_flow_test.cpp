@@ -19,6 +19,7 @@
 #include "support/dos_fixture.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
 namespace vlu {
@@ -34,20 +35,15 @@ constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
 // has no row, and the page ABC's title is too short; field 3's row carries
 // the flag.
 std::string Schema(std::string_view ram) {
-  return "prefix AB\n"
-         "disk T:\\\n"
-         "ram " +
-         std::string(ram) +
-         "\n"
-         "title 1 76\n"
-         "page 1 MAIN\n"
-         "field 1 5 20\n"
-         "field 2 0 12\n"
-         "field 3 133 20\n"
-         "page 4 CUST\n"
-         "field 2 7 30\n"
-         "page 6 ABC\n"
-         "field 1 5 20\n";
+  return vlu_testing::SchemaOf("T:\\", ram,
+                               "page 1 MAIN\n"
+                               "field 1 5 20\n"
+                               "field 2 0 12\n"
+                               "field 3 133 20\n"
+                               "page 4 CUST\n"
+                               "field 2 7 30\n"
+                               "page 6 ABC\n"
+                               "field 1 5 20\n");
 }
 const std::vector<std::string> kOnDisk = {"ABMAIN.H01", "ABMAIN.H02", "ABMAIN.H03", "ABCUST.H02",
                                           "ABABC.H01"};

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "startup/utility.hpp"
 #include "support/bios_ticks.hpp"
+#include "support/golden_screen.hpp"
 #include "support/instructor_fixture.hpp"
 #include "support/probe_command.hpp"
 #include "support/screen_fixture.hpp"
@@ -62,9 +63,17 @@ struct TitleRun {
     return table;
   }
 
+  // From now on `at_beep` is the screen as the first beep starts.
+  void ShootAtFirstBeep() {
+    pc.pc().speaker().SetListener([this](const vpc::Tone&) {
+      if (!at_beep) at_beep = pc.Shot();
+    });
+  }
+
   vpc::HeadlessPc pc;
   uint32_t start;
   std::vector<CommandSeen> ran;
+  std::optional<vpc::ScreenShot> at_beep;
 };
 
 bool ShowsTitle(const vpc::ScreenShot& shot) {
@@ -177,11 +186,8 @@ TEST(UnrecognisedWord, TheMessageStandsOnTheTitleScreenWithABeepThenTheDosScreen
     regs.dx = 0x0308;
     m.Int(0x10, regs);
     const vpc::ScreenShot before = run.pc.Shot();
-    // The screen as the beep starts.
-    std::optional<vpc::ScreenShot> at_beep;
-    m.speaker().SetListener([&](const vpc::Tone&) {
-      if (!at_beep) at_beep = run.pc.Shot();
-    });
+    run.ShootAtFirstBeep();
+    const std::optional<vpc::ScreenShot>& at_beep = run.at_beep;
     Utility utility(run.pc.runtime(), run.Commands());
 
     EXPECT_EQ(RunUtility(utility, {c.arg}), 0);
@@ -259,6 +265,20 @@ TEST(CommandLineFlow, ParametersAreCountedInTheTailAsDosCountsThem) {
       EXPECT_EQ(run.ran.front().name, c.runs);
     }
   }
+}
+
+// The refusal of a word that names no command, as reviewed: the message on
+// the title screen as its beep starts.
+TEST(GoldenScreens, TheRefusalOfAnUnknownCommandWord) {
+  TitleRun run;
+  run.ShootAtFirstBeep();
+  Utility utility(run.pc.runtime(), run.Commands());
+
+  EXPECT_EQ(RunUtility(utility, {"pag"}), 0);
+
+  EXPECT_TRUE(run.ran.empty());
+  ASSERT_TRUE(run.at_beep.has_value());
+  testing::ExpectGoldenScreen(*run.at_beep, "unknown_command_word");
 }
 
 }  // namespace

@@ -28,11 +28,12 @@
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 #include "support/screen_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/scripted_instructor.hpp"
+#include "support/shown_screen.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
-#include "title/title_background.hpp"
 #include "utilities/utilities_command.hpp"
 #include "viewer/page_command.hpp"
 
@@ -41,35 +42,7 @@ namespace {
 
 using testing::PagesFixture;
 
-constexpr std::string_view kMenuTitle = " UTILITIES MENU ";
 constexpr const char* kDemoTitles[] = {"MENU", "CUST", "ORDR", "STOK"};
-
-bool ShowsTitleScreen(const vpc::ScreenShot& shot) {
-  return shot.Text(1, 6, static_cast<int>(kTitleBanner.size())) == kTitleBanner;
-}
-
-// What the screen shows while the program waits for a key, in a word.
-std::string Showing(const vpc::ScreenShot& shot) {
-  if (PagesFixture::Shows(shot, "Are you finished with session, Y/N? ")) return "finished?";
-  if (PagesFixture::Shows(shot, "Are you sure about being")) return "sure?";
-  if (PagesFixture::Shows(shot, "Quit PAGE viewing.")) return "key list";
-  if (PagesFixture::Shows(shot, "No schema pages identified.")) return "no pages";
-  if (PagesFixture::Shows(shot, "Error, unable to located page.")) return "no page to show";
-  if (PagesFixture::Shows(shot, "There is no RAM disk recognized.")) return "no RAM disk";
-  if (PagesFixture::Shows(shot, " file(s) copied:")) return "copied";
-  if (PagesFixture::Shows(shot, " PAGE CHOICES ")) return "pages";
-  if (PagesFixture::Shows(shot, " MENU ") && PagesFixture::Shows(shot, " Esc = PAGE ")) {
-    return "field menu";
-  }
-  if (PagesFixture::Shows(shot, kMenuTitle)) return "menu";
-  // A demo page in the viewer, by the title the application shows.
-  for (const char* title : kDemoTitles) {
-    if (shot.Text(1, 76, 4) == title && !ShowsTitleScreen(shot))
-      return std::string("page ") + title;
-  }
-  if (ShowsTitleScreen(shot)) return "title";
-  return "other";
-}
 
 struct MenuSetting {
   std::string profile = "vga";
@@ -114,9 +87,7 @@ struct MenuRun {
     Utility utility(pc.runtime(), Commands());
     exit_code = testing::RunUtility(utility, args);
     windows_left = utility.services().windows.WindowCount();
-    std::vector<std::string> shown;
-    for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) shown.push_back(Showing(shot));
-    return shown;
+    return testing::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   int TonesOf(uint32_t hz) {
@@ -145,7 +116,7 @@ TEST(UtilitiesMenuFlow, NoWordShowsTheTitleScreenAndThenTheMenuInItsPlaceAndColo
     SCOPED_TRACE(c.profile);
     MenuRun run({.profile = c.profile});
     EXPECT_EQ(run.Run({"Enter", "Esc", "Y"}),
-              (std::vector<std::string>{"title", "menu", "finished?"}));
+              (std::vector<std::string>{"title screen", "utilities menu", "finished?"}));
     ASSERT_EQ(run.pc.ShotsBeforeKeys().size(), 3u);
     const vpc::ScreenShot& shot = run.pc.ShotsBeforeKeys()[1];
     // Five rows by 24 columns: the title centred in the double top line,
@@ -166,7 +137,7 @@ TEST(UtilitiesMenuFlow, NoWordShowsTheTitleScreenAndThenTheMenuInItsPlaceAndColo
     EXPECT_EQ(shot.AttrAt(c.top, c.left), 0x31);
     EXPECT_EQ(shot.AttrAt(c.top + 4, c.left + 23), 0x31);
     // Over the title screen, which stays beside it.
-    EXPECT_TRUE(ShowsTitleScreen(shot));
+    EXPECT_TRUE(testing::ShowsTitleBackground(shot));
   }
 }
 
@@ -178,23 +149,26 @@ TEST(UtilitiesMenuFlow, EscAsksWhetherTheSessionIsFinishedAndEditingComesBackToT
   };
   // The first key ends the title screen; every run ends with Esc and Y.
   const Case cases[] = {
-      {"Y ends at once", {"Enter", "Esc", "Y"}, {"title", "menu", "finished?"}},
+      {"Y ends at once", {"Enter", "Esc", "Y"}, {"title screen", "utilities menu", "finished?"}},
       {"N shows the menu again",
        {"Enter", "Esc", "N", "Esc", "y"},
-       {"title", "menu", "finished?", "menu", "finished?"}},
+       {"title screen", "utilities menu", "finished?", "utilities menu", "finished?"}},
       {"E, then finished in the page choices",
        {"Enter", "E", "Esc", "Y", "Esc", "Y"},
-       {"title", "menu", "pages", "finished?", "menu", "finished?"}},
+       {"title screen", "utilities menu", "page choices", "finished?", "utilities menu",
+        "finished?"}},
       {"e in lower case, N in the page choices first",
        {"Enter", "e", "Esc", "N", "Esc", "Y", "Esc", "Y"},
-       {"title", "menu", "pages", "finished?", "pages", "finished?", "menu", "finished?"}},
+       {"title screen", "utilities menu", "page choices", "finished?", "page choices", "finished?",
+        "utilities menu", "finished?"}},
       {"E, a field menu, and both questions on the way back",
        {"Enter", "E", "A", "Esc", "Esc", "Y", "Y", "Esc", "Y"},
-       {"title", "menu", "pages", "field menu", "pages", "finished?", "sure?", "menu",
-        "finished?"}},
+       {"title screen", "utilities menu", "page choices", "field menu MENU@1", "page choices",
+        "finished?", "sure?", "utilities menu", "finished?"}},
       {"Enter on the second item is E",
        {"Enter", "Down", "Enter", "Esc", "Y", "Esc", "Y"},
-       {"title", "menu", "menu", "pages", "finished?", "menu", "finished?"}},
+       {"title screen", "utilities menu", "utilities menu", "page choices", "finished?",
+        "utilities menu", "finished?"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +202,8 @@ TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
     SCOPED_TRACE(key);
     MenuRun run;
     EXPECT_EQ(run.Run({"Enter", key, "Esc", "Y"}),
-              (std::vector<std::string>{"title", "menu", "menu", "finished?"}));
+              (std::vector<std::string>{"title screen", "utilities menu", "utilities menu",
+                                        "finished?"}));
     EXPECT_EQ(run.TonesOf(testing::kBellHz), 1);
     EXPECT_EQ(run.exit_code, 0);
   }
@@ -237,7 +212,8 @@ TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
 TEST(UtilitiesMenuFlow, RamWithoutARamDiskSaysSoAndTheMenuComesBack) {
   MenuRun run({.ram_label = ""});
   EXPECT_EQ(run.Run({"Enter", "R", "Space", "Esc", "Y"}),
-            (std::vector<std::string>{"title", "menu", "no RAM disk", "menu", "finished?"}));
+            (std::vector<std::string>{"title screen", "utilities menu", "no RAM disk",
+                                      "utilities menu", "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   EXPECT_TRUE(vpc::testing::HostNamesIn(run.ram.path()).empty());
@@ -250,11 +226,12 @@ TEST(UtilitiesMenuFlow, RamWithARamDiskCopiesEveryDemoHelpFileAndEnds) {
   // Chosen with Enter after two steps down; a key ends the result box
   // before its three seconds are over.
   EXPECT_EQ(run.Run({"Enter", "Down", "Down", "Enter", "Space"}, {}, 1000),
-            (std::vector<std::string>{"title", "menu", "menu", "menu", "copied"}));
+            (std::vector<std::string>{"title screen", "utilities menu", "utilities menu",
+                                      "utilities menu", "files copied"}));
   const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
-  EXPECT_TRUE(PagesFixture::Shows(box, "13 file(s) copied:"));
-  EXPECT_TRUE(PagesFixture::Shows(box, "from T:\\"));
-  EXPECT_TRUE(PagesFixture::Shows(box, "to 'R:\\'."));
+  EXPECT_TRUE(testing::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(testing::Shows(box, "from T:\\"));
+  EXPECT_TRUE(testing::Shows(box, "to 'R:\\'."));
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.windows_left, 0);
@@ -281,15 +258,15 @@ TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSays
         testing::DemoSchema(), std::regex(R"(\nram[^\n]*)"), "\nram R:\\NEW\\")));
   });
   EXPECT_EQ(run.Run({"Enter", "P", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000),
-            (std::vector<std::string>{"title", "menu", "page MENU", "key list", "sure?", "menu",
-                                      "copied"}));
+            (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44",
+                                      "key list", "sure?", "utilities menu", "files copied"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   // The box names the directory the files went to.
   const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
-  EXPECT_TRUE(PagesFixture::Shows(box, "13 file(s) copied:"));
-  EXPECT_TRUE(PagesFixture::Shows(box, "to 'R:\\NEW\\'."));
-  EXPECT_FALSE(PagesFixture::Shows(box, "to 'R:\\'."));
+  EXPECT_TRUE(testing::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(testing::Shows(box, "to 'R:\\NEW\\'."));
+  EXPECT_FALSE(testing::Shows(box, "to 'R:\\'."));
   EXPECT_EQ(vpc::testing::HostNamesIn(run.ram.path()), std::vector<std::string>{"NEW"});
   EXPECT_EQ(vpc::testing::HostNamesIn(run.ram / "NEW").size(), testing::DemoHelpFiles().size());
 }
@@ -297,8 +274,9 @@ TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSays
 TEST(UtilitiesMenuFlow, PageViewingComesBackToTheMenuOverTheScreenItLeft) {
   MenuRun run;
   EXPECT_EQ(run.Run({"Enter", "P", "PgDn", "Esc", "Esc", "Y", "Esc", "Y"}),
-            (std::vector<std::string>{"title", "menu", "page MENU", "page CUST", "key list",
-                                      "sure?", "menu", "finished?"}));
+            (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44",
+                                      "page CUST at 4,17", "key list", "sure?", "utilities menu",
+                                      "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   const auto& shots = run.pc.ShotsBeforeKeys();
@@ -318,17 +296,21 @@ TEST(UtilitiesMenuFlow, TheWordAndTheLockChooseWhatRunsAfterTheTitleScreen) {
     std::vector<std::string> shown;
   };
   const std::vector<std::string> view_and_leave = {"Enter", "Esc", "Esc", "Y"};
-  const std::vector<std::string> viewed = {"title", "page MENU", "key list", "sure?"};
+  const std::vector<std::string> viewed = {"title screen", "page MENU at 19,44", "key list",
+                                           "sure?"};
+  // Locked, the key list has no Alt-E.
+  const std::vector<std::string> viewed_locked = {"title screen", "page MENU at 19,44",
+                                                  "key list without Alt-E", "sure?"};
   const Case cases[] = {
       {{"page"}, true, view_and_leave, viewed},
       // The copy's box over the DOS screen, with no title screen before it.
-      {{"ram"}, true, {"Space"}, {"copied"}},
-      {{"RAM"}, false, {"Space"}, {"copied"}},
-      {{"EDIT"}, false, view_and_leave, viewed},
-      {{"MODIFY"}, false, view_and_leave, viewed},
-      {{"pag"}, false, view_and_leave, viewed},
-      {{}, false, view_and_leave, viewed},
-      {{}, true, {"Enter", "Esc", "Y"}, {"title", "menu", "finished?"}},
+      {{"ram"}, true, {"Space"}, {"files copied"}},
+      {{"RAM"}, false, {"Space"}, {"files copied"}},
+      {{"EDIT"}, false, view_and_leave, viewed_locked},
+      {{"MODIFY"}, false, view_and_leave, viewed_locked},
+      {{"pag"}, false, view_and_leave, viewed_locked},
+      {{}, false, view_and_leave, viewed_locked},
+      {{}, true, {"Enter", "Esc", "Y"}, {"title screen", "utilities menu", "finished?"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.args.empty() ? "(none)" : "'" + c.args.front() + "'") +
@@ -350,9 +332,10 @@ TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
   });
   // With no page the menu is not shown: the box, then the question as if
   // Esc had been picked, again after N.
-  EXPECT_EQ(run.Run({"Enter", "P", "PgDn", "Esc", "Y", "Space", "N", "Space", "Y"}),
-            (std::vector<std::string>{"title", "menu", "page MENU", "key list", "sure?", "no pages",
-                                      "finished?", "no pages", "finished?"}));
+  EXPECT_EQ(
+      run.Run({"Enter", "P", "PgDn", "Esc", "Y", "Space", "N", "Space", "Y"}),
+      (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44", "key list",
+                                "sure?", "no pages", "finished?", "no pages", "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
 }
@@ -366,19 +349,63 @@ TEST(GoldenScreens, TheMenusTheBoxesTheHelpWindowAndTheColourDialog) {
       {"Enter", "Esc", "N", "E", "A", "A", "Alt-X", "Y", "Esc", "Esc", "Y", "Y", "Esc", "Y"});
   EXPECT_EQ(run.exit_code, 0);
   const std::vector<vpc::ScreenShot>& shots = run.pc.ShotsBeforeKeys();
-  // The editor and the colour dialog stand over the title screen's background.
-  ASSERT_EQ(shown, (std::vector<std::string>{"title", "menu", "finished?", "menu", "pages",
-                                             "field menu", "title", "title", "field menu", "pages",
-                                             "finished?", "sure?", "menu", "finished?"}));
-  const std::pair<size_t, const char*> golden[] = {
-      {1, "utilities_menu"}, {2, "utilities_menu_finished_question"},
-      {4, "page_choices"},   {5, "field_menu"},
-      {6, "help_window"},    {7, "colour_dialog"},
-  };
-  for (const auto& [at, name] : golden) {
-    SCOPED_TRACE(name);
-    testing::ExpectGoldenScreen(shots[at], name);
-  }
+  ASSERT_EQ(shown,
+            (std::vector<std::string>{
+                "title screen", "utilities menu", "finished?", "utilities menu", "page choices",
+                "field menu MENU@1", "help editor", "colour dialog", "field menu MENU@1",
+                "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
+  testing::ExpectGoldenScreens(shots, {{1, "utilities_menu"},
+                                       {2, "utilities_menu_finished_question"},
+                                       {4, "page_choices"},
+                                       {5, "field_menu"},
+                                       {6, "help_window"},
+                                       {7, "colour_dialog"}});
+}
+
+// The page viewer's boxes and the copy's count, as reviewed: the key list,
+// the field hints off a field, and the count of the RAM copy over the title
+// screen.
+TEST(GoldenScreens, TheKeyListTheFieldHintsAndTheCopysCount) {
+  MenuRun run;
+  const std::vector<std::string> shown = run.Run(
+      {"Enter", "P", "Esc", "Right", "Alt-E", "Space", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000);
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(shown, (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44",
+                                             "key list", "page MENU at 19,45", "field hints",
+                                             "page MENU at 19,45", "key list", "sure?",
+                                             "utilities menu", "files copied"}));
+  testing::ExpectGoldenScreens(
+      run.pc.ShotsBeforeKeys(),
+      {{3, "page_viewer_key_list"}, {5, "field_hints"}, {10, "ram_copy_count"}});
+}
+
+// The help editor's boxes, as reviewed: the question of a help file that is
+// not there, and the editor's key list.
+TEST(GoldenScreens, TheNewFileQuestionAndTheEditorsKeyList) {
+  MenuRun run;
+  std::filesystem::remove(run.disk / "BCMENU.H02");
+  const std::vector<std::string> shown = run.Run(
+      {"Enter", "E", "A", "B", "Y", "Esc", "Alt-X", "Y", "Esc", "Esc", "Y", "Y", "Esc", "Y"});
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(shown,
+            (std::vector<std::string>{
+                "title screen", "utilities menu", "page choices", "field menu MENU@1", "new file?",
+                "help editor", "editor key list", "colour dialog", "field menu MENU@1",
+                "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
+  testing::ExpectGoldenScreens(run.pc.ShotsBeforeKeys(),
+                               {{4, "help_file_missing_question"}, {6, "editor_key_list"}});
+}
+
+// A page screen file that is no page screen, as the error box shows it.
+TEST(GoldenScreens, ThePageLoadError) {
+  MenuRun run;
+  vpc::testing::WriteHostFile(run.disk / "BCMENU.SCR", "not a page");
+  const std::vector<std::string> shown = run.Run({"Enter", "P", "Space", "Space", "Esc", "Y"});
+  EXPECT_EQ(run.exit_code, 0);
+  // A failed load ends the showing.
+  ASSERT_EQ(shown, (std::vector<std::string>{"title screen", "utilities menu", "page load error",
+                                             "no page to show", "utilities menu", "finished?"}));
+  testing::ExpectGoldenScreen(run.pc.ShotsBeforeKeys()[2], "page_load_error");
 }
 
 }  // namespace

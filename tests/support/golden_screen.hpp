@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/headless/screen_shot.hpp"
 #include "support/host_file_bytes.hpp"
@@ -61,6 +64,16 @@ inline void ExpectGoldenScreen(const vpc::ScreenShot& shot, const std::string& n
   ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing: make golden writes it\n"
                                              << picture;
   EXPECT_EQ(HostFileText(file), picture) << "the screen differs from " << file;
+}
+
+// ExpectGoldenScreen of each named shot: shots[at] against `name`.
+inline void ExpectGoldenScreens(const std::vector<vpc::ScreenShot>& shots,
+                                std::initializer_list<std::pair<size_t, const char*>> golden) {
+  for (const auto& [at, name] : golden) {
+    SCOPED_TRACE(name);
+    ASSERT_LT(at, shots.size());
+    ExpectGoldenScreen(shots[at], name);
+  }
 }
 
 }  // namespace vlu::testing

@@ -14,6 +14,7 @@
 #include "shell/message_box.hpp"
 #include "shell/program_data.hpp"
 #include "support/dos_fixture.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/pages_fixture.hpp"
 
 namespace vlu::testing {
@@ -78,9 +79,7 @@ inline std::string SoundHelpRecord(uint8_t reserved = 0, std::string_view first_
   record.Lines[1].Assign("two");
   record.Lines[2].Assign("three");
   record.ReservedByte = reserved;
-  vantorel::records::SealHelpTextRecord(record);
-  const auto bytes = vantorel::records::HelpTextRecordBytes(record);
-  return std::string(bytes.begin(), bytes.end());
+  return SealedHelpFile(record);
 }
 
 // The record a new program file's defaults give, written out byte by byte:

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "records/help_text_record.hpp"
@@ -23,6 +24,14 @@ inline std::optional<vantorel::records::HelpTextRecord> HelpFileOnDisk(
   if (bytes.size() != records::kHelpTextRecordLength) return std::nullopt;
   return records::HelpTextRecordFromBytes(
       std::span<const uint8_t, records::kHelpTextRecordLength>(bytes.data(), bytes.size()));
+}
+
+// The bytes of a help text file holding `record`, sealed: its signature and
+// check sum set as the program sets them.
+inline std::string SealedHelpFile(vantorel::records::HelpTextRecord record) {
+  vantorel::records::SealHelpTextRecord(record);
+  const auto bytes = vantorel::records::HelpTextRecordBytes(record);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace vlu::testing

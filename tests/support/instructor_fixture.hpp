@@ -18,10 +18,8 @@ using vlu_testing::kTwoPageSchema;
 // An Instructor resident in the PC, serving `schema`.
 inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
     vpc::Pc& pc, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
-  const base::Result<vli::Schema, std::string> parsed = vli::ParseSchema(schema);
-  EXPECT_TRUE(parsed.has_value()) << parsed.error();
   auto instructor =
-      std::make_shared<vli::InProcessInstructor>(parsed.value_or(vli::Schema{}), unlocked);
+      std::make_shared<vli::InProcessInstructor>(vlu_testing::ParsedSchema(schema), unlocked);
   vantorel::link::InstallResident(pc.interrupts(), pc.memory(), instructor);
   return instructor;
 }

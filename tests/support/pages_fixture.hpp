@@ -42,10 +42,7 @@ struct StoredField {
 struct PagesFixture {
   explicit PagesFixture(const vpc::MachineProfile& profile = Profile("vga"))
       : pc(profile), utility(pc.runtime()) {
-    vpc::DriveSettings drives;
-    drives['T'] = vpc::DriveSetting{disk.path(), "", false, false};
-    drives['R'] = vpc::DriveSetting{ram.path(), "", false, false};
-    pc.runtime().dos().ConfigureDrives(drives);
+    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     ScreenDetector(services().screen).Detect();
     vantorel::records::CommRecord& r = record();
     r.FilePrefix.Assign("AB");
@@ -137,13 +134,6 @@ struct PagesFixture {
     return static_cast<int>(opened.size());
   }
 
-  // True when some row of `shot` shows `text`.
-  static bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
-    for (int row = 1; row <= shot.rows; ++row) {
-      if (shot.Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
   // The tones at 880 Hz, the program's beep.
   int Beeps() {
     int beeps = 0;

@@ -23,6 +23,21 @@ inline constexpr std::string_view kTwoPageSchema =
     "page 4 CUST\n"
     "field 2 7 30\n";
 
+// A schema of prefix AB with its help files in `disk` and its RAM directory
+// `ram`, the page title at row 1, column 76, and then `pages`. The headless
+// tests give T:\ and R:\, the drives MapDiskAndRamDrives and PagesFixture
+// map to folders of the test's own; the programs in a terminal DATA\ in
+// their folder.
+inline std::string SchemaOf(std::string_view disk, std::string_view ram, std::string_view pages) {
+  std::string schema = "prefix AB\ndisk ";
+  schema += disk;
+  schema += "\nram ";
+  schema += ram;
+  schema += "\ntitle 1 76\n";
+  schema += pages;
+  return schema;
+}
+
 // `text` read as a schema the test expects to be sound (a fault in it fails
 // the test, naming the reason); an empty schema when it is not.
 inline vli::Schema ParsedSchema(std::string_view text) {

@@ -8,13 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "base/unique_fd.hpp"
+#include "support/host_file_bytes.hpp"
+#include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
@@ -24,20 +24,13 @@ constexpr uid_t kNobody = 65534;
 
 // A socket bound at `path`; with `listening`, it is still there to answer.
 base::UniqueFd BoundSocket(const std::string& path, bool listening) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const sockaddr_un address = vlu::testing::UnixAddress(path);
   base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       (listening && listen(fd.get(), 4) != 0)) {
     return base::UniqueFd();
   }
   return fd;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct PathCase {
@@ -89,7 +82,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     const base::UniqueFd held = c.make(folder, at);
     struct stat before {};
     ASSERT_EQ(lstat(at.c_str(), &before), 0);
-    const std::string bytes = S_ISREG(before.st_mode) ? Contents(at) : "";
+    const std::string bytes = S_ISREG(before.st_mode) ? vlu::testing::HostFileText(at) : "";
 
     const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
     if (cleared) {
@@ -106,7 +99,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (S_ISREG(before.st_mode)) {
-      EXPECT_EQ(Contents(at), bytes);
+      EXPECT_EQ(vlu::testing::HostFileText(at), bytes);
     }
     if (S_ISLNK(before.st_mode)) {
       EXPECT_EQ(lstat((folder / "elsewhere.sock").c_str(), &after), 0) << "its target went";

@@ -650,9 +650,7 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
     callers.emplace_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     ASSERT_TRUE(callers.back());
   }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const sockaddr_un address = vlu::testing::UnixAddress(path);
   const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
 
   std::vector<bool> answered(kCallers, false);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/unique_fd.hpp"
+#include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vantorel::link {
@@ -45,9 +46,7 @@ class LinkClientConnect : public testing::Test {
 
   // Connects without waiting until the listener's queue takes no more.
   void FillQueue() {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    const sockaddr_un address = vlu::testing::UnixAddress(path_);
     for (int i = 0; i < 1000; ++i) {
       UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
       ASSERT_TRUE(fd);

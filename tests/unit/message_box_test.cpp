@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/screen_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -174,11 +175,7 @@ TEST(MessageBox, ReportErrorShowsOnlyItsOwnThreeLinesAfterAQuestion) {
   // The question sits against the cursor with the blinking underscore after its last line.
   const int q = f.settings().Row;  // the last box's row is the error box's: the prompt row
   EXPECT_EQ(q, 10);
-  bool found_question = false;
-  for (int row = 1; row <= 25; ++row) {
-    if (question.Row(row).find("Are you sure, Y/N? _") != std::string::npos) found_question = true;
-  }
-  EXPECT_TRUE(found_question);
+  EXPECT_TRUE(testing::Shows(question, "Are you sure, Y/N? _"));
   EXPECT_NE(error.Row(11).find(MessageBox::kProductLine), std::string::npos);
   EXPECT_NE(error.Row(12).find("Unable to write file."), std::string::npos);
   EXPECT_NE(error.Row(13).find("Press any key to continue_"), std::string::npos);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/pc/bios_data_area.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/keyboard_unit.hpp"
 #include "support/bios_ticks.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -172,14 +175,13 @@ struct ChoicesFixture : PagesFixture {
   }
 };
 
-TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensColours) {
-  ChoicesFixture f;
-  f.SetPage(1, "MAIN", {{1, 5, 20}});
-  f.SetPage(4, "CUST", {{1, 5, 20}});
-  PageChoices choices(f.services(), f.pages(), f.help_editor());
-  choices.BuildPageChoices();
-  const vpc::ScreenShot before = f.pc.Shot();
-
+// The page pointer as the screen shows it each time the program reads the
+// BIOS tick count: the cell a step wrote since the read before (a step
+// writes the blank it leaves behind and then its glyph), what that cell
+// shows, and whether the step before it is blank again in the screen's
+// colours. The menu's drawing writes more cells than a step and ends the
+// watch.
+struct PointerOnScreen {
   struct Step {
     uint8_t row, column;
     uint32_t tick;
@@ -187,9 +189,41 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
     bool cursor_visible;
     bool previous_blanked;
   };
-  std::vector<Step> steps;
-  choices.SetPointerListener([&](uint8_t row, uint8_t column) {
-    const vpc::ScreenShot now = f.pc.Shot();
+
+  // Starts watching `f`'s screen, as it is now, for the steps.
+  static std::shared_ptr<PointerOnScreen> Watch(PagesFixture& f) {
+    auto seen = std::make_shared<PointerOnScreen>();
+    seen->before = f.pc.Shot();
+    vpc::Memory& memory = f.pc.pc().memory();
+    const uint32_t screen = f.pc.pc().video().ScreenLinear();
+    const auto cells = static_cast<uint32_t>(seen->before.rows * seen->before.columns);
+    memory.AddWatch(screen, screen + 2 * cells - 1, [seen, screen](uint32_t at, bool write) {
+      const uint32_t cell = (at - screen) / 2;
+      if (write && (seen->written.empty() || seen->written.back() != cell)) {
+        seen->written.push_back(cell);
+      }
+    });
+    // The watch is called before the read, so the count is taken as it stands
+    // (without a read of its own, which the watch would see again).
+    memory.AddWatch(vpc::bda::kTickCount, vpc::bda::kTickCount,
+                    [seen, &pc = f.pc](uint32_t, bool write) {
+                      if (!write) seen->TickRead(pc);
+                    });
+    return seen;
+  }
+
+  void TickRead(vpc::HeadlessPc& pc) {
+    if (ended || written.empty()) return;
+    if (written.size() > 2) {
+      ended = true;
+      return;
+    }
+    const auto row = static_cast<uint8_t>(written.back() / before.columns + 1);
+    const auto column = static_cast<uint8_t>(written.back() % before.columns + 1);
+    written.clear();
+    const vpc::ScreenShot now = pc.Shot();
+    // The blank after the last step, before the menu is drawn.
+    if (now.CharAt(row, column) == ' ') return;
     bool previous_blanked = true;
     if (!steps.empty()) {
       const Step& last = steps.back();
@@ -199,9 +233,27 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
             now.AttrAt(last.row, last.column) == before.AttrAt(last.row, last.column);
       }
     }
-    steps.push_back({row, column, vlu::testing::BiosTicks(f.pc.pc()), now.CharAt(row, column),
-                     now.AttrAt(row, column), now.cursor.visible, previous_blanked});
-  });
+    const auto ticks = pc.pc().memory().Raw(vpc::bda::kTickCount, 3);
+    const uint32_t tick = ticks[0] | (ticks[1] << 8) | (ticks[2] << 16);
+    steps.push_back({row, column, tick, now.CharAt(row, column), now.AttrAt(row, column),
+                     now.cursor.visible, previous_blanked});
+  }
+
+  vpc::ScreenShot before;
+  std::vector<uint32_t> written;
+  std::vector<Step> steps;
+  bool ended = false;
+};
+
+TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensColours) {
+  ChoicesFixture f;
+  f.SetPage(1, "MAIN", {{1, 5, 20}});
+  f.SetPage(4, "CUST", {{1, 5, 20}});
+  PageChoices choices(f.services(), f.pages(), f.help_editor());
+  choices.BuildPageChoices();
+  const std::shared_ptr<PointerOnScreen> pointer = PointerOnScreen::Watch(f);
+  const vpc::ScreenShot& before = pointer->before;
+  const std::vector<PointerOnScreen::Step>& steps = pointer->steps;
   f.pc.Type("~3000 B");
   uint8_t page = 0;
   bool finished = true;
@@ -219,7 +271,7 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
   ASSERT_EQ(steps.size(), places.size());
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
-    const Step& s = steps[i];
+    const PointerOnScreen::Step& s = steps[i];
     EXPECT_EQ(std::make_pair(int{s.row}, int{s.column}), places[i]);
     EXPECT_EQ(s.tick, start + i);
     EXPECT_EQ(s.shown, s.row == 7 && i >= 7 ? '_' : '\\');
@@ -271,9 +323,9 @@ TEST(ChoosePage, ChoiceEscAndTheFinishedQuestion) {
     EXPECT_EQ(finished, c.finished);
     int questions = 0;
     for (const vpc::ScreenShot& shot : f.pc.ShotsBeforeKeys()) {
-      questions += PagesFixture::Shows(shot, "Use arrow keys to highlight the selection.") &&
-                   PagesFixture::Shows(shot, "Press ENTER to activate selection.") &&
-                   PagesFixture::Shows(shot, "Are you finished with session, Y/N? ");
+      questions += testing::Shows(shot, "Use arrow keys to highlight the selection.") &&
+                   testing::Shows(shot, "Press ENTER to activate selection.") &&
+                   testing::Shows(shot, "Are you finished with session, Y/N? ");
     }
     EXPECT_EQ(questions, c.questions);
     EXPECT_TRUE(f.pc.clock().ScriptDone());
@@ -295,8 +347,8 @@ TEST(ChoosePage, WithoutPagesReportsAndIsFinishedAtOnce) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(page, 3);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
-  EXPECT_FALSE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
+  EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
+  EXPECT_FALSE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
 }
 
 TEST(ChooseHelpFile, SideKeysStepRoundThePagesWithATitleAndALetterChooses) {

@@ -13,6 +13,7 @@
 #include "screen/screen.hpp"
 #include "shell/checked_files.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -158,8 +159,8 @@ TEST(PageScreen, EachFailedCheckShowsTheLoadErrorClosesTheFileAndKeepsTheScreen)
 
     EXPECT_FALSE(outcome.loaded);
     ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
-    EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], MessageBox::kProductLine));
+    EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
+    EXPECT_TRUE(testing::Shows(outcome.boxes[0], MessageBox::kProductLine));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_EQ(f.pages().CurrentField, 9);
     EXPECT_FALSE(f.services().files.data_file.open);
@@ -181,7 +182,7 @@ TEST(PageScreen, AFailedReadOrCloseIsALoadErrorWithTheFileClosed) {
 
     EXPECT_FALSE(outcome.loaded);
     ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
+    EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_FALSE(f.services().files.data_file.open);
     EXPECT_EQ(f.FreeDosHandles(), 15);
@@ -242,7 +243,7 @@ TEST(PageScreen, TheVideoModeWarningComesOnceARunAndThePagesAreShown) {
   const Outcome first = OpenAndLoad(f, 1, 1);
   EXPECT_TRUE(first.loaded);
   ASSERT_EQ(first.boxes.size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(first.boxes[0], "One time WARNING: video mode mismatch."));
+  EXPECT_TRUE(testing::Shows(first.boxes[0], "One time WARNING: video mode mismatch."));
   // The box stands over the old screen; the page comes after it.
   EXPECT_NE(first.boxes[0].cells, PagesFixture::Image(1));
   EXPECT_EQ(f.ScreenCells(), PagesFixture::Image(1));
@@ -284,7 +285,7 @@ TEST(PageScreen, AFileMadeOnAScreenOfAnotherSizeFailsItsChecks) {
     EXPECT_EQ(f.ScreenCells(), c.loads ? image : before);
     if (!c.loads) {
       ASSERT_EQ(outcome.boxes.size(), 1u);
-      EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
+      EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
     }
     EXPECT_EQ(f.FreeDosHandles(), 15);
   }
@@ -312,7 +313,7 @@ TEST(PageScreen, WithoutAPageImageBufferTheLoadFailsAndAddressZeroIsUntouched) {
 
   EXPECT_FALSE(outcome.loaded);
   ASSERT_EQ(outcome.boxes.size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
+  EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(low_memory(), low_before);
   EXPECT_EQ(f.FreeDosHandles(), 15);
@@ -328,7 +329,7 @@ TEST(PageScreen, ABufferThatWouldRunPastItsSegmentIsNotUsed) {
   const Outcome outcome = OpenAndLoad(f, 1, 1);
   EXPECT_FALSE(outcome.loaded);
   ASSERT_EQ(outcome.boxes.size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(outcome.boxes[0], "Error during page load."));
+  EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(f.FreeDosHandles(), 15);
 }

@@ -9,6 +9,7 @@
 
 #include "shell/checked_files.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace vlu {
 namespace {
@@ -142,7 +143,7 @@ TEST(PageStepping, AFailedLoadEndsTheShowingWithItsMessage) {
 
     EXPECT_EQ(f.pages().CurrentPage, 5);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-    EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "Error during page load."));
+    EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "Error during page load."));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_EQ(f.FreeDosHandles(), 15);
   }

@@ -19,6 +19,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 #include "support/pages_fixture.hpp"
+#include "support/screen_text.hpp"
 #include "support/test_schema.hpp"
 #include "viewer/cursor_moves.hpp"
 #include "viewer/edit_at_cursor.hpp"
@@ -31,15 +32,11 @@ namespace {
 
 using testing::PagesFixture;
 
-constexpr std::string_view kSchema =
-    "prefix AB\n"
-    "disk T:\\\n"
-    "ram R:\\\n"
-    "title 1 76\n"
-    "page 1 MAIN\n"
-    "field 1 5 20\n"
-    "page 4 CUST\n"
-    "field 2 7 30\n";
+const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
+                                                  "page 1 MAIN\n"
+                                                  "field 1 5 20\n"
+                                                  "page 4 CUST\n"
+                                                  "field 2 7 30\n");
 
 // The BIOS cursor of display page `page`, set through video service 02h.
 void SetPageCursor(PagesFixture& f, uint8_t page, uint8_t row, uint8_t col) {
@@ -162,8 +159,8 @@ TEST(ShowKeyHelp, TheListHasTheEditLineOnlyWhileUnlocked) {
     // Shown while the key was awaited, with the cursor hidden, and gone after.
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
-    for (const std::string_view line : c.lines) EXPECT_TRUE(PagesFixture::Shows(shown, line));
-    EXPECT_FALSE(PagesFixture::Shows(shown, MessageBox::kProductLine));
+    for (const std::string_view line : c.lines) EXPECT_TRUE(testing::Shows(shown, line));
+    EXPECT_FALSE(testing::Shows(shown, MessageBox::kProductLine));
     EXPECT_FALSE(shown.cursor.visible);
     EXPECT_EQ(f.ScreenCells(), before);
   }
@@ -259,7 +256,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
     EXPECT_EQ(f.instructor->calls(), std::vector<uint16_t>(2, vantorel::multiplex::kCallUser));
     EXPECT_EQ(f.pc.ShotsBeforeKeys().size(), c.error_shown ? 1u : 0u);
     if (c.error_shown && !f.pc.ShotsBeforeKeys().empty()) {
-      EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], kSchemaCommunicationError));
+      EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], kSchemaCommunicationError));
     }
     EXPECT_EQ(link.CommRecord.ViewerMark, 1);
     EXPECT_EQ(link.CommRecord.SignalAcknowledged, c.acknowledged);
@@ -332,8 +329,8 @@ TEST(EditFieldAtCursor, ThePageByTheTitleOnTheScreenAndTheFieldAtTheCursor) {
     EXPECT_EQ(f.help_editor().HelpFileName.View(), c.help_file);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
-    EXPECT_EQ(PagesFixture::Shows(shown, "Do you wish to initialize"), !c.help_file.empty());
-    EXPECT_EQ(PagesFixture::Shows(shown, "Help is available at blinking checkmarks."),
+    EXPECT_EQ(testing::Shows(shown, "Do you wish to initialize"), !c.help_file.empty());
+    EXPECT_EQ(testing::Shows(shown, "Help is available at blinking checkmarks."),
               c.help_file.empty());
     EXPECT_TRUE(f.pc.clock().ScriptDone());
   }
@@ -384,7 +381,7 @@ TEST(PageCommand, NoPageToShowIsReportedAndTheScreenIsLeftAsItWas) {
   PageCommand(f.services(), f.pages(), f.help_editor()).Run();
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-  EXPECT_TRUE(PagesFixture::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));
+  EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
 }

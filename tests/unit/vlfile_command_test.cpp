@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/help_text_record.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vlfile {
@@ -189,9 +190,7 @@ TEST_F(VlfileCommand, PrintSaysWhenTheTextDoesNotKeepEveryByte) {
   auto record = vantorel::records::HelpTextRecordFromBytes(
       std::span<const uint8_t, 687>(reinterpret_cast<const uint8_t*>(bytes.data()), 687));
   record.Lines[0].chars[40] = 'q';
-  vantorel::records::SealHelpTextRecord(record);
-  const auto sealed = vantorel::records::HelpTextRecordBytes(record);
-  Write("OLD.H01", std::string(sealed.begin(), sealed.end()));
+  Write("OLD.H01", vlu::testing::SealedHelpFile(record));
   EXPECT_EQ(Run({"print", Path("OLD.H01")}), 0);
   EXPECT_NE(out_.str().find("line Berth number.\n"), std::string::npos);
   EXPECT_NE(err_.str().find("would differ from byte " + std::to_string(70 + 1 + 40)),
