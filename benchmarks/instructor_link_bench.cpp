@@ -19,7 +19,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 constexpr const char* kSchema =
@@ -46,7 +46,7 @@ class ServedInstructor {
 
  private:
   InstructorCore core_;
-  base::testing::TempFolder folder_{"vli-bench"};
+  test::TempFolder folder_{"vli-bench"};
   std::string socket_;
   std::unique_ptr<InstructorServer> server_;
   std::thread thread_;
@@ -127,6 +127,6 @@ void BM_InstallCheckWithNothingListening(benchmark::State& state) {
 BENCHMARK(BM_InstallCheckWithNothingListening)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli
 
 BENCHMARK_MAIN();

@@ -43,11 +43,13 @@
 #include "support/pty_terminal.hpp"
 #include "support/temp_folder.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 using namespace std::chrono_literals;
-using vlu_test::PtyOptions;
-using vlu_test::PtyTerminal;
+using test::PtyOptions;
+using test::PtyTerminal;
 
 // Output that pauses this long is taken to be a finished frame.
 constexpr auto kFrameQuiet = 5ms;
@@ -240,7 +242,7 @@ void Reach(PtyTerminal& term, const std::string& text) {
 std::shared_ptr<void> ResidentInstructor(const Settings& settings,
                                          const std::filesystem::path& scratch_dir,
                                          const std::string& schema) {
-  auto resident = std::make_shared<vlu_test::ResidentInstructor>(
+  auto resident = std::make_shared<test::ResidentInstructor>(
       settings.utility_dir + "/VLI.EXE", scratch_dir.string(), "BENCH.SCH", schema);
   if (resident->started().code != 0) {
     std::string why = "the Instructor did not start: ";
@@ -510,21 +512,21 @@ int main(int argc, char** argv) {
     all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    const base::testing::TempFolder scratch("terminal_bench");
+    const test::TempFolder scratch("terminal_bench");
     run("VLU.EXE", [&] { return UtilitySubject(settings, scratch.path()); });
   } else {
     all.push_back(
         Figures{.name = "VLU.EXE", .skipped = "skipped, not found in " + settings.utility_dir});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    const base::testing::TempFolder scratch("terminal_bench");
+    const test::TempFolder scratch("terminal_bench");
     run("VLU PAGE", [&] { return ViewerSubject(settings, scratch.path()); });
   } else {
     all.push_back(
         Figures{.name = "VLU PAGE", .skipped = "skipped, not found in " + settings.utility_dir});
   }
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    const base::testing::TempFolder scratch("terminal_bench");
+    const test::TempFolder scratch("terminal_bench");
     run("VLU MODIFY", [&] { return ModifySubject(settings, scratch.path()); });
   } else {
     all.push_back(
@@ -533,10 +535,10 @@ int main(int argc, char** argv) {
   if (!SplitAtSpaces(settings.reference).empty()) {
     const std::string reference = SplitAtSpaces(settings.reference).front();
     {
-      const base::testing::TempFolder scratch("terminal_bench");
+      const test::TempFolder scratch("terminal_bench");
       run(reference, [&] { return ReferenceSubject(settings, scratch.path()); });
     }
-    const base::testing::TempFolder scratch("terminal_bench");
+    const test::TempFolder scratch("terminal_bench");
     run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);

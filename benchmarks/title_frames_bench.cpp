@@ -25,6 +25,8 @@
 #include "title/title_background.hpp"
 #include "title/title_screen.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 using vpc::term::ColourDepth;

@@ -5,7 +5,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // A DOS program's wait of 54 ticks (about three seconds) on the BIOS counter.
@@ -36,6 +36,6 @@ void BM_ReadKeyAfterAOneSecondPause(benchmark::State& state) {
 BENCHMARK(BM_ReadKeyAfterAOneSecondPause)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc
 
 BENCHMARK_MAIN();

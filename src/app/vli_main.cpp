@@ -8,6 +8,8 @@
 #include "instructor/instructor_commands.hpp"
 #include "link/runtime_folder.hpp"
 
+using namespace vantorel;
+
 int main(int argc, char** argv) {
   // The daemon's lock and socket must never be opened as a standard stream:
   // it points those at /dev/null when it detaches.

@@ -19,6 +19,8 @@
 #include "utilities/utilities_command.hpp"
 #include "viewer/page_command.hpp"
 
+using namespace vantorel;
+
 int main(int argc, char** argv) {
   // The arguments as the shell split them; the utility joins them into the
   // command tail that DOS would hand it, and counts its parameters there.

@@ -9,7 +9,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace base {
+namespace vantorel::base {
 
 Result<std::string, FileReadFailure> ReadAtMost(int fd, size_t max_bytes) {
   using Reason = FileReadFailure::Reason;
@@ -46,4 +46,4 @@ Result<std::string, FileReadFailure> ReadRegularFile(const std::string& path, si
   return ReadAtMost(fd.get(), max_bytes);
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -6,7 +6,7 @@
 
 #include "base/result.hpp"
 
-namespace base {
+namespace vantorel::base {
 
 // Why a file was not read whole.
 struct FileReadFailure {
@@ -34,4 +34,4 @@ Result<std::string, FileReadFailure> ReadRegularFile(const std::string& path, si
 // Fails with kTooLarge when there is more than `max_bytes`.
 Result<std::string, FileReadFailure> ReadAtMost(int fd, size_t max_bytes);
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -5,7 +5,7 @@
 
 #include "base/utf8_decode.hpp"
 
-namespace base {
+namespace vantorel::base {
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -58,4 +58,4 @@ std::string Printable(std::string_view text) {
   return PrintableExcerpt(text, text.size());
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace base {
+namespace vantorel::base {
 
 // `text` made safe to print on a terminal: every byte that could steer it
 // is written as \xHH instead. Those are the C0 controls (00h-1Fh), DEL
@@ -23,4 +23,4 @@ std::string Printable(std::string_view text);
 // is cut at a character's end and "..." shows that it was.
 std::string PrintableExcerpt(std::string_view text, size_t max_characters);
 
-}  // namespace base
+}  // namespace vantorel::base

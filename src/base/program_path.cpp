@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace base {
+namespace vantorel::base {
 
 std::string OwnProgramPath() {
   char path[PATH_MAX];
@@ -13,4 +13,4 @@ std::string OwnProgramPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace base {
+namespace vantorel::base {
 
 // The running program's own file, as the kernel names it; empty when it
 // cannot be told.
 std::string OwnProgramPath();
 
-}  // namespace base
+}  // namespace vantorel::base

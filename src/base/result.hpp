@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace base {
+namespace vantorel::base {
 
 // The one way the program reports a failure: a value, or the error that
 // took its place. It is shaped like C++23's std::expected (has_value and
@@ -142,4 +142,4 @@ class [[nodiscard]] Result<void, E> {
   std::optional<E> error_;
 };
 
-}  // namespace base
+}  // namespace vantorel::base

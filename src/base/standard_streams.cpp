@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace base {
+namespace vantorel::base {
 
 void OpenClosedStandardStreams() {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
@@ -19,4 +19,4 @@ void OpenClosedStandardStreams() {
   }
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace base {
+namespace vantorel::base {
 
 // Opens /dev/null on each of the standard streams (0, 1, 2) that the
 // program was started with closed. Called before anything else is opened,
@@ -9,4 +9,4 @@ namespace base {
 // would hit that file instead.
 void OpenClosedStandardStreams();
 
-}  // namespace base
+}  // namespace vantorel::base

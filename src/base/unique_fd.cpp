@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace base {
+namespace vantorel::base {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -17,4 +17,4 @@ void UniqueFd::Reset() {
   fd_ = -1;
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace base {
+namespace vantorel::base {
 
 // A file descriptor closed when it goes.
 class UniqueFd {
@@ -26,4 +26,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace base
+}  // namespace vantorel::base

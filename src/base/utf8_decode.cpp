@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace base {
+namespace vantorel::base {
 
 Utf8Decoded DecodeUtf8(std::string_view bytes) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
@@ -39,4 +39,4 @@ Utf8Decoded DecodeUtf8(std::string_view bytes) {
   return {Utf8Decoded::Status::kCharacter, ch, length};
 }
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace base {
+namespace vantorel::base {
 
 // The first character of a run of UTF-8 bytes, as far as the bytes go.
 struct Utf8Decoded {
@@ -22,4 +22,4 @@ struct Utf8Decoded {
 // `bytes` must not be empty.
 Utf8Decoded DecodeUtf8(std::string_view bytes);
 
-}  // namespace base
+}  // namespace vantorel::base

@@ -12,7 +12,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // The dialog box stands three rows below the window's top, always at the
@@ -162,4 +162,4 @@ void ChooseColours(Screen& screen, KeyboardServices& keys, uint8_t row, uint8_t 
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

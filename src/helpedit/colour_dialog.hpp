@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardServices;
 class Screen;
@@ -18,4 +18,4 @@ void ChooseColours(Screen& screen, KeyboardServices& keys, uint8_t row, uint8_t 
                    uint8_t height, uint8_t width, uint8_t& text_fore, uint8_t& text_back,
                    uint8_t& frame_fore, uint8_t& frame_back);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include "helpedit/page_choices.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void EditCommand::Run() {
   PageChoices choices(services_, pages_, help_editor_);
@@ -10,4 +10,4 @@ void EditCommand::Run() {
   choices.EditHelpFiles();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -23,4 +23,4 @@ class EditCommand : public Command {
   HelpEditorState& help_editor_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "shell/instructor_link.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void EditHelpFile(Services& services, HelpEditorState& help_editor) {
   if (!LoadHelpText(services, help_editor)) return;
@@ -21,4 +21,4 @@ void EditHelpFile(Services& services, HelpEditorState& help_editor) {
   SaveHelpText(services, help_editor);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

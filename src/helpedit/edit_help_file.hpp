@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct Services;
@@ -12,4 +12,4 @@ struct Services;
 // loop of the EDIT command and the page viewer's Alt-E both use it.
 void EditHelpFile(Services& services, HelpEditorState& help_editor);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

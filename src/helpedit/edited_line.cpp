@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 EditedLine::EditedLine(std::string_view text)
     : text_(text.substr(0, std::min(text.size(), kCapacity))) {}
@@ -38,4 +38,4 @@ int EditedLine::CutTrailingSpaces(int max_length) {
   return last < max_length ? last + 1 : last;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The text of a line under edit: up to 255 characters. Every position past
 // its end reads as a space, so a character stored beyond the end leaves
@@ -40,4 +40,4 @@ class EditedLine {
   std::string text_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

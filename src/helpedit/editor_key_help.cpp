@@ -7,7 +7,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/message_box.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::array<std::string_view, 8> kKeyHelpLines = {
@@ -34,4 +34,4 @@ void ShowEditorKeyHelp(MessageBox& box, KeyboardServices& keys) {
   box.CloseMessageBox();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

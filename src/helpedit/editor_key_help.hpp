@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardServices;
 class MessageBox;
@@ -10,4 +10,4 @@ class MessageBox;
 // key, so that the key goes on to the line being edited.
 void ShowEditorKeyHelp(MessageBox& box, KeyboardServices& keys);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

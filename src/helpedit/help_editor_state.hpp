@@ -5,7 +5,7 @@
 
 #include "records/fixed_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // What the help editor keeps for the whole run: owned by the run beside its
 // services and handed to whatever chooses, loads, edits or saves a help text.
@@ -20,4 +20,4 @@ struct HelpEditorState {
   uint8_t last_key = 0;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

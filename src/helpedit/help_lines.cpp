@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 HelpLines::HelpLines(const vantorel::records::HelpTextRecord& record) {
   for (int n = kFirst; n <= kLast; ++n) Set(n, record.Lines[Index(n)].View());
@@ -37,4 +37,4 @@ uint8_t HelpLines::LineCount() const {
   return kFirst;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 
 #include "records/help_text_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The ten lines of a help text while it is edited, numbered 1..10 as the
 // window shows them; a line never holds more than 60 characters.
@@ -43,4 +43,4 @@ class HelpLines {
   std::array<std::string, vantorel::records::kHelpLineCount> lines_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

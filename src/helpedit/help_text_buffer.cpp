@@ -5,7 +5,7 @@
 #include "shell/checked_files.hpp"
 #include "shell/program_data.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 using vantorel::records::HelpTextRecord;
 using vantorel::records::kHelpTextRecordLength;
@@ -22,4 +22,4 @@ void WriteHelpTextBuffer(CheckedFiles& files, const HelpTextRecord& record) {
                     files.BufferBytes(program_data::kHelpTextAt, kHelpTextRecordLength).begin());
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

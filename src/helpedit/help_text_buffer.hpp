@@ -2,7 +2,7 @@
 
 #include "records/help_text_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class CheckedFiles;
 
@@ -12,4 +12,4 @@ class CheckedFiles;
 [[nodiscard]] vantorel::records::HelpTextRecord ReadHelpTextBuffer(CheckedFiles& files);
 void WriteHelpTextBuffer(CheckedFiles& files, const vantorel::records::HelpTextRecord& record);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -18,7 +18,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::HelpTextRecord;
@@ -245,4 +245,4 @@ void EditHelpText(Services& services, HelpEditorState& help_editor, HelpTextReco
   HelpWindowEditor(services, help_editor, record).Run();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include "records/help_text_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct Services;
@@ -18,4 +18,4 @@ struct Services;
 void EditHelpText(Services& services, HelpEditorState& help_editor,
                   vantorel::records::HelpTextRecord& record);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

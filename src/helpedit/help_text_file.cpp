@@ -10,7 +10,7 @@
 #include "shell/program_data.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using program_data::kHelpTextAt;
@@ -100,4 +100,4 @@ void SaveHelpText(Services& services, const HelpEditorState& help_editor) {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

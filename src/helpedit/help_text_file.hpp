@@ -5,7 +5,7 @@
 
 #include "records/config_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class MessageBox;
 struct HelpEditorState;
@@ -30,4 +30,4 @@ void SaveHelpText(Services& services, const HelpEditorState& help_editor);
 // "Are you sure about being" / "done, Y/N? ": true on Y.
 [[nodiscard]] bool ConfirmDone(MessageBox& messages, const vantorel::records::ConfigRecord& config);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

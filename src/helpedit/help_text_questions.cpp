@@ -5,7 +5,7 @@
 #include "shell/message_box.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // Row 0 places a box against the cursor.
@@ -37,4 +37,4 @@ bool ConfirmDone(MessageBox& messages, const vantorel::records::ConfigRecord& co
   return messages.AskQuestion({"Are you sure about being", "done, Y/N? "}, config.PromptRow) == 'Y';
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class MessageBox;
 
@@ -21,4 +21,4 @@ inline constexpr std::string_view kHelpFileGarbled = "Text file data is garbled.
 // continue", at the prompt row, before a save is tried again.
 void PrepareForAnotherTry(MessageBox& messages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -8,7 +8,7 @@
 #include "shell/services.hpp"
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // The line editor's own beep: shorter than the shell's, and it throws the
@@ -265,4 +265,4 @@ void EditLine(Services& services, uint8_t column, uint8_t row, std::string& text
   text = edit.FinishedText();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 
 #include "shell/keyboard_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -30,4 +30,4 @@ void EditLine(Services& services, uint8_t column, uint8_t row, std::string& text
               uint8_t max_length, const KeySet& allowed, const KeySet& end_keys, uint8_t mode,
               uint8_t& cursor, uint8_t& key);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

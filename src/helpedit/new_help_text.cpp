@@ -5,7 +5,7 @@
 
 #include "records/record_bytes.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 using vantorel::records::HelpTextRecord;
 using vantorel::records::NewHelpDefaults;
@@ -23,4 +23,4 @@ HelpTextRecord NewHelpTextRecord(const vantorel::records::ConfigRecord& config) 
   return record;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "records/fixed_text.hpp"
 #include "records/help_text_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 using HelpLines = std::array<vantorel::records::FixedText<vantorel::records::kHelpLineLength>,
                              vantorel::records::kHelpLineCount>;
@@ -26,4 +26,4 @@ inline constexpr HelpLines kDefaultHelpLines = [] {
 [[nodiscard]] vantorel::records::HelpTextRecord NewHelpTextRecord(
     const vantorel::records::ConfigRecord& config);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

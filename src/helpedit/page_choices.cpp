@@ -17,7 +17,7 @@
 #include "shell/services.hpp"
 #include "shell/timer_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::kFieldsPerPage;
@@ -244,4 +244,4 @@ void PageChoices::EditHelpFiles() {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 #include "menus/menu_record.hpp"
 #include "menus/pick_menus.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -77,4 +77,4 @@ class PageChoices {
   PickMenus menus_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

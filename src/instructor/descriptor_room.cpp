@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vli {
+namespace vantorel::vli {
 
 size_t RoomForConnections(size_t wanted) {
   const rlim_t needed = static_cast<rlim_t>(wanted + kOwnDescriptors);
@@ -22,4 +22,4 @@ size_t RoomForConnections(size_t wanted) {
   return open_files > kOwnDescriptors + 1 ? open_files - kOwnDescriptors : 1;
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace vli {
+namespace vantorel::vli {
 
 // Descriptors the daemon keeps for itself beside its connections: the
 // standard streams, the listener, the lock, the wake-up pipe, the stop
@@ -14,4 +14,4 @@ inline constexpr size_t kOwnDescriptors = 16;
 // as far as `wanted` connections and its own descriptors need. At least one.
 size_t RoomForConnections(size_t wanted);
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -1,6 +1,6 @@
 #include "instructor/in_process_instructor.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 std::optional<uint16_t> InProcessInstructor::InstallCheck(
     const vantorel::multiplex::Identity& identity) {
@@ -26,4 +26,4 @@ uint16_t InProcessInstructor::CallUser(
   return core_.Exchange(session_, id, record);
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -7,7 +7,7 @@
 #include "instructor/instructor_core.hpp"
 #include "link/resident_handler.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 // The Instructor resident inside the caller's own process, for tests: the
 // same answers as the daemon, without the socket. A test can make a chosen
@@ -38,4 +38,4 @@ class InProcessInstructor : public vantorel::link::ResidentInstructor {
   int user_calls_ = 0;
 };
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -10,7 +10,7 @@
 #include "link/link_client.hpp"
 #include "link/runtime_folder.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using vantorel::link::LinkClient;
@@ -101,4 +101,4 @@ int RunInstructorCommand(const std::vector<std::string>& args, const std::string
   return 1;
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

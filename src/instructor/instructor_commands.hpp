@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vli {
+namespace vantorel::vli {
 
 // The Instructor's command line: start SCHEMA, stop, status, reload, signal.
 // `runtime_folder` holds the socket. Each command prints one clear line (the
@@ -12,4 +12,4 @@ namespace vli {
 int RunInstructorCommand(const std::vector<std::string>& args, const std::string& runtime_folder,
                          std::ostream& out, std::ostream& err);
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -7,7 +7,7 @@
 #include "link/link_memory.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using vantorel::records::CommRecord;
@@ -140,4 +140,4 @@ std::string InstructorCore::StatusText() const {
   return text;
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

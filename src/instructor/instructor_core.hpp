@@ -9,7 +9,7 @@
 #include "link/resident_handler.hpp"
 #include "records/comm_record.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 // The record the Instructor serves for `schema`: its pages, fields, prefix,
 // directories and title place, the lock, and the page image buffer's address.
@@ -67,4 +67,4 @@ class InstructorCore {
   size_t disabling_sessions_ = 0;
 };
 
-}  // namespace vli
+}  // namespace vantorel::vli

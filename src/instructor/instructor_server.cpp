@@ -15,7 +15,7 @@
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 using base::UniqueFd;
 using vantorel::link::Deadline;
@@ -280,4 +280,4 @@ InstructorServer::Reply InstructorServer::Answer(Client& client, Op op, uint16_t
   return reply;
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

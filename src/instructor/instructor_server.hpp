@@ -15,7 +15,7 @@
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 // The resident Instructor's side of the socket: it accepts connections from
 // processes of its own user only, reads requests of a bounded size, each of
@@ -91,4 +91,4 @@ class InstructorServer {
   bool stopping_ = false;
 };
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -28,7 +28,7 @@
 #include "link/runtime_folder.hpp"
 #include "records/program_file_config.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using base::UniqueFd;
@@ -229,4 +229,4 @@ int StartInstructor(const std::string& schema_path, const std::string& runtime_f
   return BecomeResident(std::move(ready).value(), out, err);
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace vli {
+namespace vantorel::vli {
 
 // Checks the schema, takes the one-per-user lock, clears a socket an ended
 // Instructor left behind, listens, and leaves a daemon serving the schema's
@@ -11,4 +11,4 @@ namespace vli {
 int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
                     std::ostream& out, std::ostream& err);
 
-}  // namespace vli
+}  // namespace vantorel::vli

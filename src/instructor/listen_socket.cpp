@@ -10,7 +10,7 @@
 
 #include "link/link_io.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 using base::UniqueFd;
 
@@ -40,4 +40,4 @@ base::Result<UniqueFd, std::string> ListenAt(const std::string& path) {
   return fd;
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

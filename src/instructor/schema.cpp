@@ -9,7 +9,7 @@
 #include "base/printable.hpp"
 #include "instructor/schema_line.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using schema_line::Check;
@@ -236,4 +236,4 @@ base::Result<Schema, std::string> LoadSchemaFile(const std::string& path) {
                     " bytes, 1 MiB)");
 }
 
-}  // namespace vli
+}  // namespace vantorel::vli

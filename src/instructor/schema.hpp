@@ -9,7 +9,7 @@
 #include "base/result.hpp"
 #include "records/comm_record.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 
 // One page of a schema: its title and the stored row and column bytes of
 // each field (an absent field keeps both at zero).
@@ -45,4 +45,4 @@ base::Result<Schema, std::string> ParseSchema(std::string_view text);
 // file, one that cannot be opened) is refused with the reason.
 base::Result<Schema, std::string> LoadSchemaFile(const std::string& path);
 
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -6,7 +6,7 @@
 #include "base/printable.hpp"
 #include "base/utf8_decode.hpp"
 
-namespace vli::schema_line {
+namespace vantorel::vli::schema_line {
 namespace {
 
 // The most characters of a word that a message quotes.
@@ -76,4 +76,4 @@ Check LineText(std::string_view line) {
   return {};
 }
 
-}  // namespace vli::schema_line
+}  // namespace vantorel::vli::schema_line

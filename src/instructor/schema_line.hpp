@@ -9,7 +9,7 @@
 
 // The words of one schema line and the checks of its text, apart from what
 // the statements mean.
-namespace vli::schema_line {
+namespace vantorel::vli::schema_line {
 
 // The longest line a schema may hold, in bytes.
 inline constexpr size_t kMaxLineBytes = 1000;
@@ -34,4 +34,4 @@ std::optional<int> Number(std::string_view word);
 // Checked on the whole line, comment included, before any word is read.
 Check LineText(std::string_view line);
 
-}  // namespace vli::schema_line
+}  // namespace vantorel::vli::schema_line

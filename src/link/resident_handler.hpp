@@ -8,10 +8,10 @@
 #include "link/multiplex_interface.hpp"
 #include "records/comm_record.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class InterruptTable;
 class Memory;
-}  // namespace vpc
+}  // namespace vantorel::vpc
 
 namespace vantorel::link {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 uint8_t MenuRecord::HotKey(int n) const {
   const std::string_view keys = HotKeys.View();
@@ -40,4 +40,4 @@ void PrepareMenu(MenuRecord& menu) {
   menu.HotKeys.Assign(hot_keys);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -8,7 +8,7 @@
 #include "records/fixed_text.hpp"
 #include "shell/keyboard_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 inline constexpr size_t kMenuTextCapacity = 30;
 inline constexpr int kMaxMenuItems = 21;
@@ -63,4 +63,4 @@ struct MenuRecord {
 // first item selected.
 void PrepareMenu(MenuRecord& menu);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -9,7 +9,7 @@
 #include "shell/services.hpp"
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kSpace = ' ';
@@ -223,4 +223,4 @@ std::optional<PickMenus::EndKey> PickMenus::CharacterKey(MenuRecord& menu, uint8
   return std::nullopt;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,11 +7,11 @@
 #include "menus/window_mover.hpp"
 #include "screen/screen_state.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Console;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardUnit;
 class Screen;
@@ -92,4 +92,4 @@ class PickMenus {
 // chosen, or the number of those items when none has it.
 [[nodiscard]] uint8_t ChoiceOf(const MenuRecord& menu, uint8_t key);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

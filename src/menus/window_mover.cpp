@@ -8,7 +8,7 @@
 #include "shell/keyboard_unit.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // While a key repeats, each repeat moves two cells more than the one
@@ -123,4 +123,4 @@ uint8_t WindowMover::ShowMoveHelp() {
   return answer;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

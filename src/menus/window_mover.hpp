@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Console;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardUnit;
 class WindowStack;
@@ -46,4 +46,4 @@ class WindowMover {
   KeyboardUnit& keyboard_unit_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

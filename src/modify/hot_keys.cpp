@@ -10,7 +10,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kKeyboardInterrupt = 0x09;
@@ -143,4 +143,4 @@ void HotKeys::HotKeyDialogue() {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 
 #include "records/fixed_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class ModifyLines;
 struct Services;
@@ -44,4 +44,4 @@ class HotKeys {
   ModifyLines& lines_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // The hot keys by scan code: the four rows of the main block, each a run of
@@ -42,4 +42,4 @@ bool IsRefusedHotKey(uint8_t scan) {
   return scan >= 1 && scan <= kLastKeyScan && !HotKeyName(scan);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The name of a key that may be one of the Instructor's hot keys, by its
 // set-1 scan code: the 44 letter, digit and punctuation keys of the main
@@ -17,4 +17,4 @@ std::optional<std::string_view> HotKeyName(uint8_t scan);
 // refused; they are passed over without a sound.
 bool IsRefusedHotKey(uint8_t scan);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

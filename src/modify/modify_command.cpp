@@ -10,7 +10,7 @@
 #include "shell/message_box.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using keys::kEnter;
@@ -108,4 +108,4 @@ uint8_t ModifyCommand::AskYesNoOrEnd(std::string_view question) {
   return answer;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -8,7 +8,7 @@
 #include "records/fixed_text.hpp"
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -50,4 +50,4 @@ class ModifyCommand : public Command {
   vpc::FileHold utility_held_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void ModifyLines::ShowLine(std::string_view text) {
   Screen& screen = services_.screen;
@@ -61,4 +61,4 @@ void ModifyLines::EndModify() {
   services_.runtime.Exit(0);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -39,4 +39,4 @@ class ModifyLines {
   Services& services_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

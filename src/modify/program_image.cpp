@@ -9,7 +9,7 @@
 #include "shell/checked_files.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::kConfigRecordLength;
@@ -184,4 +184,4 @@ ProgramImage::Outcome ProgramImage::WriteProgramFile(std::string_view path) {
   return {};
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -10,7 +10,7 @@
 #include "platform/runtime/host_memory.hpp"
 #include "platform/runtime/runtime_files.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -100,4 +100,4 @@ class ProgramImage {
   vpc::FileHold hold_;  // on the file read, from its open on
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -10,7 +10,7 @@
 #include "shell/services.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::string_view kNewHelpColoursLine =
@@ -76,4 +76,4 @@ void SelectColours(Services& services) {
   screen.RestoreRegion(1, 1, rows, cols, services.run.WorkBuffer);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -13,4 +13,4 @@ struct Services;
 // screen's colours do not reach the second.
 void SelectColours(Services& services);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

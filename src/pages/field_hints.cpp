@@ -12,7 +12,7 @@
 #include "shell/services.hpp"
 #include "shell/wait_seconds.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::kFieldsPerPage;
@@ -93,4 +93,4 @@ void ShowFieldHints(Services& services, PageState& pages) {
   screen.RestoreRegion(1, 1, state.ScreenRows, state.ScreenCols, saved);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 struct PageState;
@@ -26,4 +26,4 @@ inline constexpr std::string_view kHintsPressAnyKey = "Press any key to continue
 // all that comes back. Without a page image buffer it only beeps.
 void ShowFieldHints(Services& services, PageState& pages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

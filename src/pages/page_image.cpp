@@ -5,7 +5,7 @@
 #include "records/page_screen_file.hpp"
 #include "screen/screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 uint32_t PageImageSize(const Screen& screen) {
   const ScreenState& state = screen.state();
@@ -19,4 +19,4 @@ bool PageImageBufferUsable(const Screen& screen, vpc::FarPtr buffer) {
          buffer.offset + size <= 0x10000u && buffer.Linear() + size <= vpc::Memory::kSize;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

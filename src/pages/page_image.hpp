@@ -4,7 +4,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 
@@ -19,4 +19,4 @@ class Screen;
 // address 0 or past the buffer's end.
 [[nodiscard]] bool PageImageBufferUsable(const Screen& screen, vpc::FarPtr buffer);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

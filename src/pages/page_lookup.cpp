@@ -3,7 +3,7 @@
 #include "pages/page_state.hpp"
 #include "records/page_table.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::CommRecord;
@@ -96,4 +96,4 @@ std::string HelpNameAtCursor(const CommRecord& record, PageState& pages, uint8_t
   return {};
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

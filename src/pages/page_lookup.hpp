@@ -5,7 +5,7 @@
 
 #include "records/comm_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct PageState;
 
@@ -47,4 +47,4 @@ void PreviousField(const vantorel::records::CommRecord& record, PageState& pages
 [[nodiscard]] std::string HelpNameAtCursor(const vantorel::records::CommRecord& record,
                                            PageState& pages, uint8_t row, uint8_t col);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

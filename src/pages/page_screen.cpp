@@ -15,7 +15,7 @@
 #include "shell/run_state.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::FileTrailer;
@@ -101,4 +101,4 @@ bool LoadPageScreen(Services& services, PageState& pages) {
   return true;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 
 #include "records/comm_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class CheckedFiles;
 struct PageState;
@@ -38,4 +38,4 @@ inline constexpr size_t kPageScreenPathCapacity = 30;
 // all the same, after a warning the first time in the run.
 [[nodiscard]] bool LoadPageScreen(Services& services, PageState& pages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

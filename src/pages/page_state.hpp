@@ -5,7 +5,7 @@
 #include "records/comm_record.hpp"
 #include "records/fixed_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // What the page viewer keeps for the whole run: owned by the run beside its
 // services and handed to whatever steps through the pages and fields.
@@ -23,4 +23,4 @@ struct PageState {
   bool VideoWarningShown = false;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -9,7 +9,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::CommRecord;
@@ -87,4 +87,4 @@ bool ShowPreviousPage(Services& services, PageState& pages) {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

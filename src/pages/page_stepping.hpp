@@ -2,7 +2,7 @@
 
 #include "records/comm_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct PageState;
 struct Services;
@@ -26,4 +26,4 @@ struct Services;
 // (PgUp). Reaching the page being shown again is a failure: a beep, false.
 [[nodiscard]] bool ShowPreviousPage(Services& services, PageState& pages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 #include "screen/screen.hpp"
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 uint8_t TitleCharacter(uint8_t screen_char) {
   const uint8_t c = UpperCaseChar(screen_char);
@@ -26,4 +26,4 @@ void ReadScreenTitle(Screen& screen, const vantorel::records::CommRecord& record
   pages.ScreenTitle.Assign(title);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

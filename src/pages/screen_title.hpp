@@ -4,7 +4,7 @@
 
 #include "records/comm_record.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 struct PageState;
@@ -21,4 +21,4 @@ struct PageState;
 // TitleColumn on the live screen, left to right, as title characters.
 void ReadScreenTitle(Screen& screen, const vantorel::records::CommRecord& record, PageState& pages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -11,7 +11,7 @@
 #include "shell/program_data.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using program_data::kHelpTextAt;
@@ -65,4 +65,4 @@ bool CopyHelpFile(Services& services, uint8_t page, uint8_t field,
   return true;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

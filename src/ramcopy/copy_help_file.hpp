@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -16,4 +16,4 @@ struct Services;
 [[nodiscard]] bool CopyHelpFile(Services& services, uint8_t page, uint8_t field,
                                 std::string_view target);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "shell/instructor_link.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 using vantorel::records::kFieldsPerPage;
 using vantorel::records::kPageSlots;
@@ -30,4 +30,4 @@ void CopyHelpFilesToRam(Services& services, std::string_view target) {
   ShowCopyResult(services, count, target);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -14,4 +14,4 @@ struct Services;
 // as nonzero): stricter than the viewer, which shows a field with either.
 void CopyHelpFilesToRam(Services& services, std::string_view target);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -9,7 +9,7 @@
 #include "shell/services.hpp"
 #include "shell/wait_seconds.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kResultSeconds = 3;
@@ -36,4 +36,4 @@ void ShowCopyResult(Services& services, int count, std::string_view target) {
   services.keys.FlushKeyboard();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -12,4 +12,4 @@ struct Services;
 // ends it are discarded.
 void ShowCopyResult(Services& services, int count, std::string_view target);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -8,7 +8,7 @@
 #include "shell/program_end.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::string_view kNoRamDisk = "There is no RAM disk recognized.";
@@ -35,4 +35,4 @@ void RamCommand::Run() {
   services_.end.Terminate(0);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -18,4 +18,4 @@ class RamCommand : public Command {
   Services& services_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 #include "shell/message_box.hpp"
 #include "shell/program_end.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::array<std::string_view, 5> kRamErrorTexts = {
@@ -29,4 +29,4 @@ void RamError(MessageBox& messages, ProgramEnd& end, uint8_t code) {
   end.Terminate(0);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class MessageBox;
 class ProgramEnd;
@@ -19,4 +19,4 @@ inline constexpr uint8_t kRamTransferError = 3;
 // the orderly end.
 [[noreturn]] void RamError(MessageBox& messages, ProgramEnd& end, uint8_t code);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

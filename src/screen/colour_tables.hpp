@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // A table of colour bytes looked up by position, counted from 1 as the
 // colour choices have always counted them.
@@ -24,4 +24,4 @@ inline constexpr ColourTable<16> ForegroundColours{
 // positions 1..8, so that an attribute byte is a background plus a foreground.
 inline constexpr ColourTable<8> BackgroundColours{{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}};
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

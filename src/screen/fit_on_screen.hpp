@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The first row (or column) of something `size` cells tall (or wide) that
 // wants to start at `wanted` on a screen of `extent` rows (or columns): the
@@ -15,4 +15,4 @@ namespace vlu {
   return static_cast<uint8_t>(std::clamp(wanted, 1, last));
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

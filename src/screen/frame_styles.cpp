@@ -1,6 +1,6 @@
 #include "screen/frame_styles.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 const std::array<FrameChars, kFrameStyleCount> kFrameTable = {{
     {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},  // 1 blank
@@ -45,4 +45,4 @@ void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t 
   screen.FillRegion(next_row, next_col, inner_height, inner_width, attr, ' ');
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

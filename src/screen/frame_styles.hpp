@@ -5,7 +5,7 @@
 
 #include "screen/screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The eight characters of a frame, in the order the table keeps them.
 struct FrameChars {
@@ -32,4 +32,4 @@ constexpr uint8_t ColorAttr(uint8_t fore, uint8_t back) {
 void DrawBox(Screen& screen, uint8_t top, uint8_t left, uint8_t height, uint8_t width,
              AttrWord attr, AttrWord frame_attr, uint8_t style);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

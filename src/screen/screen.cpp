@@ -5,7 +5,7 @@
 
 #include "platform/pc/pc.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint16_t kStatusPort = 0x3DA;
@@ -292,4 +292,4 @@ void Screen::ScrollRegionDown(uint8_t row, uint8_t col, uint8_t rows, uint8_t co
   state_.WritePos = first;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

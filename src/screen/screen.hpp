@@ -8,11 +8,11 @@
 #include "screen/screen_cursor.hpp"
 #include "screen/screen_state.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Pc;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The direct screen operations on the cell grid in video memory, and the
 // write position where the next text goes. ScreenDetector fills the state at
@@ -85,4 +85,4 @@ class Screen {
   ScreenCursor cursor_{pc_, state_};
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

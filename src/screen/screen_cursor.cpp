@@ -4,7 +4,7 @@
 #include "platform/pc/bios_functions.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void ScreenCursor::SetPos(uint8_t row, uint8_t col) {
   vpc::Registers r;
@@ -54,4 +54,4 @@ void ScreenCursor::SetVisibility(uint16_t shape) {
   SetShape(static_cast<uint16_t>(lines | (shape & 0x6000)));
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,11 +4,11 @@
 
 #include "screen/screen_state.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Pc;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The hardware cursor through the BIOS: its place on the active page, its
 // shape and whether it shows, and the display page with the cursor of any
@@ -35,4 +35,4 @@ class ScreenCursor {
   const ScreenState& state_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 #include "platform/pc/pc.hpp"
 #include "screen/screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 namespace bios_fn = vpc::bios_fn;
@@ -185,4 +185,4 @@ void ScreenDetector::DetectCpu() {
   cpu.LoadFlags(saved);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

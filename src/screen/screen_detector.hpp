@@ -6,11 +6,11 @@
 #include "platform/pc/registers.hpp"
 #include "screen/screen_state.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Pc;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 
@@ -60,4 +60,4 @@ class ScreenDetector {
   ScreenState& state_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

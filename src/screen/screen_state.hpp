@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // An attribute word: the low byte is the attribute byte (bits 0-3 foreground,
 // 4-6 background, 7 blink); bit 7 of the high byte set means "characters
@@ -42,4 +42,4 @@ struct ScreenState {
   AttrWord ScrollAttr = 0x0007;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

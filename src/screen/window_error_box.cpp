@@ -5,7 +5,7 @@
 
 #include "platform/runtime/console.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 std::string_view ErrorText(WindowFault fault) {
@@ -42,4 +42,4 @@ void WindowErrorBox::Show(WindowFault fault) {
   screen_.RestoreRegion(kRow, left, kRows, width, buffer_);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

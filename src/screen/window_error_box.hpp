@@ -6,11 +6,11 @@
 
 #include "screen/screen.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Console;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // Why the window stack refused an operation; the number is the code of the
 // message the error box shows for it.
@@ -47,4 +47,4 @@ class WindowErrorBox {
   std::array<uint8_t, kBufferBytes> buffer_{};
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 #include "platform/pc/far_ptr.hpp"
 #include "screen/screen_state.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // One window of the window stack. Rows and columns count from 1 at the
 // top-left of the screen; the rectangle includes the frame.
@@ -34,4 +34,4 @@ struct WindowRecord {
   friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

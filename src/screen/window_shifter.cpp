@@ -9,7 +9,7 @@
 #include "platform/runtime/heap.hpp"
 #include "screen/screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // The move works along one axis: a vertical move shifts whole rows of the
@@ -152,4 +152,4 @@ bool WindowShifter::Shift(WindowRecord& w, bool vertical, int n) {
   return true;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

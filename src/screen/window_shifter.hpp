@@ -6,12 +6,12 @@
 #include "platform/pc/far_ptr.hpp"
 #include "screen/window_record.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Heap;
 class Memory;
-}  // namespace vpc
+}  // namespace vantorel::vpc
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 
@@ -62,4 +62,4 @@ class WindowShifter {
   MoveLimits limits_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "screen/frame_styles.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 WindowStack::WindowStack(vpc::Runtime& runtime, Screen& screen)
     : runtime_(runtime),
@@ -174,4 +174,4 @@ void WindowStack::WindowTitle(uint8_t edge, uint8_t align, std::string_view titl
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

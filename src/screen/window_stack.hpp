@@ -12,15 +12,16 @@
 #include "screen/window_record.hpp"
 #include "screen/window_shifter.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
-
-namespace testing {
+// The tests' seam into this class.
+namespace vantorel::test {
 class WindowStackSeam;
 }
+
+namespace vantorel::vlu {
 
 // The stack of windows that every box, menu, editor and help window of the
 // program lives on. Opening a window keeps the cells it covers in a heap
@@ -82,7 +83,7 @@ class WindowStack {
   const WindowRecord& Slot(int index) const { return slots_.at(static_cast<size_t>(index)); }
 
   // The tests set the move limits and read the start place of the cursor.
-  friend class testing::WindowStackSeam;
+  friend class test::WindowStackSeam;
 
  private:
   // Points the console and the hardware cursor at the current window.
@@ -100,4 +101,4 @@ class WindowStack {
   WindowErrorBox error_box_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

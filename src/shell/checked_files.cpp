@@ -3,7 +3,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint16_t kRecordSize = 1;
@@ -90,4 +90,4 @@ std::span<uint8_t> CheckedFiles::BufferBytes(vpc::FarPtr buffer, uint16_t count)
   return runtime_.pc().memory().Raw(buffer.Linear(), count);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

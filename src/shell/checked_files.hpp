@@ -7,11 +7,11 @@
 #include "platform/pc/far_ptr.hpp"
 #include "platform/runtime/runtime_files.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The program's checked file operations on its one untyped file of bytes.
 // Errors are collected, not raised: each run-time file call leaves its
@@ -67,4 +67,4 @@ class CheckedFiles {
   vpc::Runtime& runtime_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // One command of the utility (PAGE, EDIT, RAM, MODIFY, the utilities menu).
 // It is made with the run's services, and the state of the subsystems it
@@ -12,4 +12,4 @@ class Command {
   virtual void Run() = 0;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

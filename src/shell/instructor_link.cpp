@@ -8,7 +8,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 namespace mm = vpc::memory_map;
@@ -78,4 +78,4 @@ bool InstructorLink::TestRamDisk(std::string_view directory) {
   return runtime_.files().FindFirst(pattern, kEveryAttribute) == 0;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

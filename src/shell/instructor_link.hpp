@@ -5,11 +5,11 @@
 
 #include "records/comm_record.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The utility's side of the multiplex interface to the resident Instructor,
 // and the communication record it keeps for the whole run. The record is
@@ -44,4 +44,4 @@ class InstructorLink {
   vpc::Runtime& runtime_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

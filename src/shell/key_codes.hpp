@@ -5,7 +5,7 @@
 // The PC key codes the utility's prompts, menus and editors answer: the
 // character of a plain key, or the scan code that follows the 0 of an
 // extended key.
-namespace vlu::keys {
+namespace vantorel::vlu::keys {
 
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kTab = 9;
@@ -29,4 +29,4 @@ inline constexpr uint8_t kAltDScan = 0x20;
 inline constexpr uint8_t kAltXScan = 0x2D;
 inline constexpr uint8_t kAltEqualsScan = 0x83;
 
-}  // namespace vlu::keys
+}  // namespace vantorel::vlu::keys

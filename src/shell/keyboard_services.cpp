@@ -5,7 +5,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 KeySet MakeKeySet(std::initializer_list<uint8_t> codes) {
   KeySet set;
@@ -74,4 +74,4 @@ uint8_t KeyboardServices::ReadKeyFromSet(const KeySet& allowed) {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

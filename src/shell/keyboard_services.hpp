@@ -3,12 +3,12 @@
 #include <bitset>
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Console;
 class Runtime;
-}  // namespace vpc
+}  // namespace vantorel::vpc
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // A set of key codes: characters, or the scan codes that follow a 0.
 using KeySet = std::bitset<256>;
@@ -50,4 +50,4 @@ class KeyboardServices {
   vpc::Runtime& runtime_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

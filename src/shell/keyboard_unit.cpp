@@ -3,7 +3,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kKeyboardInterrupt = 0x09;
@@ -67,4 +67,4 @@ bool KeyboardUnit::KeyReleased() {
   return value != 0;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The keyboard unit: a hook on the keyboard interrupt that notices key
 // releases, for telling a held key from repeated presses. The hook reads
@@ -34,4 +34,4 @@ class KeyboardUnit {
   std::shared_ptr<uint8_t> release_flag_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,7 +4,7 @@
 
 #include "screen/frame_styles.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kMinimumInnerWidth = 5;
@@ -119,4 +119,4 @@ uint8_t MessageBox::AskQuestion(std::initializer_list<std::string_view> lines, u
   return answer;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

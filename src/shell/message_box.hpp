@@ -9,7 +9,7 @@
 #include "screen/screen.hpp"
 #include "shell/keyboard_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The one message box: up to ten lines in a frame, placed near the cursor
 // or at a given place, drawn over the screen and taken away again. It saves
@@ -73,4 +73,4 @@ class MessageBox {
   std::array<uint8_t, kSaveBytes> save_{};
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "shell/instructor_link.hpp"
 #include "shell/message_box.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::string_view kNoPages = "No schema pages identified.";
@@ -22,4 +22,4 @@ bool NoPagesIdentified(const InstructorLink& instructor, MessageBox& messages) {
   return true;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class InstructorLink;
 class MessageBox;
@@ -10,4 +10,4 @@ class MessageBox;
 // before every command but MODIFY; the page choices ask it again.
 bool NoPagesIdentified(const InstructorLink& instructor, MessageBox& messages);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

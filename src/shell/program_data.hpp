@@ -12,7 +12,7 @@
 // Where the utility's own records lie in its data in the machine's memory:
 // the records that DOS reads file bytes into by address, beside the
 // identity and the communication record of the Instructor link.
-namespace vlu::program_data {
+namespace vantorel::vlu::program_data {
 
 // The 7-byte trailer of the page screen file being loaded.
 inline constexpr uint16_t kPageTrailerOffset = 0x0390;
@@ -33,4 +33,4 @@ static_assert(kHelpTextOffset >= kPageTrailerOffset + vantorel::records::kFileTr
 static_assert(kHelpTextAt.Linear() + vantorel::records::kHelpTextRecordLength <=
               vpc::memory_map::kResidentStart);
 
-}  // namespace vlu::program_data
+}  // namespace vantorel::vlu::program_data

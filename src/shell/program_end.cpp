@@ -5,7 +5,7 @@
 #include "screen/window_stack.hpp"
 #include "shell/timer_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // 19 ticks of the PC timer (about 18.2 a second) last about a second.
@@ -22,4 +22,4 @@ void ProgramEnd::Terminate(uint8_t pause_seconds) {
   runtime_.Exit(0);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

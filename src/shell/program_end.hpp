@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 class TimerServices;
@@ -30,4 +30,4 @@ class ProgramEnd {
   WindowStack& windows_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

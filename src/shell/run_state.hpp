@@ -6,7 +6,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // What the start-up learns once and the commands share for the rest of the run.
 // The page viewer and the help editor keep their own state, in their own
@@ -26,4 +26,4 @@ struct RunState {
   vpc::FarPtr PageImageBuffer;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,11 +2,11 @@
 
 #include "records/config_record.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class CheckedFiles;
 class InstructorLink;
@@ -37,4 +37,4 @@ struct Services {
   ProgramEnd& end;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #include "shell/text_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 std::string UpperCaseText(std::string_view text) {
   std::string out(text);
@@ -8,4 +8,4 @@ std::string UpperCaseText(std::string_view text) {
   return out;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

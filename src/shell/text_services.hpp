@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // The text with the letters a..z made capitals; every other byte (code page
 // 437 letters such as é included) stays as it is.
@@ -14,4 +14,4 @@ constexpr uint8_t UpperCaseChar(uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

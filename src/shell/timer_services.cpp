@@ -3,7 +3,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 double TimerServices::ReadTimerTicks() {
   vpc::Memory& memory = pc_.memory();
@@ -24,4 +24,4 @@ void TimerServices::WaitTicks(int ticks) {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Pc;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // Pauses counted in PC timer ticks (about 55 ms each), read from the BIOS
 // tick counter by polling, as the program has always waited.
@@ -28,4 +28,4 @@ class TimerServices {
   vpc::Pc& pc_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include "shell/keyboard_services.hpp"
 #include "shell/timer_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr int kTicksPerSecond = 18;
@@ -20,4 +20,4 @@ void WaitSecondsOrKey(TimerServices& timers, KeyboardServices& keys, uint8_t sec
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

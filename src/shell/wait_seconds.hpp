@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardServices;
 class TimerServices;
@@ -12,4 +12,4 @@ class TimerServices;
 // tick in which it came). The key is left for the caller.
 void WaitSecondsOrKey(TimerServices& timers, KeyboardServices& keys, uint8_t seconds);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #include "startup/command_line.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr bool IsSeparator(char c) {
@@ -21,4 +21,4 @@ std::vector<std::string> TailParameters(std::string_view tail) {
   return params;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

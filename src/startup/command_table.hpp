@@ -8,7 +8,7 @@
 
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -45,4 +45,4 @@ CommandFactory MakeCommand() {
   };
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

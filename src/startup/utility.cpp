@@ -10,7 +10,7 @@
 #include "startup/command_line.hpp"
 #include "title/title_screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kMinimumRows = 25;
@@ -194,4 +194,4 @@ void Utility::ConnectInstructor() {
   record.ViewerMark = 0;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -19,11 +19,11 @@
 #include "shell/timer_services.hpp"
 #include "startup/command_table.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vlu {
+namespace vantorel::vlu {
 
 // One run of the utility: it owns the state of every subsystem for the
 // whole run, starts them in order, checks the screen and the Instructor,
@@ -87,4 +87,4 @@ class Utility {
   HelpEditorState help_editor_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include "shell/timer_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // Seeds a tick apart would otherwise start almost the same sequence: the
@@ -34,4 +34,4 @@ LinearRandom ClockSeededRandom(TimerServices& timers) {
   return LinearRandom([&timers] { return static_cast<uint32_t>(timers.ReadTimerTicks()); });
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

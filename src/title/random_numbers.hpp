@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class TimerServices;
 
@@ -39,4 +39,4 @@ class LinearRandom : public RandomNumbers {
 // run on the real clock differs and every run on the virtual clock repeats.
 [[nodiscard]] LinearRandom ClockSeededRandom(TimerServices& timers);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

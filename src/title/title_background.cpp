@@ -2,7 +2,7 @@
 
 #include "screen/screen.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 TitleAttributes DrawTitleBackground(Screen& screen) {
   const uint8_t rows = screen.state().ScreenRows;
@@ -19,4 +19,4 @@ TitleAttributes DrawTitleBackground(Screen& screen) {
   return attrs;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

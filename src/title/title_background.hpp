@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class Screen;
 
@@ -30,4 +30,4 @@ struct TitleAttributes {
 // bottom right corner. The texts take the bars' colours.
 TitleAttributes DrawTitleBackground(Screen& screen);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -11,7 +11,7 @@
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // A box's top-left corner: columns 3..67 and rows 3..19, so that a box of
@@ -90,4 +90,4 @@ void TitleScreen(Services& services, RandomNumbers& random, const TitleFrameList
   services.keys.FlushKeyboard();
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class RandomNumbers;
 struct Services;
@@ -36,4 +36,4 @@ void TitleScreen(Services& services);
 void TitleScreen(Services& services, RandomNumbers& random,
                  const TitleFrameListener& on_frame = {});
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

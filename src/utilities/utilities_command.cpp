@@ -9,7 +9,7 @@
 #include "shell/services.hpp"
 #include "viewer/page_command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint8_t kPageViewKey = 'P';
@@ -93,4 +93,4 @@ void UtilitiesCommand::UtilitiesLoop() {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 #include "menus/pick_menus.hpp"
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -43,4 +43,4 @@ class UtilitiesCommand : public Command {
   PageChoices choices_;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 #include "shell/key_codes.hpp"
 #include "shell/keyboard_services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 struct Place {
@@ -63,4 +63,4 @@ bool MoveCursorByKey(Screen& screen, KeyboardServices& keys, uint8_t display_pag
   return true;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class KeyboardServices;
 class Screen;
@@ -18,4 +18,4 @@ class Screen;
 [[nodiscard]] bool MoveCursorByKey(Screen& screen, KeyboardServices& keys, uint8_t display_page,
                                    uint8_t key, uint8_t& row, uint8_t& col);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -13,7 +13,7 @@
 #include "shell/instructor_link.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& help_editor) {
   const vantorel::records::CommRecord& record = services.instructor.CommRecord;
@@ -32,4 +32,4 @@ void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& he
   EditHelpFile(services, help_editor);
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -15,4 +15,4 @@ struct Services;
 // afterwards.
 void EditFieldAtCursor(Services& services, PageState& pages, HelpEditorState& help_editor);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "shell/key_codes.hpp"
 #include "shell/message_box.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 void ResyncWithInstructor(InstructorLink& link, MessageBox& messages, const PageState& pages,
                           uint8_t& key) {
@@ -23,4 +23,4 @@ void ResyncWithInstructor(InstructorLink& link, MessageBox& messages, const Page
   record = link.SavedRecord;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

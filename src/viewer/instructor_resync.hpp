@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 class InstructorLink;
 class MessageBox;
@@ -23,4 +23,4 @@ inline constexpr std::string_view kSchemaCommunicationError = "Error during sche
 void ResyncWithInstructor(InstructorLink& link, MessageBox& messages, const PageState& pages,
                           uint8_t& key);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

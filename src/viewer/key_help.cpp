@@ -6,7 +6,7 @@
 #include "shell/message_box.hpp"
 #include "shell/services.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 uint8_t ShowKeyHelp(Services& services) {
   MessageBox& messages = services.messages;
@@ -26,4 +26,4 @@ uint8_t ShowKeyHelp(Services& services) {
   return key;
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct Services;
 
@@ -24,4 +24,4 @@ inline constexpr std::string_view kKeyHelpOthers = "--------- OTHER KEYS BEEP --
 // viewer handles the key as if it had been typed in the page.
 [[nodiscard]] uint8_t ShowKeyHelp(Services& services);
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -19,7 +19,7 @@
 #include "viewer/instructor_resync.hpp"
 #include "viewer/key_help.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr std::string_view kNoPageToShow = "Error, unable to located page.";
@@ -148,4 +148,4 @@ void PageCommand::HandleExtendedKey(uint8_t scan, bool& quit) {
   }
 }
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

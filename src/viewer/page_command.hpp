@@ -4,7 +4,7 @@
 
 #include "shell/command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 
 struct HelpEditorState;
 struct PageState;
@@ -38,4 +38,4 @@ class PageCommand : public Command {
   uint8_t display_page_ = 0;
 };
 
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -23,7 +23,7 @@
 #include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using std::chrono::seconds;
@@ -32,7 +32,7 @@ namespace records = vantorel::records;
 constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
-using vlu::testing::HostFileBytes;
+using test::HostFileBytes;
 
 // The demo run as `make run` starts it, in a scratch folder of its own
 // unless `folder` names one; the Instructor it made resident is stopped at
@@ -77,7 +77,7 @@ class DemoRun {
   }
 
  private:
-  base::testing::TempFolder scratch_{"vlu-demo-run"};
+  test::TempFolder scratch_{"vlu-demo-run"};
   std::filesystem::path run_;
   std::optional<PtyTerminal> terminal_;
 };
@@ -131,7 +131,7 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   PtyTerminal& t = demo.terminal();
   ASSERT_TRUE(demo.ReachMenu());
   const std::filesystem::path help_file = demo.folder() / "DATA" / "BCMENU.H01";
-  const std::optional<records::HelpTextRecord> before = vlu::testing::HelpFileOnDisk(help_file);
+  const std::optional<records::HelpTextRecord> before = test::HelpFileOnDisk(help_file);
   ASSERT_TRUE(before.has_value());
   const std::filesystem::file_time_type written = std::filesystem::last_write_time(help_file);
 
@@ -152,7 +152,7 @@ TEST(DemoRunInTerminal, EditHelpFilesEditsADemoHelpTextAndComesBackToTheMenu) {
   ASSERT_TRUE(t.WaitForText("A:BCMENU.H01"));
 
   // Typed over the start of the first line; everything else as it was.
-  const std::optional<records::HelpTextRecord> after = vlu::testing::HelpFileOnDisk(help_file);
+  const std::optional<records::HelpTextRecord> after = test::HelpFileOnDisk(help_file);
   ASSERT_TRUE(after.has_value());
   EXPECT_TRUE(records::IsSoundHelpTextRecord(*after));
   EXPECT_EQ(after->Lines[0].Str(), "Key" + before->Lines[0].Str().substr(3));
@@ -282,7 +282,7 @@ TEST(DemoRunFolder, AFolderTheScriptDidNotLayOutIsRefusedAndLeftAsItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    base::testing::TempFolder scratch("vlu-demo-foreign");
+    test::TempFolder scratch("vlu-demo-foreign");
     const std::filesystem::path named = std::filesystem::path(scratch.path()) / "named";
     if (std::string_view(c.what) == "a file") {
       WriteFile(named, "notes");
@@ -306,7 +306,7 @@ TEST(DemoRunFolder, AFolderTheScriptDidNotLayOutIsRefusedAndLeftAsItIs) {
 }
 
 TEST(DemoRunFolder, AnEmptyFolderIsTakenAndTheFolderItLaidOutIsEmptiedForTheNextRun) {
-  base::testing::TempFolder scratch("vlu-demo-own");
+  test::TempFolder scratch("vlu-demo-own");
   const std::filesystem::path folder = std::filesystem::path(scratch.path()) / "mine";
   std::filesystem::create_directory(folder);
   {
@@ -327,4 +327,4 @@ TEST(DemoRunFolder, AnEmptyFolderIsTakenAndTheFolderItLaidOutIsEmptiedForTheNext
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

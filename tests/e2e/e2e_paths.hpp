@@ -9,7 +9,7 @@
 
 #include "support/pty_terminal.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // True when `text` (a program's output) holds `part`.
 inline bool Contains(const std::string& text, std::string_view part) {
@@ -131,4 +131,4 @@ inline void ExpectTerminalAsBefore(const PtyTerminal& t) {
   for (int row = 1; row < 25; ++row) EXPECT_EQ(t.RowText(row), "") << row;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -12,7 +12,7 @@
 #include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using std::chrono::seconds;
@@ -55,7 +55,7 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
   EXPECT_TRUE(Contains(instructor.Run({"status"}).output, "Instructor resident: enabled"));
   // The record on disk: sound, the typed line, the editor's window size.
   namespace records = vantorel::records;
-  const std::optional<records::HelpTextRecord> saved = vlu::testing::HelpFileOnDisk(help_file);
+  const std::optional<records::HelpTextRecord> saved = test::HelpFileOnDisk(help_file);
   ASSERT_TRUE(saved.has_value()) << "not one help text record: " << help_file;
   const records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(records::IsSoundHelpTextRecord(record));
@@ -70,4 +70,4 @@ TEST(EditCommandInTerminal, ANewHelpFileIsEditedWithTheInstructorDisabledAndSave
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -14,7 +14,7 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -103,4 +103,4 @@ TEST(EditorEnd, TheInstructorStaysDisabledWhileAnotherUtilityStillEdits) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

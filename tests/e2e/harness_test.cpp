@@ -9,7 +9,7 @@
 
 #include "support/pty_terminal.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -248,4 +248,4 @@ TEST(KittyKeyboardTrackerTest, FollowsTheFlagStackAcrossSplitAndMixedSequences) 
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -42,7 +42,7 @@
 #include "support/raw_connect.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -160,7 +160,7 @@ std::vector<pid_t> HoldersOf(const std::string& path) {
   return pids;
 }
 
-using vlu::testing::RawConnect;
+using test::RawConnect;
 
 // Whether the peer closed `fd` (without sending anything) within `within`.
 bool ClosedWithin(int fd, std::chrono::milliseconds within) {
@@ -243,12 +243,12 @@ class InstructorDaemon : public testing::Test {
     ASSERT_EQ(start.exit, 0) << start.err;
   }
 
-  base::testing::TempFolder base_{"vli-daemon"};
+  test::TempFolder base_{"vli-daemon"};
   std::string runtime_;
   std::string socket_;
   std::string lock_;
   std::string schema_;
-  std::optional<base::testing::TempFolder> bin_;  // programs for another user, when made
+  std::optional<test::TempFolder> bin_;  // programs for another user, when made
 };
 
 TEST_F(InstructorDaemon, StartStatusSecondStartStopAndStatusAgain) {
@@ -418,7 +418,7 @@ TEST_F(InstructorDaemon, AProgramFileWithoutItsRecordIsRefusedAndALockedOneStart
   };
   for (const ProgramFileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const base::testing::TempFolder bin("vli-daemon-bin");
+    const test::TempFolder bin("vli-daemon-bin");
     const std::string program = CopyOfInstructorProgram(bin.path(), c.edit);
     const VliRun start = RunProgram(program, {"start", schema_}, runtime_);
     const VliRun status = Vli({"status"});
@@ -754,8 +754,8 @@ TEST_F(InstructorDaemon, AFileAtTheSocketPathIsLeftAsItIsAndStartRefuses) {
   EXPECT_EQ(Lines(start.err), 1) << start.err;
   EXPECT_TRUE(Contains(start.err, "is not a socket; it was left as it is")) << start.err;
   EXPECT_TRUE(HoldersOf(lock_).empty()) << "nothing was made resident";
-  EXPECT_EQ(vlu::testing::HostFileText(socket_), kept);
+  EXPECT_EQ(test::HostFileText(socket_), kept);
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -6,7 +6,7 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 constexpr const char* kMissing = "Error, Vantorel Instructor must be in memory.";
@@ -64,4 +64,4 @@ TEST(InstructorLink, TheLockComesFromTheInstructorsOwnProgramFile) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

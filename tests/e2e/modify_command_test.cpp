@@ -24,7 +24,7 @@
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 constexpr size_t kRecordFromEnd = 754;
@@ -53,8 +53,7 @@ struct ProgramFiles {
 ProgramFiles CopyProgramsForModify(const std::string& folder) {
   CopyProgram("VLU.EXE", folder + "/DATA/VLU.EXE");
   CopyProgram("VLI.EXE", folder + "/VLI.EXE");
-  return {vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE"),
-          vlu::testing::HostFileBytes(folder + "/VLI.EXE")};
+  return {test::HostFileBytes(folder + "/DATA/VLU.EXE"), test::HostFileBytes(folder + "/VLI.EXE")};
 }
 
 // `file` with the record of `utility` in its place, locked; empty when
@@ -70,9 +69,9 @@ std::vector<uint8_t> WithLockedRecord(std::vector<uint8_t> file,
   return file;
 }
 
-const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "D:\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n");
+const std::string kSchema = test::SchemaOf("DATA\\", "D:\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n");
 
 // From the colour question on: no colours, the lock, no hot keys, and both
 // program files saved on drive C:.
@@ -122,7 +121,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
   for (const Written& w : {Written{folder + "/VLU.EXE", utility_before},
                            Written{folder + "/VLI.EXE", instructor_before}}) {
     SCOPED_TRACE(w.path);
-    const std::vector<uint8_t> after = vlu::testing::HostFileBytes(w.path);
+    const std::vector<uint8_t> after = test::HostFileBytes(w.path);
     ASSERT_EQ(after.size(), w.before.size());
     // Each carries the utility's record whole, now locked.
     EXPECT_TRUE(after == WithLockedRecord(w.before, utility_before));
@@ -130,7 +129,7 @@ TEST(ModifyCommand, LockingRewritesBothProgramFilesAndLeavesTheLinesInTheTermina
     EXPECT_NE(StatOf(w.path).st_mode & S_IXUSR, 0u);
   }
   // The copy read stays as it was.
-  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/DATA/VLU.EXE") == utility_before);
+  EXPECT_TRUE(test::HostFileBytes(folder + "/DATA/VLU.EXE") == utility_before);
 }
 
 // The whole way round: new message-box colours, the lock and two new hot
@@ -197,7 +196,7 @@ class ProgramCopies {
   }
 
  private:
-  base::testing::TempFolder folder_{"vlu-modify"};
+  test::TempFolder folder_{"vlu-modify"};
   std::string runtime_;
 };
 
@@ -401,9 +400,9 @@ TEST(ModifyCommandInTerminal, ASecondModifyWhileOneRunsIsRefusedAndTheFirstWrite
   }
   LockAndSaveBothOnDriveC(first);
   ASSERT_TRUE(ExitedWith(first.WaitExit(seconds(20)), 0));
-  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLU.EXE") ==
+  EXPECT_TRUE(test::HostFileBytes(folder + "/VLU.EXE") ==
               WithLockedRecord(utility_before, utility_before));
-  EXPECT_TRUE(vlu::testing::HostFileBytes(folder + "/VLI.EXE") ==
+  EXPECT_TRUE(test::HostFileBytes(folder + "/VLI.EXE") ==
               WithLockedRecord(instructor_before, utility_before));
 
   // The first has ended: a MODIFY now reads the file and asks its question.
@@ -452,4 +451,4 @@ TEST(ModifyCommandInTerminal, TheLinesLeftBehindStartALineOfTheirOwn) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -17,7 +17,7 @@
 #include "support/help_file_on_disk.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using std::chrono::seconds;
@@ -26,16 +26,16 @@ constexpr const char* kBanner =
     " Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel";
 
 // The page screens lie in DATA\; the RAM directory holds none.
-const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n"
-                                                  "field 2 8 40\n"
-                                                  "page 4 CUST\n"
-                                                  "field 2 7 30\n");
+const std::string kSchema = test::SchemaOf("DATA\\", "NORAM\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n"
+                                           "field 2 8 40\n"
+                                           "page 4 CUST\n"
+                                           "field 2 7 30\n");
 
-const std::string kMainDropped = vlu_testing::SchemaOf("DATA\\", "NORAM\\",
-                                                       "page 4 CUST\n"
-                                                       "field 2 7 30\n");
+const std::string kMainDropped = test::SchemaOf("DATA\\", "NORAM\\",
+                                                "page 4 CUST\n"
+                                                "field 2 7 30\n");
 
 // A recorded page: its name in words on row 3, its title where the
 // application shows it.
@@ -131,7 +131,7 @@ TEST(PageCommandInTerminal, PagesFieldsAndAltEIntoTheEditor) {
   EXPECT_TRUE(t.WaitForText("The MAIN page"));
   EXPECT_TRUE(Contains(r.instructor.Run({"status"}).output, "Instructor resident: enabled"));
   namespace records = vantorel::records;
-  const std::optional<records::HelpTextRecord> saved = vlu::testing::HelpFileOnDisk(help_file);
+  const std::optional<records::HelpTextRecord> saved = test::HelpFileOnDisk(help_file);
   ASSERT_TRUE(saved.has_value()) << "not one help text record: " << help_file;
   const records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(records::IsSoundHelpTextRecord(record));
@@ -176,4 +176,4 @@ TEST(PageCommandInTerminal, TheInstructorsSignalIsAcknowledgedWithTheNextKey) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -13,7 +13,7 @@
 #include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 const std::vector<uint8_t> kMarker = {5, 0xAE, 'R', 'Q', 'Z', 0xAF};
@@ -28,7 +28,7 @@ std::vector<size_t> MarkerPositions(const std::vector<uint8_t>& image) {
 }
 
 TEST(ProgramFile, VluExeHoldsItsDeliveredRecordOnce754BytesBeforeTheEnd) {
-  const std::vector<uint8_t> image = vlu::testing::HostFileBytes(BinPath("VLU.EXE"));
+  const std::vector<uint8_t> image = test::HostFileBytes(BinPath("VLU.EXE"));
   ASSERT_GT(image.size(), 2204u);
   const std::vector<size_t> at = MarkerPositions(image);
   ASSERT_EQ(at.size(), 1u);
@@ -45,9 +45,9 @@ TEST(ProgramFile, VluExeHoldsItsDeliveredRecordOnce754BytesBeforeTheEnd) {
 }
 
 TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
-  const base::testing::TempFolder dir("vlu-program");
+  const test::TempFolder dir("vlu-program");
   const std::filesystem::path copy = dir / "VLU.EXE";
-  std::vector<uint8_t> image = vlu::testing::HostFileBytes(BinPath("VLU.EXE"));
+  std::vector<uint8_t> image = test::HostFileBytes(BinPath("VLU.EXE"));
   const size_t record = image.size() - 754;
   ASSERT_EQ(MarkerPositions(image), std::vector<size_t>{record});
   image[record + 0x5A] = 0x0F;  // text: white
@@ -79,4 +79,4 @@ TEST(ProgramFile, ACopyWithChangedBoxColoursDrawsItsBoxesInThem) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -17,16 +17,16 @@
 #include "support/host_file_bytes.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 // The disk directory DATA\ in the utility's working directory; R: is the RAM drive.
-const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n"
-                                                  "field 2 6 20\n"
-                                                  "page 4 CUST\n"
-                                                  "field 2 7 30\n");
+const std::string kSchema = test::SchemaOf("DATA\\", "R:\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n"
+                                           "field 2 6 20\n"
+                                           "page 4 CUST\n"
+                                           "field 2 7 30\n");
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -78,10 +78,10 @@ TEST(RamCommandInTerminal, TheHelpFilesAreCopiedToTheRamDriveAndTheTerminalIsGiv
   EXPECT_LE(pause.count(), 6000);
 
   EXPECT_EQ(NamesIn(ram), (std::vector<std::string>{"ABCUST.H02", "ABMAIN.H01"}));
-  EXPECT_EQ(vlu::testing::HostFileText(ram / "ABMAIN.H01"), HelpBytes('m'));
-  EXPECT_EQ(vlu::testing::HostFileText(ram / "ABCUST.H02"), HelpBytes('c'));
+  EXPECT_EQ(test::HostFileText(ram / "ABMAIN.H01"), HelpBytes('m'));
+  EXPECT_EQ(test::HostFileText(ram / "ABCUST.H02"), HelpBytes('c'));
   ExpectTerminalAsBefore(t);
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -17,9 +17,9 @@
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
-using vlu_testing::kTwoPageSchema;
+using test::kTwoPageSchema;
 
 // A copy of VLI.EXE in `folder` whose bytes `edit` changed; the stamped
 // configuration record starts at `record` in them.
@@ -60,8 +60,8 @@ class ResidentInstructorFixture {
   }
 
  private:
-  base::testing::TempFolder folder_{"vlu-e2e"};
+  test::TempFolder folder_{"vlu-e2e"};
   ResidentInstructor resident_;
 };
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

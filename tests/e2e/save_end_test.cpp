@@ -28,16 +28,16 @@
 #include "support/host_file_bytes.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-const std::string kSchema = vlu_testing::SchemaOf("DATA\\", "R:\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n"
-                                                  "field 2 6 20\n");
+const std::string kSchema = test::SchemaOf("DATA\\", "R:\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n"
+                                           "field 2 6 20\n");
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -68,7 +68,7 @@ std::string HelpRecord(std::string_view first_line) {
   record.LineCount = 1;
   record.Title.Assign(" Account ");
   record.Lines[0].Assign(first_line);
-  return vlu::testing::SealedHelpFile(record);
+  return test::SealedHelpFile(record);
 }
 
 // Whether `sig` waits to be delivered to `pid` (false once its handler ran,
@@ -190,7 +190,7 @@ void EndDuring(const SaveKind& kind, const Ending& ending) {
   std::vector<std::pair<fs::path, std::string>> before;
   for (const auto& entry : fs::directory_iterator(saves_to)) {
     if (entry.is_regular_file())
-      before.emplace_back(entry.path(), vlu::testing::HostFileText(entry.path()));
+      before.emplace_back(entry.path(), test::HostFileText(entry.path()));
   }
   ASSERT_FALSE(before.empty());
 
@@ -230,7 +230,7 @@ void EndDuring(const SaveKind& kind, const Ending& ending) {
   // A save that had not reached its close is dropped: each file is the
   // old one, whole.
   for (const auto& [path, bytes] : before) {
-    EXPECT_TRUE(vlu::testing::HostFileText(path) == bytes) << path;
+    EXPECT_TRUE(test::HostFileText(path) == bytes) << path;
   }
 }
 
@@ -259,4 +259,4 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfSaveAndEveryEnd, SaveEnd,
                          CaseName);
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -11,7 +11,7 @@
 #include "e2e_paths.hpp"
 #include "probe/probe_pattern.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
@@ -182,4 +182,4 @@ TEST(TerminalEnd, StandardInputThatIsNotATerminalIsRefused) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

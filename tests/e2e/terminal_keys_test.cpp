@@ -9,7 +9,7 @@
 
 #include "e2e_paths.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 std::string WordShown(const PtyTerminal& t, int index) {
@@ -177,4 +177,4 @@ TEST(TerminalKeys, APasteWhoseEndMarkerIsLostEndsWhenTheInputFallsQuiet) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

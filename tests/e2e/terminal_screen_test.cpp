@@ -11,7 +11,7 @@
 #include "platform/pc/cp437.hpp"
 #include "probe/probe_pattern.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 bool ShowsProbeScreen(const PtyTerminal& t) {
@@ -139,4 +139,4 @@ TEST(TerminalScreen, EveryToneOfTheSpeakerRingsTheTerminalBellOnce) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -8,7 +8,7 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -80,4 +80,4 @@ TEST(TitleScreenInTerminal, AnUnknownWordShowsTheTitleAndItsMessageAndAfterThree
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

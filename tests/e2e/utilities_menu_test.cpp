@@ -8,7 +8,7 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using std::chrono::seconds;
@@ -57,4 +57,4 @@ TEST(UtilitiesMenuInTerminal, TheMenuFollowsTheTitleAndEscWithYGivesTheTerminalB
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

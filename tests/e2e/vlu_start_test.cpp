@@ -4,7 +4,7 @@
 #include "e2e_paths.hpp"
 #include "resident_instructor.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 TEST(VluStart, TwoParametersLeaveTheUsageLineOnTheScreenAfterTheEnd) {
@@ -66,4 +66,4 @@ TEST(VluStart, OneCommandWordEndsCleanlyWithExitCode0) {
 }
 
 }  // namespace
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -17,28 +17,27 @@
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::InstallInstructor;
-using testing::kTwoPageSchema;
-using testing::RunUtility;
+using test::InstallInstructor;
+using test::kTwoPageSchema;
+using test::RunUtility;
 
-using testing::Shows;
+using test::Shows;
 
 std::string SchemaWithRam(std::string_view ram) {
   return "ram " + std::string(ram) + "\ntitle 1 76\npage 1 MAIN\n";
 }
 
 // A machine whose D: is a folder of the test's own, with or without a label.
-void UseRamDrive(vpc::Runtime& runtime, const base::testing::TempFolder& folder,
-                 std::string label) {
+void UseRamDrive(vpc::Runtime& runtime, const test::TempFolder& folder, std::string label) {
   vpc::DriveSettings drives = vpc::DriveSettings::Defaults();
   drives['D'] = vpc::DriveSetting{folder.path(), std::move(label), false, false};
   runtime.dos().ConfigureDrives(drives);
 }
 
-using testing::ProbeCommand;
+using test::ProbeCommand;
 
 // Every command word, each with a command that notes its name in `ran`.
 CommandTable RecordingCommands(std::vector<std::string>& ran) {
@@ -228,9 +227,9 @@ TEST(ConnectInstructor, TheRamDiskIsPresentWhenItsDirectoryHoldsAnyEntry) {
   };
   for (const Case& c : cases) {
     vpc::HeadlessPc pc;
-    base::testing::TempFolder ram{"vlu-ram"};
+    test::TempFolder ram{"vlu-ram"};
     UseRamDrive(pc.runtime(), ram, c.label);
-    if (!c.file.empty()) vpc::testing::WriteHostFile(ram / c.file, "x");
+    if (!c.file.empty()) test::WriteHostFile(ram / c.file, "x");
     InstallInstructor(pc.pc(), SchemaWithRam(c.ram));
     Utility utility(pc.runtime());
 
@@ -278,8 +277,8 @@ TEST(GoldenScreens, TheBoxOfAStartWithoutTheInstructor) {
   EXPECT_EQ(RunUtility(utility, {"PAGE"}), 0);
 
   ASSERT_EQ(pc.ShotsBeforeKeys().size(), 1u);
-  testing::ExpectGoldenScreen(pc.ShotsBeforeKeys().front(), "instructor_missing");
+  test::ExpectGoldenScreen(pc.ShotsBeforeKeys().front(), "instructor_missing");
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

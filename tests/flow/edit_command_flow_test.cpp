@@ -31,16 +31,16 @@
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // Pages in entries 1 and 4, their files on the test's drive T:.
-const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n"
-                                                  "field 3 6 20\n"
-                                                  "page 4 CUST\n"
-                                                  "field 2 7 30\n");
+const std::string kSchema = test::SchemaOf("T:\\", "R:\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n"
+                                           "field 3 6 20\n"
+                                           "page 4 CUST\n"
+                                           "field 2 7 30\n");
 
 // The Instructor, noting at each enable and disable whether the editor was
 // on the screen and the help file on the disk.
@@ -67,9 +67,9 @@ class WatchedInstructor : public vli::InProcessInstructor {
 // `VLU EDIT` on a headless machine with T: and R: of the test's own.
 struct EditRun {
   EditRun() {
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    instructor = std::make_shared<WatchedInstructor>(vlu_testing::ParsedSchema(kSchema), [this] {
-      const bool editor = testing::ShowsHelpEditor(pc.Shot());
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
+    instructor = std::make_shared<WatchedInstructor>(test::ParsedSchema(kSchema), [this] {
+      const bool editor = test::ShowsHelpEditor(pc.Shot());
       const bool file = std::filesystem::exists(disk / "ABCUST.H02");
       return std::string(editor ? "editor" : "no editor") + (file ? ", file" : ", no file");
     });
@@ -79,13 +79,13 @@ struct EditRun {
   // Runs `VLU EDIT` with `keys`; what was shown before each key.
   std::vector<std::string> RunEdit(const std::vector<std::string>& keys) {
     pc.ShootBeforeEachKey();
-    pc.Type(testing::Slowly(keys));
+    pc.Type(test::Slowly(keys));
     CommandTable commands;
     commands["EDIT"] = MakeCommand<EditCommand>();
     Utility utility(pc.runtime(), std::move(commands));
-    exit_code = testing::RunUtility(utility, {"EDIT"});
+    exit_code = test::RunUtility(utility, {"EDIT"});
     windows_left = utility.services().windows.WindowCount();
-    return testing::ShownScreens(pc.ShotsBeforeKeys());
+    return test::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   // The multiplex functions 10h and 11h, in order.
@@ -97,8 +97,8 @@ struct EditRun {
     return calls;
   }
 
-  base::testing::TempFolder disk{"vlu-edit-disk"};
-  base::testing::TempFolder ram{"vlu-edit-ram"};
+  test::TempFolder disk{"vlu-edit-disk"};
+  test::TempFolder ram{"vlu-edit-ram"};
   vpc::HeadlessPc pc;
   std::shared_ptr<WatchedInstructor> instructor;
   int exit_code = -1;
@@ -167,7 +167,7 @@ TEST(EditFlow, AMissingFileIsMadeEditedWithTheInstructorDisabledAndSaved) {
   EXPECT_TRUE(r.pc.clock().ScriptDone());
 
   const std::optional<vantorel::records::HelpTextRecord> saved =
-      testing::HelpFileOnDisk(r.disk / "ABCUST.H02");
+      test::HelpFileOnDisk(r.disk / "ABCUST.H02");
   ASSERT_TRUE(saved.has_value());
   const vantorel::records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(vantorel::records::IsSoundHelpTextRecord(record));
@@ -197,7 +197,7 @@ TEST(EditFlow, NoToTheNewFileQuestionEditsNothingAndLeavesTheInstructorAlone) {
 }
 
 TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
-  testing::PagesFixture f;
+  test::PagesFixture f;
   Services& services = f.services();
   services.keyboard_unit.Start();
   services.windows.StartWindows();
@@ -210,10 +210,10 @@ TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   const vpc::ScreenShot& shot = f.pc.ShotsBeforeKeys()[0];
-  EXPECT_EQ(testing::ShownScreen(shot), "no pages");
-  EXPECT_TRUE(testing::Shows(shot, "Press any key to continue"));
+  EXPECT_EQ(test::ShownScreen(shot), "no pages");
+  EXPECT_TRUE(test::Shows(shot, "Press any key to continue"));
   // The box alone: no menu or question beside it.
-  const testing::BoxOnScreen box = testing::FindBox(shot);
+  const test::BoxOnScreen box = test::FindBox(shot);
   ASSERT_NE(box.top, 0);
   for (int row = 1; row <= shot.rows; ++row) {
     for (int col = 1; col <= shot.columns; ++col) {
@@ -229,4 +229,4 @@ TEST(EditCommandFlow, NoPageWithATitleIsReportedAndTheCommandEnds) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -13,10 +13,10 @@
 #include "support/pages_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 constexpr int64_t kTickMicros = 54'925;
 
@@ -54,10 +54,10 @@ struct HintsFixture : PagesFixture {
 };
 
 bool BoxShown(const vpc::ScreenShot& shot) {
-  return testing::Shows(shot, "Help is available at blinking checkmarks.") &&
-         testing::Shows(shot, "Four character page title is blinking.") &&
-         testing::Shows(shot, "Press any key to continue.") &&
-         testing::Shows(shot, MessageBox::kProductLine);
+  return test::Shows(shot, "Help is available at blinking checkmarks.") &&
+         test::Shows(shot, "Four character page title is blinking.") &&
+         test::Shows(shot, "Press any key to continue.") &&
+         test::Shows(shot, MessageBox::kProductLine);
 }
 
 TEST(FieldHints, ChecksAndTitleBlinkInTheirCellsColoursAndEverythingComesBack) {
@@ -246,4 +246,4 @@ TEST(WaitSecondsOrKey, AKeyWaitingAlreadyEndsItAtOnce) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -30,7 +30,7 @@
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 struct Loaded {
@@ -40,15 +40,15 @@ struct Loaded {
 };
 
 TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
-  base::testing::TempFolder disk("vlu-demo-help-disk");
-  base::testing::TempFolder ram("vlu-demo-help-ram");
-  const std::map<std::string, std::string> demo = testing::DemoHelpFiles();
+  test::TempFolder disk("vlu-demo-help-disk");
+  test::TempFolder ram("vlu-demo-help-ram");
+  const std::map<std::string, std::string> demo = test::DemoHelpFiles();
   ASSERT_FALSE(demo.empty());
-  for (const auto& [name, bytes] : demo) vpc::testing::WriteHostFile(disk / name, bytes);
+  for (const auto& [name, bytes] : demo) test::WriteHostFile(disk / name, bytes);
 
   vpc::HeadlessPc pc;
-  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
-  testing::InstallInstructor(pc.pc(), testing::DemoSchema());
+  test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
+  test::InstallInstructor(pc.pc(), test::DemoSchema());
   // A key ends the title screen (keys typed while it is wiped away are
   // thrown away); each field without a help file is answered N (the demo's
   // four pages have 26 fields).
@@ -61,7 +61,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   std::string saved_name;
   CommandTable commands;
   commands["EDIT"] = [&](const CommandContext& run) {
-    return std::make_unique<testing::ProbeCommand>([&, &s = run.services, &help = run.help_editor] {
+    return std::make_unique<test::ProbeCommand>([&, &s = run.services, &help = run.help_editor] {
       pc.ShootBeforeEachKey();
       for (uint8_t page = 1; page <= 9; ++page) {
         const vantorel::records::PageEntry& entry = s.instructor.CommRecord.Page(page);
@@ -91,7 +91,7 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   };
   Utility utility(pc.runtime(), std::move(commands));
 
-  EXPECT_EQ(testing::RunUtility(utility, {"EDIT"}), 0);
+  EXPECT_EQ(test::RunUtility(utility, {"EDIT"}), 0);
 
   ASSERT_EQ(loaded.size(), 26u);
   size_t silent = 0;
@@ -110,14 +110,14 @@ TEST(HelpTextFileFlow, EveryDemoHelpFileLoadsSilentlyAndAFieldWithoutOneAsks) {
   // Only the new-file questions waited for a key, each for a missing file.
   ASSERT_EQ(pc.ShotsBeforeKeys().size(), fields_without_help);
   for (const vpc::ScreenShot& shot : pc.ShotsBeforeKeys()) {
-    EXPECT_TRUE(testing::Shows(shot, "New file or file not found."));
+    EXPECT_TRUE(test::Shows(shot, "New file or file not found."));
   }
   ASSERT_FALSE(saved_name.empty());
-  EXPECT_EQ(vpc::testing::ReadHostFile(disk / saved_name), demo.at(saved_name));
-  EXPECT_EQ(vpc::testing::HostNamesIn(disk.path()).size(), demo.size())
+  EXPECT_EQ(test::ReadHostFile(disk / saved_name), demo.at(saved_name));
+  EXPECT_EQ(test::HostNamesIn(disk.path()).size(), demo.size())
       << "no file was made for a field answered N";
   EXPECT_TRUE(pc.clock().ScriptDone());
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -38,15 +38,15 @@
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 namespace records = vantorel::records;
 
 // The help of field 2 of page CUST is ABCUST.H02 on drive T:.
-const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                  "page 4 CUST\n"
-                                                  "field 2 7 30\n");
+const std::string kSchema = test::SchemaOf("T:\\", "R:\\",
+                                           "page 4 CUST\n"
+                                           "field 2 7 30\n");
 constexpr const char* kHelpFile = "ABCUST.H02";
 
 constexpr int kWindowHeight = 12, kWindowWidth = 62;
@@ -98,16 +98,15 @@ std::string HelpFileAt(uint8_t row, uint8_t column) {
   record.Title.Assign(" Customer ");
   record.Lines[0].Assign("first line");
   record.Lines[1].Assign("second");
-  return testing::SealedHelpFile(record);
+  return test::SealedHelpFile(record);
 }
 
 // `VLU EDIT` on a headless machine of the given kind, with T: and R: of the
 // test's own.
 struct PlaceRun {
   explicit PlaceRun(const vpc::MachineProfile& profile) : pc(profile) {
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-    instructor =
-        std::make_shared<ScreenKeepingInstructor>(vlu_testing::ParsedSchema(kSchema), pc.pc());
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
+    instructor = std::make_shared<ScreenKeepingInstructor>(test::ParsedSchema(kSchema), pc.pc());
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -118,15 +117,15 @@ struct PlaceRun {
     keys.insert(keys.end(), editor_keys.begin(), editor_keys.end());
     keys.insert(keys.end(), {"Alt-X", "Y", "Esc", "Esc", "Y", "Y"});
     pc.ShootBeforeEachKey();
-    pc.Type(testing::Slowly(keys));
+    pc.Type(test::Slowly(keys));
     CommandTable commands;
     commands["EDIT"] = MakeCommand<EditCommand>();
     Utility utility(pc.runtime(), std::move(commands));
-    exit_code = testing::RunUtility(utility, {"EDIT"});
+    exit_code = test::RunUtility(utility, {"EDIT"});
   }
 
-  base::testing::TempFolder disk{"vlu-place-disk"};
-  base::testing::TempFolder ram{"vlu-place-ram"};
+  test::TempFolder disk{"vlu-place-disk"};
+  test::TempFolder ram{"vlu-place-ram"};
   vpc::HeadlessPc pc;
   std::shared_ptr<ScreenKeepingInstructor> instructor;
   int exit_code = -1;
@@ -177,8 +176,8 @@ TEST(HelpWindowPlaceFlow, TheWindowAndTheColourBoxLieWholeOnTheScreenWhereverThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlaceRun run(testing::Profile(c.machine));
-    vpc::testing::WriteHostFile(run.disk / kHelpFile, HelpFileAt(c.stored_row, c.stored_column));
+    PlaceRun run(test::Profile(c.machine));
+    test::WriteHostFile(run.disk / kHelpFile, HelpFileAt(c.stored_row, c.stored_column));
     run.Run(c.editor_keys);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.pc.clock().ScriptDone());
@@ -208,8 +207,7 @@ TEST(HelpWindowPlaceFlow, TheWindowAndTheColourBoxLieWholeOnTheScreenWhereverThe
     EXPECT_TRUE(run.instructor->after_editor[0] == run.instructor->before_editor[0]);
     EXPECT_EQ(shots[3 + c.editor_keys.size() + 2].cells, shots[2].cells);
 
-    const std::optional<records::HelpTextRecord> saved =
-        testing::HelpFileOnDisk(run.disk / kHelpFile);
+    const std::optional<records::HelpTextRecord> saved = test::HelpFileOnDisk(run.disk / kHelpFile);
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(records::IsSoundHelpTextRecord(*saved));
     EXPECT_EQ(saved->WindowRow, c.saved_row);
@@ -222,21 +220,20 @@ TEST(HelpWindowPlaceFlow, TheWindowAndTheColourBoxLieWholeOnTheScreenWhereverThe
 // says so, and the file saved after it is of the help window's size, as
 // every file the editor saves.
 TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWindowsSize) {
-  base::testing::TempFolder disk("vlu-refused-disk");
-  base::testing::TempFolder ram("vlu-refused-ram");
+  test::TempFolder disk("vlu-refused-disk");
+  test::TempFolder ram("vlu-refused-ram");
   vpc::HeadlessPc pc;
-  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
-  auto instructor =
-      std::make_shared<vli::InProcessInstructor>(vlu_testing::ParsedSchema(kSchema), true);
+  test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
+  auto instructor = std::make_shared<vli::InProcessInstructor>(test::ParsedSchema(kSchema), true);
   vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
 
   // The title screen's key; Y to the new-file question; a key for the
   // window stack's box.
   pc.ShootBeforeEachKey();
-  pc.Type(testing::Slowly({"Enter", "Y", "Space"}));
+  pc.Type(test::Slowly({"Enter", "Y", "Space"}));
   CommandTable commands;
   commands["EDIT"] = [&](const CommandContext& run) {
-    return std::make_unique<testing::ProbeCommand>(
+    return std::make_unique<test::ProbeCommand>(
         [&services = run.services, &help = run.help_editor] {
           // What is left of the heap is less than the help window needs.
           vpc::Heap& heap = services.runtime.heap();
@@ -249,14 +246,14 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
         });
   };
   Utility utility(pc.runtime(), std::move(commands));
-  EXPECT_EQ(testing::RunUtility(utility, {"EDIT"}), 0);
+  EXPECT_EQ(test::RunUtility(utility, {"EDIT"}), 0);
   EXPECT_TRUE(pc.clock().ScriptDone());
 
   const std::vector<vpc::ScreenShot>& shots = pc.ShotsBeforeKeys();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_TRUE(testing::Shows(shots[1], "Do you wish to initialize"));
-  EXPECT_TRUE(testing::Shows(shots[2], "Not enough Heap space!"));
-  const std::optional<records::HelpTextRecord> saved = testing::HelpFileOnDisk(disk / kHelpFile);
+  EXPECT_TRUE(test::Shows(shots[1], "Do you wish to initialize"));
+  EXPECT_TRUE(test::Shows(shots[2], "Not enough Heap space!"));
+  const std::optional<records::HelpTextRecord> saved = test::HelpFileOnDisk(disk / kHelpFile);
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(records::IsSoundHelpTextRecord(*saved));
   EXPECT_EQ(saved->WindowHeight, kWindowHeight);
@@ -268,4 +265,4 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -14,12 +14,12 @@
 #include "support/menu_fixture.hpp"
 #include "support/terminal_key_script.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // The utilities menu as the start-up fills it.
 MenuRecord UtilitiesMenu(const ScreenState& st) {
-  MenuRecord menu = testing::MakeMenu(
+  MenuRecord menu = test::MakeMenu(
       {"Page view screens", "Edit help files.", "RAM storage then exit."},
       static_cast<uint8_t>(st.ScreenRows - 14), static_cast<uint8_t>(st.ScreenCols / 2 - 12));
   menu.Title.Assign(" UTILITIES MENU ");
@@ -111,7 +111,7 @@ TEST_F(MenuFlow, ArrowHeldInATerminalWithASlowFirstRepeatMovesAsHeld) {
   vpc::term::InputDecoder decoder({});
   vpc::term::KeySynthesizer synth(false);
   const std::string right = "\x1b[C";
-  vpc::KeyScript keys = vlu_test::TerminalKeyScript(
+  vpc::KeyScript keys = test::TerminalKeyScript(
       decoder, synth,
       {{100, right}, {760, right}, {800, right}, {840, right}, {880, right}, {2500, "\r"}}, 2500);
   std::vector<int> lefts;
@@ -130,4 +130,4 @@ TEST_F(MenuFlow, ArrowHeldInATerminalWithASlowFirstRepeatMovesAsHeld) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -31,7 +31,7 @@
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::ConfigRecord;
@@ -178,12 +178,12 @@ struct ModifyRun {
       PutFile(InstructorPath(), instructor_bytes, OldTime(4));
     }
 
-    testing::InstallInstructor(pc.pc(), Schema(s.disk), s.unlocked);
+    test::InstallInstructor(pc.pc(), Schema(s.disk), s.unlocked);
     CoverDosScreen();
   }
 
   static std::string Schema(const std::string& disk) {
-    return vlu_testing::SchemaOf(disk, "D:\\", "page 1 MAIN\nfield 1 5 20\n");
+    return test::SchemaOf(disk, "D:\\", "page 1 MAIN\nfield 1 5 20\n");
   }
 
   void CoverDosScreen() {
@@ -199,13 +199,11 @@ struct ModifyRun {
   }
 
   static void PutFile(const std::string& path, const std::string& bytes, time_t when) {
-    vpc::testing::WriteHostFile(path, bytes);
+    test::WriteHostFile(path, bytes);
     SetHostTime(path, when);
   }
 
-  base::testing::TempFolder& Folder(char letter) {
-    return *folders[static_cast<size_t>(letter - 'A')];
-  }
+  test::TempFolder& Folder(char letter) { return *folders[static_cast<size_t>(letter - 'A')]; }
   std::string HostPath(char drive, const std::string& folder, std::string_view name) {
     std::string path = Folder(drive).path();
     if (!folder.empty()) path += "/" + folder;
@@ -215,7 +213,7 @@ struct ModifyRun {
   std::string InstructorPath() { return HostPath('C', setup.instructor_folder, "VLI.EXE"); }
   // A program file written to the root of `drive`, if there is one.
   std::optional<std::string> Written(char drive, std::string_view name) {
-    return vpc::testing::ReadHostFile(HostPath(drive, "", name));
+    return test::ReadHostFile(HostPath(drive, "", name));
   }
 
   // Runs `VLU MODIFY` with `keys`: the screen before each key, the time
@@ -234,7 +232,7 @@ struct ModifyRun {
     utility = std::make_unique<Utility>(pc.runtime(), std::move(commands));
     started = pc.clock().NowMicros();
     try {
-      exit_code = testing::RunUtility(*utility, {"modify"});
+      exit_code = test::RunUtility(*utility, {"modify"});
     } catch (const vpc::ScriptExhausted&) {
       ADD_FAILURE() << "the program waits on after the keys, at: " << RowNow(kQuestionRow);
     }
@@ -280,12 +278,12 @@ struct ModifyRun {
   // while the program waits for it.
   std::function<void(size_t)> before_key;
   ModifySetup setup;
-  std::array<std::unique_ptr<base::testing::TempFolder>, 5> folders = {
-      std::make_unique<base::testing::TempFolder>("vlu-modify-a"),
-      std::make_unique<base::testing::TempFolder>("vlu-modify-b"),
-      std::make_unique<base::testing::TempFolder>("vlu-modify-c"),
-      std::make_unique<base::testing::TempFolder>("vlu-modify-d"),
-      std::make_unique<base::testing::TempFolder>("vlu-modify-e")};
+  std::array<std::unique_ptr<test::TempFolder>, 5> folders = {
+      std::make_unique<test::TempFolder>("vlu-modify-a"),
+      std::make_unique<test::TempFolder>("vlu-modify-b"),
+      std::make_unique<test::TempFolder>("vlu-modify-c"),
+      std::make_unique<test::TempFolder>("vlu-modify-d"),
+      std::make_unique<test::TempFolder>("vlu-modify-e")};
   vpc::HeadlessPc pc;
   std::unique_ptr<Utility> utility;
   vpc::ScreenShot dos_screen;
@@ -331,7 +329,7 @@ TEST(ModifyFlow, NoToEveryQuestionWritesBothFilesBackByteForByteWithTheirOldTime
   EXPECT_EQ(HostTime(r.HostPath('B', "", "VLU.EXE")), OldTime());
   EXPECT_EQ(HostTime(r.HostPath('B', "", "VLI.EXE")), OldTime(4));
   // The files read are left as they were.
-  EXPECT_EQ(vpc::testing::ReadHostFile(r.UtilityPath()), r.utility_bytes);
+  EXPECT_EQ(test::ReadHostFile(r.UtilityPath()), r.utility_bytes);
   EXPECT_EQ(HostTime(r.UtilityPath()), OldTime());
   r.ExpectLinesLeftOnTheDosScreen(kFarewell);
   EXPECT_EQ(r.Bells(), 0);
@@ -455,7 +453,7 @@ TEST(ModifyFlow, EscAtTheInstructorsDriveQuestionLeavesTheUtilitysFileWrittenOnl
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.Written('E', "VLU.EXE"), r.utility_bytes);
   EXPECT_EQ(r.Written('E', "VLI.EXE"), std::nullopt);
-  EXPECT_EQ(vpc::testing::HostNamesIn(r.Folder('E').path()), std::vector<std::string>{"VLU.EXE"});
+  EXPECT_EQ(test::HostNamesIn(r.Folder('E').path()), std::vector<std::string>{"VLU.EXE"});
   r.ExpectLinesLeftOnTheDosScreen(kFarewell);
 }
 
@@ -685,7 +683,7 @@ TEST(ModifyFlow, TheColourScreensStandOverTheTitleBackgroundAndTheDosScreenComes
   EXPECT_NE(shots[1].Row(8).find("Select default colors for help screens you create.") +
                 shots[1].Row(9).find("Select default colors for help screens you create."),
             2 * std::string::npos);
-  EXPECT_TRUE(testing::Shows(shots[3], "Select colors for Vantorels"));
+  EXPECT_TRUE(test::Shows(shots[3], "Select colors for Vantorels"));
   // The lock question on the DOS screen as it was, with MODIFY's lines.
   EXPECT_EQ(ModifyRun::Trimmed(shots[5], kQuestionRow), kLockQuestion);
   for (int col = 1; col <= 80; ++col) {
@@ -716,7 +714,7 @@ TEST(GoldenScreens, TheConfigurationDialoguesTwoColourScreens) {
   r.Run("y ~200 1 ~200 y ~200 2 ~200 y ~200 n n b Enter b Enter");
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_EQ(r.shots.size(), 11u);
-  testing::ExpectGoldenScreens(r.shots, {{1, "modify_help_colours"}, {3, "modify_box_colours"}});
+  test::ExpectGoldenScreens(r.shots, {{1, "modify_help_colours"}, {3, "modify_box_colours"}});
 }
 
 TEST(ModifyFlow, NewHotKeysReachBothFiles) {
@@ -748,9 +746,9 @@ TEST(ModifyFlow, ASystemLockedByTheInstructorNeverRunsModify) {
     EXPECT_EQ(r.RowNow(row).find(kFarewell), std::string::npos) << row;
   }
   for (char drive : {'A', 'B', 'D', 'E'}) {
-    EXPECT_TRUE(vpc::testing::HostNamesIn(r.Folder(drive).path()).empty()) << drive;
+    EXPECT_TRUE(test::HostNamesIn(r.Folder(drive).path()).empty()) << drive;
   }
-  EXPECT_EQ(vpc::testing::ReadHostFile(r.UtilityPath()), r.utility_bytes);
+  EXPECT_EQ(test::ReadHostFile(r.UtilityPath()), r.utility_bytes);
 }
 
 // A program file put in the place of the one read while the dialogue waits
@@ -797,13 +795,13 @@ TEST(ModifyFlow, AProgramFileReplacedWhileTheDialogueWaitsIsNotOverwritten) {
     EXPECT_EQ(asked[replace_at + 1], "Unable to open file for save.");
     EXPECT_EQ(asked[replace_at + 2], c.instructor ? kVliDrive : kVluDrive);
     // The newer file as it was put there, the image on the drive chosen next.
-    EXPECT_TRUE(vpc::testing::ReadHostFile(target) == newer) << "the newer file kept";
+    EXPECT_TRUE(test::ReadHostFile(target) == newer) << "the newer file kept";
     EXPECT_EQ(HostTime(target), OldTime(60));
     EXPECT_TRUE(r.Written('B', c.instructor ? "VLI.EXE" : "VLU.EXE") ==
                 (c.instructor ? r.instructor_bytes : r.utility_bytes))
         << "the image saved on B:";
     // The other file is written back over itself.
-    EXPECT_TRUE(vpc::testing::ReadHostFile(c.instructor ? r.UtilityPath() : r.InstructorPath()) ==
+    EXPECT_TRUE(test::ReadHostFile(c.instructor ? r.UtilityPath() : r.InstructorPath()) ==
                 (c.instructor ? r.utility_bytes : r.instructor_bytes))
         << "the other file written back";
     r.ExpectLinesLeftOnTheDosScreen(kFarewell);
@@ -859,4 +857,4 @@ TEST(ModifyFlow, ASecondModifyAtTheSameTimeIsRefusedAndBothFilesKeepOneRecord) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

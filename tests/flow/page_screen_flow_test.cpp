@@ -29,14 +29,13 @@
 #include "support/temp_folder.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-void WriteScreenFile(const base::testing::TempFolder& folder, const std::string& title,
+void WriteScreenFile(const test::TempFolder& folder, const std::string& title,
                      const std::vector<uint8_t>& image) {
   const std::vector<uint8_t> bytes = vantorel::records::PageScreenFileBytes(image, 3);
-  vpc::testing::WriteHostFile(folder / ("BC" + title + ".SCR"),
-                              std::string(bytes.begin(), bytes.end()));
+  test::WriteHostFile(folder / ("BC" + title + ".SCR"), std::string(bytes.begin(), bytes.end()));
 }
 
 struct Shown {
@@ -48,12 +47,12 @@ struct Shown {
 };
 
 TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
-  base::testing::TempFolder disk("vlu-demo-disk");
-  base::testing::TempFolder ram("vlu-demo-ram");
+  test::TempFolder disk("vlu-demo-disk");
+  test::TempFolder ram("vlu-demo-ram");
   const std::vector<std::string> titles = {"MENU", "CUST", "ORDR", "STOK"};
   std::map<std::string, std::vector<uint8_t>> images;
   for (const std::string& title : titles) {
-    images[title] = testing::DemoImage(title);
+    images[title] = test::DemoImage(title);
     WriteScreenFile(disk, title, images[title]);
   }
   // A copy of the stock page on the RAM drive, with its first cell changed,
@@ -63,8 +62,8 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   WriteScreenFile(ram, "STOK", ram_stock);
 
   vpc::HeadlessPc pc;
-  vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
-  testing::InstallInstructor(pc.pc(), testing::DemoSchema());
+  test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), "RAMDRIVE");
+  test::InstallInstructor(pc.pc(), test::DemoSchema());
   // A key ends the title screen; the hints are shown on the stock page and
   // left with a key.
   pc.Type("~200 Enter ~3000 Space");
@@ -88,7 +87,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   };
   CommandTable commands;
   commands["PAGE"] = [&](const CommandContext& run) {
-    return std::make_unique<testing::ProbeCommand>([&, &s = run.services, &pages = run.pages] {
+    return std::make_unique<test::ProbeCommand>([&, &s = run.services, &pages = run.pages] {
       const vantorel::records::CommRecord& record = s.instructor.CommRecord;
       pages.CurrentPage = 9;
       show(s, pages, true);  // the first page: the menu, slot 1
@@ -105,7 +104,7 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
   };
   Utility utility(pc.runtime(), std::move(commands));
 
-  EXPECT_EQ(testing::RunUtility(utility, {"PAGE"}), 0);
+  EXPECT_EQ(test::RunUtility(utility, {"PAGE"}), 0);
 
   ASSERT_EQ(shown.size(), 6u);
   const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> expected = {
@@ -150,4 +149,4 @@ TEST(PageScreenFlow, TheDemoPagesAreShownInTurnAndTheirTitlesAndFieldsFound) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -31,30 +31,30 @@
 #include "support/utility_run.hpp"
 #include "viewer/page_command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 // MAIN with three fields, CUST with one, NONE without any.
-const std::string kThreePages = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                      "page 1 MAIN\n"
-                                                      "field 1 5 20\n"
-                                                      "field 3 6 20\n"
-                                                      "field 7 10 40\n"
-                                                      "page 4 CUST\n"
-                                                      "field 2 7 30\n"
-                                                      "page 6 NONE\n");
+const std::string kThreePages = test::SchemaOf("T:\\", "R:\\",
+                                               "page 1 MAIN\n"
+                                               "field 1 5 20\n"
+                                               "field 3 6 20\n"
+                                               "field 7 10 40\n"
+                                               "page 4 CUST\n"
+                                               "field 2 7 30\n"
+                                               "page 6 NONE\n");
 
-const std::string kMainOnly = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                    "page 1 MAIN\n"
-                                                    "field 1 5 20\n");
+const std::string kMainOnly = test::SchemaOf("T:\\", "R:\\",
+                                             "page 1 MAIN\n"
+                                             "field 1 5 20\n");
 
 // The same pages without MAIN, as a reload may bring.
-const std::string kMainDropped = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                       "page 4 CUST\n"
-                                                       "field 2 7 30\n"
-                                                       "page 6 NONE\n");
+const std::string kMainDropped = test::SchemaOf("T:\\", "R:\\",
+                                                "page 4 CUST\n"
+                                                "field 2 7 30\n"
+                                                "page 6 NONE\n");
 
 // A recorded page: blanks, with its title where the application shows it.
 std::string PageFile(std::string_view title) {
@@ -76,12 +76,11 @@ struct ViewRun {
   explicit ViewRun(std::string_view schema = kThreePages,
                    const std::vector<std::string>& titles = {"MAIN", "CUST", "NONE"},
                    bool unlocked = true) {
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     for (const std::string& title : titles) {
-      vpc::testing::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
+      test::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
     }
-    instructor =
-        std::make_shared<testing::ScriptedInstructor>(vlu_testing::ParsedSchema(schema), unlocked);
+    instructor = std::make_shared<test::ScriptedInstructor>(test::ParsedSchema(schema), unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
   }
 
@@ -89,18 +88,18 @@ struct ViewRun {
   // viewer run `viewings` times in a row; what was shown before each key.
   std::vector<std::string> RunPage(const std::vector<std::string>& keys, int viewings = 1) {
     pc.ShootBeforeEachKey();
-    pc.Type(testing::Slowly(keys));
+    pc.Type(test::Slowly(keys));
     CommandTable commands;
     commands["PAGE"] = [viewings](const CommandContext& run) {
-      return std::make_unique<testing::ProbeCommand>(
+      return std::make_unique<test::ProbeCommand>(
           [&services = run.services, &pages = run.pages, &help = run.help_editor, viewings] {
             for (int i = 0; i < viewings; ++i) PageCommand(services, pages, help).Run();
           });
     };
     Utility utility(pc.runtime(), std::move(commands));
-    exit_code = testing::RunUtility(utility, {"PAGE"});
+    exit_code = test::RunUtility(utility, {"PAGE"});
     windows_left = utility.services().windows.WindowCount();
-    return testing::ShownScreens(pc.ShotsBeforeKeys());
+    return test::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   int Beeps() {
@@ -115,10 +114,10 @@ struct ViewRun {
     return calls.size() < 2 ? calls : std::vector<uint16_t>(calls.begin() + 2, calls.end());
   }
 
-  base::testing::TempFolder disk{"vlu-view-disk"};
-  base::testing::TempFolder ram{"vlu-view-ram"};
+  test::TempFolder disk{"vlu-view-disk"};
+  test::TempFolder ram{"vlu-view-ram"};
   vpc::HeadlessPc pc;
-  std::shared_ptr<testing::ScriptedInstructor> instructor;
+  std::shared_ptr<test::ScriptedInstructor> instructor;
   int exit_code = -1;
   int windows_left = -1;
 };
@@ -277,7 +276,7 @@ TEST(PageViewerFlow, AltEOnAFieldEditsItsHelpWithTheInstructorDisabledAndSavesIt
   EXPECT_EQ(r.Beeps(), 0);
   // Field 3 is the one at the cursor.
   const std::optional<vantorel::records::HelpTextRecord> saved =
-      testing::HelpFileOnDisk(r.disk / "ABMAIN.H03");
+      test::HelpFileOnDisk(r.disk / "ABMAIN.H03");
   ASSERT_TRUE(saved.has_value());
   const vantorel::records::HelpTextRecord& record = *saved;
   EXPECT_TRUE(vantorel::records::IsSoundHelpTextRecord(record));
@@ -319,7 +318,7 @@ TEST(PageViewerFlow, AnExchangeBeforeEveryKeyWhileUnlocked) {
 
 TEST(PageViewerFlow, TheInstructorsSignalIsAcknowledged) {
   ViewRun r;
-  r.instructor->BeforeUserCall(4, [](testing::ScriptedInstructor& i) { i.core().Signal(); });
+  r.instructor->BeforeUserCall(4, [](test::ScriptedInstructor& i) { i.core().Signal(); });
   static_cast<void>(r.RunPage({"Enter", "Tab", "Tab", "Esc", "Esc", "Y"}));
 
   EXPECT_EQ(r.instructor->core().record().InstructorSignal, 1);
@@ -329,9 +328,8 @@ TEST(PageViewerFlow, TheInstructorsSignalIsAcknowledged) {
 
 TEST(PageViewerFlow, APageWhoseTitleTheInstructorClearedTurnsTheNextKeyIntoTheKeyList) {
   ViewRun r;
-  r.instructor->BeforeUserCall(5, [](testing::ScriptedInstructor& i) {
-    i.core().Reload(vlu_testing::ParsedSchema(kMainDropped));
-  });
+  r.instructor->BeforeUserCall(
+      5, [](test::ScriptedInstructor& i) { i.core().Reload(test::ParsedSchema(kMainDropped)); });
   const std::vector<std::string> shown =
       r.RunPage({"Enter", "Tab", "Tab", "PgDn", "Esc", "Esc", "Y"});
 
@@ -405,4 +403,4 @@ TEST(PageViewerFlow, NoPageToShowIsReportedAndTheCommandEnds) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -22,11 +22,11 @@
 #include "support/test_schema.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::BoxOnScreen;
-using testing::FindBox;
+using test::BoxOnScreen;
+using test::FindBox;
 
 constexpr int64_t kTickMicros = 54'925;  // 65,536 / 1,193,182 s, rounded down
 constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
@@ -35,15 +35,15 @@ constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
 // has no row, and the page ABC's title is too short; field 3's row carries
 // the flag.
 std::string Schema(std::string_view ram) {
-  return vlu_testing::SchemaOf("T:\\", ram,
-                               "page 1 MAIN\n"
-                               "field 1 5 20\n"
-                               "field 2 0 12\n"
-                               "field 3 133 20\n"
-                               "page 4 CUST\n"
-                               "field 2 7 30\n"
-                               "page 6 ABC\n"
-                               "field 1 5 20\n");
+  return test::SchemaOf("T:\\", ram,
+                        "page 1 MAIN\n"
+                        "field 1 5 20\n"
+                        "field 2 0 12\n"
+                        "field 3 133 20\n"
+                        "page 4 CUST\n"
+                        "field 2 7 30\n"
+                        "page 6 ABC\n"
+                        "field 1 5 20\n");
 }
 const std::vector<std::string> kOnDisk = {"ABMAIN.H01", "ABMAIN.H02", "ABMAIN.H03", "ABCUST.H02",
                                           "ABABC.H01"};
@@ -67,12 +67,12 @@ struct RamSetup {
 // DOS screen covered with a pattern.
 struct RamRun {
   explicit RamRun(const RamSetup& setup = {}) {
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), setup.label);
-    if (!setup.file_in_ram.empty()) vpc::testing::WriteHostFile(ram / setup.file_in_ram, "x");
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), setup.label);
+    if (!setup.file_in_ram.empty()) test::WriteHostFile(ram / setup.file_in_ram, "x");
     for (const std::string& name : kOnDisk) {
-      if (setup.help_files) vpc::testing::WriteHostFile(disk / name, HelpBytes(name));
+      if (setup.help_files) test::WriteHostFile(disk / name, HelpBytes(name));
     }
-    testing::InstallInstructor(pc.pc(), Schema(setup.ram), setup.unlocked);
+    test::InstallInstructor(pc.pc(), Schema(setup.ram), setup.unlocked);
     for (int i = 0; i < 80 * 25; ++i) {
       pc.pc().memory().Write16(0xB8000 + i * 2,
                                static_cast<uint16_t>(((i % 0x7F) + 1) << 8 | ('a' + i % 26)));
@@ -88,7 +88,7 @@ struct RamRun {
     commands["RAM"] = MakeCommand<RamCommand>();
     Utility utility(pc.runtime(), std::move(commands));
     const int64_t started = pc.clock().NowMicros();
-    exit_code = testing::RunUtility(utility, {"ram"});
+    exit_code = test::RunUtility(utility, {"ram"});
     lasted_micros = pc.clock().NowMicros() - started;
     windows_left = utility.services().windows.WindowCount();
     std::vector<BoxOnScreen> boxes;
@@ -115,10 +115,10 @@ struct RamRun {
     return true;
   }
 
-  std::vector<std::string> RamNames() { return vpc::testing::HostNamesIn(ram.path()); }
+  std::vector<std::string> RamNames() { return test::HostNamesIn(ram.path()); }
 
-  base::testing::TempFolder disk{"vlu-ram-disk"};
-  base::testing::TempFolder ram{"vlu-ram-ram"};
+  test::TempFolder disk{"vlu-ram-disk"};
+  test::TempFolder ram{"vlu-ram-ram"};
   vpc::HeadlessPc pc;
   vpc::ScreenShot dos_screen;
   int exit_code = -1;
@@ -139,7 +139,7 @@ TEST(RamFlow, TheHelpFilesAreCopiedTheCountShownOverTheDosScreenAndTheProgramEnd
   EXPECT_TRUE(r.pc.clock().ScriptDone());
   EXPECT_EQ(r.RamNames(), kCopied);
   for (const std::string& name : kCopied) {
-    EXPECT_EQ(vpc::testing::ReadHostFile(r.ram / name), HelpBytes(name)) << name;
+    EXPECT_EQ(test::ReadHostFile(r.ram / name), HelpBytes(name)) << name;
   }
   EXPECT_EQ(r.pc.Shot().cells, r.dos_screen.cells) << "the DOS screen is back";
   EXPECT_TRUE(r.pc.Tones().empty());
@@ -241,7 +241,7 @@ TEST(RamFlow, AFullRamDriveEndsWithTheTransferErrorAndKeepsTheFilesCopiedBefore)
             (std::vector<std::string>{std::string(kProductLine), "Error during transfer to RAM.",
                                       "Press any key to continue_"}));
   EXPECT_EQ(r.RamNames(), std::vector<std::string>{"ABMAIN.H01"});
-  EXPECT_EQ(vpc::testing::ReadHostFile(r.ram / "ABMAIN.H01"), HelpBytes("ABMAIN.H01"));
+  EXPECT_EQ(test::ReadHostFile(r.ram / "ABMAIN.H01"), HelpBytes("ABMAIN.H01"));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.windows_left, 0);
   EXPECT_EQ(r.pc.Shot().cells, r.dos_screen.cells);
@@ -269,8 +269,8 @@ TEST(RamFlow, AnEndFromOutsideInTheMiddleOfACopyLeavesOnlyWholeFiles) {
   EXPECT_EQ(end.signal, SIGTERM);
   EXPECT_EQ(creates, 2);
   EXPECT_EQ(r.RamNames(), std::vector<std::string>{"ABMAIN.H01"});
-  EXPECT_EQ(vpc::testing::ReadHostFile(r.ram / "ABMAIN.H01"), HelpBytes("ABMAIN.H01"));
+  EXPECT_EQ(test::ReadHostFile(r.ram / "ABMAIN.H01"), HelpBytes("ABMAIN.H01"));
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -13,12 +13,12 @@
 #include "support/screen_fixture.hpp"
 #include "support/utility_run.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::InstallInstructor;
-using testing::Profile;
-using testing::RunUtility;
+using test::InstallInstructor;
+using test::Profile;
+using test::RunUtility;
 
 void PutDosCursor(vpc::Pc& pc, uint8_t row, uint8_t column) {
   vpc::Registers regs;
@@ -164,7 +164,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
     ScreenDetector(utility.services().screen).Detect();
     utility.services().screen.SetWritePos(3, 7);
     utility.services().screen.cursor().SetShape(0x2000);
-    const uint32_t before = vlu::testing::BiosTicks(m);
+    const uint32_t before = test::BiosTicks(m);
     int code = -1;
     try {
       utility.Terminate(pause);
@@ -172,7 +172,7 @@ TEST(StartupFlow, TerminatePausesNineteenTicksASecondAndPutsTheCursorShapeBack) 
       code = exit.code;
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(vlu::testing::BiosTicks(m) - before, pause * 19u);
+    EXPECT_EQ(test::BiosTicks(m) - before, pause * 19u);
     EXPECT_EQ(pc.Cursor().row, 2);
     EXPECT_EQ(pc.Cursor().column, 6);
     EXPECT_TRUE(pc.Cursor().visible);
@@ -191,4 +191,4 @@ TEST(StartupFlow, TerminateStartedJustBeforeMidnightEndsWhenTheCounterRestarts) 
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -19,13 +19,13 @@
 #include "support/utility_run.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::InstallInstructor;
-using testing::kTwoPageSchema;
-using testing::Profile;
-using testing::RunUtility;
+using test::InstallInstructor;
+using test::kTwoPageSchema;
+using test::Profile;
+using test::RunUtility;
 
 constexpr int64_t kTickMicros = 54'925;  // 65,536 / 1,193,182 s, rounded down
 constexpr const char* kMenu = "the utilities menu";
@@ -39,13 +39,13 @@ struct CommandSeen {
   bool key_waiting = false;
 };
 
-using testing::ProbeCommand;
+using test::ProbeCommand;
 
 // A machine with the Instructor resident and every command a probe that
 // notes what it found.
 struct TitleRun {
   explicit TitleRun(bool unlocked = true, const std::string& profile = "vga")
-      : pc(Profile(profile)), start(vlu::testing::BiosTicks(pc.pc())) {
+      : pc(Profile(profile)), start(test::BiosTicks(pc.pc())) {
     InstallInstructor(pc.pc(), kTwoPageSchema, unlocked);
   }
 
@@ -55,8 +55,8 @@ struct TitleRun {
       const std::string name = *word ? word : kMenu;
       table[word] = [this, name](const CommandContext& run) {
         return std::make_unique<ProbeCommand>([this, name, &services = run.services] {
-          ran.push_back({name, vlu::testing::BiosTicks(pc.pc()) - start, pc.Shot(),
-                         pc.Cursor().visible, services.keys.KeyWaiting()});
+          ran.push_back({name, test::BiosTicks(pc.pc()) - start, pc.Shot(), pc.Cursor().visible,
+                         services.keys.KeyWaiting()});
         });
       };
     }
@@ -142,10 +142,10 @@ TEST(TitleFlow, AKnownWordWithoutItsCommandYetEndsAtItsStepWithoutAPause) {
     vpc::HeadlessPc pc;
     const vpc::ScreenShot before = pc.Shot();
     InstallInstructor(pc.pc());
-    const uint32_t start = vlu::testing::BiosTicks(pc.pc());
+    const uint32_t start = test::BiosTicks(pc.pc());
     Utility utility(pc.runtime());
     EXPECT_EQ(RunUtility(utility, {word}), 0);
-    EXPECT_EQ(vlu::testing::BiosTicks(pc.pc()) - start, std::string(word) == "RAM" ? 0u : 80u);
+    EXPECT_EQ(test::BiosTicks(pc.pc()) - start, std::string(word) == "RAM" ? 0u : 80u);
     EXPECT_TRUE(pc.Tones().empty());
     EXPECT_EQ(pc.Shot().cells, before.cells);
   }
@@ -256,7 +256,7 @@ TEST(CommandLineFlow, ParametersAreCountedInTheTailAsDosCountsThem) {
     if (c.usage) {
       // Only the usage line: no title screen, no box, no command, no time.
       EXPECT_TRUE(run.ran.empty());
-      EXPECT_EQ(vlu::testing::BiosTicks(run.pc.pc()), run.start);
+      EXPECT_EQ(test::BiosTicks(run.pc.pc()), run.start);
       EXPECT_TRUE(run.pc.Tones().empty());
       EXPECT_EQ(std::vector<uint8_t>(after.cells.begin() + 44, after.cells.end()),
                 std::vector<uint8_t>(before.cells.begin() + 44, before.cells.end()));
@@ -278,8 +278,8 @@ TEST(GoldenScreens, TheRefusalOfAnUnknownCommandWord) {
 
   EXPECT_TRUE(run.ran.empty());
   ASSERT_TRUE(run.at_beep.has_value());
-  testing::ExpectGoldenScreen(*run.at_beep, "unknown_command_word");
+  test::ExpectGoldenScreen(*run.at_beep, "unknown_command_word");
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

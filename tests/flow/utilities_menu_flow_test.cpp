@@ -37,10 +37,10 @@
 #include "utilities/utilities_command.hpp"
 #include "viewer/page_command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 constexpr const char* kDemoTitles[] = {"MENU", "CUST", "ORDR", "STOK"};
 
@@ -54,18 +54,17 @@ struct MenuSetting {
 // The utility on the demo: its page screens and help files on T:, the RAM
 // drive R:, and the commands as VLU.EXE has them.
 struct MenuRun {
-  explicit MenuRun(const MenuSetting& setting = {}) : pc(testing::Profile(setting.profile)) {
-    for (const auto& [name, bytes] : testing::DemoHelpFiles()) {
-      vpc::testing::WriteHostFile(disk / name, bytes);
+  explicit MenuRun(const MenuSetting& setting = {}) : pc(test::Profile(setting.profile)) {
+    for (const auto& [name, bytes] : test::DemoHelpFiles()) {
+      test::WriteHostFile(disk / name, bytes);
     }
     for (const char* title : kDemoTitles) {
-      vpc::testing::WriteHostFile(disk / ("BC" + std::string(title) + ".SCR"),
-                                  PagesFixture::FileBytes(testing::DemoImage(title)));
+      test::WriteHostFile(disk / ("BC" + std::string(title) + ".SCR"),
+                          PagesFixture::FileBytes(test::DemoImage(title)));
     }
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(),
-                                      setting.ram_label);
-    instructor = std::make_shared<testing::ScriptedInstructor>(
-        vlu_testing::ParsedSchema(testing::DemoSchema()), setting.unlocked);
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), setting.ram_label);
+    instructor = std::make_shared<test::ScriptedInstructor>(test::ParsedSchema(test::DemoSchema()),
+                                                            setting.unlocked);
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     before = pc.Shot();
   }
@@ -83,11 +82,11 @@ struct MenuRun {
   std::vector<std::string> Run(const std::vector<std::string>& keys,
                                const std::vector<std::string>& args = {}, int pause_ms = 3000) {
     pc.ShootBeforeEachKey();
-    pc.Type(testing::Slowly(keys, pause_ms));
+    pc.Type(test::Slowly(keys, pause_ms));
     Utility utility(pc.runtime(), Commands());
-    exit_code = testing::RunUtility(utility, args);
+    exit_code = test::RunUtility(utility, args);
     windows_left = utility.services().windows.WindowCount();
-    return testing::ShownScreens(pc.ShotsBeforeKeys());
+    return test::ShownScreens(pc.ShotsBeforeKeys());
   }
 
   int TonesOf(uint32_t hz) {
@@ -96,10 +95,10 @@ struct MenuRun {
     return n;
   }
 
-  base::testing::TempFolder disk{"vlu-menu-disk"};
-  base::testing::TempFolder ram{"vlu-menu-ram"};
+  test::TempFolder disk{"vlu-menu-disk"};
+  test::TempFolder ram{"vlu-menu-ram"};
   vpc::HeadlessPc pc;
-  std::shared_ptr<testing::ScriptedInstructor> instructor;
+  std::shared_ptr<test::ScriptedInstructor> instructor;
   vpc::ScreenShot before;
   int exit_code = -1;
   int windows_left = -1;
@@ -137,7 +136,7 @@ TEST(UtilitiesMenuFlow, NoWordShowsTheTitleScreenAndThenTheMenuInItsPlaceAndColo
     EXPECT_EQ(shot.AttrAt(c.top, c.left), 0x31);
     EXPECT_EQ(shot.AttrAt(c.top + 4, c.left + 23), 0x31);
     // Over the title screen, which stays beside it.
-    EXPECT_TRUE(testing::ShowsTitleBackground(shot));
+    EXPECT_TRUE(test::ShowsTitleBackground(shot));
   }
 }
 
@@ -204,7 +203,7 @@ TEST(UtilitiesMenuFlow, AKeyThatIsNoItemRingsAndTheMenuStays) {
     EXPECT_EQ(run.Run({"Enter", key, "Esc", "Y"}),
               (std::vector<std::string>{"title screen", "utilities menu", "utilities menu",
                                         "finished?"}));
-    EXPECT_EQ(run.TonesOf(testing::kBellHz), 1);
+    EXPECT_EQ(run.TonesOf(test::kBellHz), 1);
     EXPECT_EQ(run.exit_code, 0);
   }
 }
@@ -216,7 +215,7 @@ TEST(UtilitiesMenuFlow, RamWithoutARamDiskSaysSoAndTheMenuComesBack) {
                                       "utilities menu", "finished?"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.pc.clock().ScriptDone());
-  EXPECT_TRUE(vpc::testing::HostNamesIn(run.ram.path()).empty());
+  EXPECT_TRUE(test::HostNamesIn(run.ram.path()).empty());
   // The box's beep, and nothing else.
   EXPECT_EQ(run.TonesOf(KeyboardServices::kBeepHz), 1);
 }
@@ -229,21 +228,21 @@ TEST(UtilitiesMenuFlow, RamWithARamDiskCopiesEveryDemoHelpFileAndEnds) {
             (std::vector<std::string>{"title screen", "utilities menu", "utilities menu",
                                       "utilities menu", "files copied"}));
   const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
-  EXPECT_TRUE(testing::Shows(box, "13 file(s) copied:"));
-  EXPECT_TRUE(testing::Shows(box, "from T:\\"));
-  EXPECT_TRUE(testing::Shows(box, "to 'R:\\'."));
+  EXPECT_TRUE(test::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(test::Shows(box, "from T:\\"));
+  EXPECT_TRUE(test::Shows(box, "to 'R:\\'."));
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.windows_left, 0);
   EXPECT_EQ(run.pc.Shot().cells, run.before.cells);
 
-  const std::map<std::string, std::string> help = testing::DemoHelpFiles();
+  const std::map<std::string, std::string> help = test::DemoHelpFiles();
   std::vector<std::string> names;
   for (const auto& [name, bytes] : help) {
     names.push_back(name);
-    EXPECT_EQ(vpc::testing::ReadHostFile(run.ram / name), bytes) << name;
+    EXPECT_EQ(test::ReadHostFile(run.ram / name), bytes) << name;
   }
-  std::vector<std::string> copied = vpc::testing::HostNamesIn(run.ram.path());
+  std::vector<std::string> copied = test::HostNamesIn(run.ram.path());
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, names);
 }
@@ -253,9 +252,9 @@ TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSays
   std::filesystem::create_directory(std::filesystem::path(run.ram.path()) / "NEW");
   // Reloaded with R:\NEW\ while the viewer shows the first page: the
   // viewer's first exchange, after the two of the start-up, brings it.
-  run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
-    i.core().Reload(vlu_testing::ParsedSchema(std::regex_replace(
-        testing::DemoSchema(), std::regex(R"(\nram[^\n]*)"), "\nram R:\\NEW\\")));
+  run.instructor->BeforeUserCall(3, [](test::ScriptedInstructor& i) {
+    i.core().Reload(test::ParsedSchema(
+        std::regex_replace(test::DemoSchema(), std::regex(R"(\nram[^\n]*)"), "\nram R:\\NEW\\")));
   });
   EXPECT_EQ(run.Run({"Enter", "P", "Esc", "Esc", "Y", "R", "Space"}, {}, 1000),
             (std::vector<std::string>{"title screen", "utilities menu", "page MENU at 19,44",
@@ -264,11 +263,11 @@ TEST(UtilitiesMenuFlow, RamAfterAReloadWithAnotherRamDirectoryCopiesThereAndSays
   EXPECT_TRUE(run.pc.clock().ScriptDone());
   // The box names the directory the files went to.
   const vpc::ScreenShot& box = run.pc.ShotsBeforeKeys().back();
-  EXPECT_TRUE(testing::Shows(box, "13 file(s) copied:"));
-  EXPECT_TRUE(testing::Shows(box, "to 'R:\\NEW\\'."));
-  EXPECT_FALSE(testing::Shows(box, "to 'R:\\'."));
-  EXPECT_EQ(vpc::testing::HostNamesIn(run.ram.path()), std::vector<std::string>{"NEW"});
-  EXPECT_EQ(vpc::testing::HostNamesIn(run.ram / "NEW").size(), testing::DemoHelpFiles().size());
+  EXPECT_TRUE(test::Shows(box, "13 file(s) copied:"));
+  EXPECT_TRUE(test::Shows(box, "to 'R:\\NEW\\'."));
+  EXPECT_FALSE(test::Shows(box, "to 'R:\\'."));
+  EXPECT_EQ(test::HostNamesIn(run.ram.path()), std::vector<std::string>{"NEW"});
+  EXPECT_EQ(test::HostNamesIn(run.ram / "NEW").size(), test::DemoHelpFiles().size());
 }
 
 TEST(UtilitiesMenuFlow, PageViewingComesBackToTheMenuOverTheScreenItLeft) {
@@ -327,8 +326,8 @@ TEST(UtilitiesMenuFlow, ThePagesAreCheckedBeforeEveryPick) {
   MenuRun run;
   // The Instructor loses every page while the viewer shows the first: at
   // the viewer's first exchange, after the two of the start-up.
-  run.instructor->BeforeUserCall(3, [](testing::ScriptedInstructor& i) {
-    i.core().Reload(vlu_testing::ParsedSchema("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
+  run.instructor->BeforeUserCall(3, [](test::ScriptedInstructor& i) {
+    i.core().Reload(test::ParsedSchema("prefix BC\ndisk T:\\\nram R:\\\ntitle 1 76\n"));
   });
   // With no page the menu is not shown: the box, then the question as if
   // Esc had been picked, again after N.
@@ -354,12 +353,12 @@ TEST(GoldenScreens, TheMenusTheBoxesTheHelpWindowAndTheColourDialog) {
                 "title screen", "utilities menu", "finished?", "utilities menu", "page choices",
                 "field menu MENU@1", "help editor", "colour dialog", "field menu MENU@1",
                 "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
-  testing::ExpectGoldenScreens(shots, {{1, "utilities_menu"},
-                                       {2, "utilities_menu_finished_question"},
-                                       {4, "page_choices"},
-                                       {5, "field_menu"},
-                                       {6, "help_window"},
-                                       {7, "colour_dialog"}});
+  test::ExpectGoldenScreens(shots, {{1, "utilities_menu"},
+                                    {2, "utilities_menu_finished_question"},
+                                    {4, "page_choices"},
+                                    {5, "field_menu"},
+                                    {6, "help_window"},
+                                    {7, "colour_dialog"}});
 }
 
 // The page viewer's boxes and the copy's count, as reviewed: the key list,
@@ -374,7 +373,7 @@ TEST(GoldenScreens, TheKeyListTheFieldHintsAndTheCopysCount) {
                                              "key list", "page MENU at 19,45", "field hints",
                                              "page MENU at 19,45", "key list", "sure?",
                                              "utilities menu", "files copied"}));
-  testing::ExpectGoldenScreens(
+  test::ExpectGoldenScreens(
       run.pc.ShotsBeforeKeys(),
       {{3, "page_viewer_key_list"}, {5, "field_hints"}, {10, "ram_copy_count"}});
 }
@@ -392,21 +391,21 @@ TEST(GoldenScreens, TheNewFileQuestionAndTheEditorsKeyList) {
                 "title screen", "utilities menu", "page choices", "field menu MENU@1", "new file?",
                 "help editor", "editor key list", "colour dialog", "field menu MENU@1",
                 "page choices", "finished?", "sure?", "utilities menu", "finished?"}));
-  testing::ExpectGoldenScreens(run.pc.ShotsBeforeKeys(),
-                               {{4, "help_file_missing_question"}, {6, "editor_key_list"}});
+  test::ExpectGoldenScreens(run.pc.ShotsBeforeKeys(),
+                            {{4, "help_file_missing_question"}, {6, "editor_key_list"}});
 }
 
 // A page screen file that is no page screen, as the error box shows it.
 TEST(GoldenScreens, ThePageLoadError) {
   MenuRun run;
-  vpc::testing::WriteHostFile(run.disk / "BCMENU.SCR", "not a page");
+  test::WriteHostFile(run.disk / "BCMENU.SCR", "not a page");
   const std::vector<std::string> shown = run.Run({"Enter", "P", "Space", "Space", "Esc", "Y"});
   EXPECT_EQ(run.exit_code, 0);
   // A failed load ends the showing.
   ASSERT_EQ(shown, (std::vector<std::string>{"title screen", "utilities menu", "page load error",
                                              "no page to show", "utilities menu", "finished?"}));
-  testing::ExpectGoldenScreen(run.pc.ShotsBeforeKeys()[2], "page_load_error");
+  test::ExpectGoldenScreen(run.pc.ShotsBeforeKeys()[2], "page_load_error");
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,7 +4,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "support/bios_ticks.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
@@ -13,18 +13,18 @@ TEST(WaitingFlow, AnimationThatPollsTheKeyboardEveryFrameDrawsOneFramePerTick) {
   pc.Type(KeyScript().Pause(1000).Key("Esc"));
   Pc& m = pc.pc();
   Console& console = pc.runtime().console();
-  const uint32_t start = vlu::testing::BiosTicks(m);
+  const uint32_t start = test::BiosTicks(m);
   int frames = 0;
   while (!console.KeyPressed()) {
-    const uint32_t mark = vlu::testing::BiosTicks(m);
-    while (vlu::testing::BiosTicks(m) - mark < 1) {
+    const uint32_t mark = test::BiosTicks(m);
+    while (test::BiosTicks(m) - mark < 1) {
     }
     ++frames;
   }
   EXPECT_EQ(console.ReadKey(), 27);
   // The key came after one second, about 18.2 ticks, and no tick was lost to
   // the keyboard polls in between.
-  EXPECT_EQ(static_cast<uint32_t>(frames), vlu::testing::BiosTicks(m) - start);
+  EXPECT_EQ(static_cast<uint32_t>(frames), test::BiosTicks(m) - start);
   EXPECT_GE(frames, 18);
   EXPECT_LE(frames, 19);
 }
@@ -51,4 +51,4 @@ TEST(WaitingFlow, ProgramWaitingForAKeyThatNeverComesIsStopped) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -17,9 +17,11 @@
 #include "platform/runtime/command_tail.hpp"
 #include "startup/command_line.hpp"
 
+using namespace vantorel;
+
 namespace {
 
-using vlu_fuzz::Require;
+using test::Require;
 
 // The characters of `utf8` as the decoder takes them apart: each whole
 // character one, each byte that starts none one, an unfinished end one.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vlu_fuzz {
+namespace vantorel::test {
 
 // A property of a reader that every input must keep. A broken one aborts,
 // which libFuzzer reports as a crash and saves the input that broke it.
@@ -13,4 +13,4 @@ inline void Require(bool holds, const char* property) {
   std::abort();
 }
 
-}  // namespace vlu_fuzz
+}  // namespace vantorel::test

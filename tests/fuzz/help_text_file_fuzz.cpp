@@ -15,12 +15,14 @@
 #include "vlfile/help_source.hpp"
 #include "vlfile/source_text.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 namespace records = vantorel::records;
 using records::HelpTextRecord;
 using records::kHelpTextRecordLength;
-using vlu_fuzz::Require;
+using test::Require;
 
 // Where the check sum and the signature begin: what sealing may change.
 constexpr size_t kSealFrom = offsetof(HelpTextRecord, CheckSum);

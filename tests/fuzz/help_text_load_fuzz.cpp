@@ -32,16 +32,18 @@
 #include "support/dos_fixture.hpp"
 #include "support/temp_folder.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 namespace records = vantorel::records;
 using records::kHelpTextRecordLength;
-using vlu_fuzz::Require;
+using test::Require;
 
 constexpr std::string_view kName = "ABMAIN.H07";
 
-const base::testing::TempFolder& Disk() {
-  static const base::testing::TempFolder disk("vlu-fuzz-help");
+const test::TempFolder& Disk() {
+  static const test::TempFolder disk("vlu-fuzz-help");
   return disk;
 }
 
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       record = file.substr(0, kHelpTextRecordLength);
     }
   }
-  vpc::testing::WriteHostFile(FilePath(), file);
+  test::WriteHostFile(FilePath(), file);
 
   Run& no = AnsweringNo();
   bool usable = false;
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(usable == record.has_value(), "a file loads exactly when it starts with a sound record");
   Require(asked != usable, "the question is asked exactly when the file is no use");
   if (usable) Require(no.Buffer() == *record, "the loaded record is the file's");
-  Require(vpc::testing::ReadHostFile(FilePath()) == file, "a load never writes the file");
+  Require(test::ReadHostFile(FilePath()) == file, "a load never writes the file");
 
   Run& yes = AnsweringYes();
   asked = yes.Load(usable);
@@ -126,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string expected =
       record ? *record : Bytes(vlu::NewHelpTextRecord(yes.services().config));
   Require(yes.Buffer() == expected, "the record is the file's or a new one, nothing else");
-  Require(vpc::testing::ReadHostFile(FilePath()) == file, "nothing is written before the save");
+  Require(test::ReadHostFile(FilePath()) == file, "nothing is written before the save");
 
   vlu::SaveHelpText(yes.services(), yes.help_editor());
-  const std::optional<std::string> saved = vpc::testing::ReadHostFile(FilePath());
+  const std::optional<std::string> saved = test::ReadHostFile(FilePath());
   Require(saved && saved->size() == kHelpTextRecordLength, "a save writes one record");
   Require(saved->substr(0, offsetof(records::HelpTextRecord, CheckSum)) ==
               expected.substr(0, offsetof(records::HelpTextRecord, CheckSum)),

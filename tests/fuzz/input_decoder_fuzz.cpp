@@ -15,9 +15,11 @@
 #include "fuzz_check.hpp"
 #include "platform/terminal/input_decoder.hpp"
 
+using namespace vantorel;
+
 namespace {
 
-using vlu_fuzz::Require;
+using test::Require;
 using vpc::term::InputDecoder;
 using vpc::term::InputEvent;
 using vpc::term::KeySequences;

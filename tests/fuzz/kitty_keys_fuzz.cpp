@@ -13,9 +13,11 @@
 #include "platform/terminal/key_tables.hpp"
 #include "platform/terminal/kitty_keys.hpp"
 
+using namespace vantorel;
+
 namespace {
 
-using vlu_fuzz::Require;
+using test::Require;
 
 uint32_t Word(const uint8_t* bytes) {
   uint32_t word;

@@ -16,11 +16,13 @@
 #include "vlfile/page_source.hpp"
 #include "vlfile/source_text.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 namespace records = vantorel::records;
 using records::PageScreenCheck;
-using vlu_fuzz::Require;
+using test::Require;
 
 struct ScreenSize {
   size_t rows;

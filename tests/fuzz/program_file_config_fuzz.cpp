@@ -13,12 +13,14 @@
 #include "records/config_record.hpp"
 #include "records/program_file_config.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 namespace records = vantorel::records;
 using records::kConfigRecordLength;
 using records::kConfigSearchSpan;
-using vlu_fuzz::Require;
+using test::Require;
 
 bool SameRecord(const std::optional<records::ConfigRecord>& a,
                 const std::optional<records::ConfigRecord>& b) {

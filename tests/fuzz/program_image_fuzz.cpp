@@ -25,15 +25,17 @@
 #include "support/dos_fixture.hpp"
 #include "support/temp_folder.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 namespace records = vantorel::records;
 using records::kConfigRecordLength;
 using records::kConfigSearchSpan;
-using vlu_fuzz::Require;
+using test::Require;
 
-const base::testing::TempFolder& Disk() {
-  static const base::testing::TempFolder disk("vlu-fuzz-image");
+const test::TempFolder& Disk() {
+  static const test::TempFolder disk("vlu-fuzz-image");
   return disk;
 }
 
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   Run& run = TheRun();
   run.services().config = records::DeliveredConfigRecord();
-  vpc::testing::WriteHostFile(Disk() / "VLU.EXE", file);
+  test::WriteHostFile(Disk() / "VLU.EXE", file);
   vlu::ProgramImage image(run.services());
 
   Require(image.LoadProgramFile("T:\\VLU.EXE").has_value(), "any file that is there loads");
@@ -122,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Require(image.WriteProgramFile("T:\\OUT.EXE").has_value(), "the image is written");
   Require(!run.services().files.data_file.open, "the write leaves no file open");
-  Require(vpc::testing::ReadHostFile(Disk() / "OUT.EXE") == written, "the file is the image");
+  Require(test::ReadHostFile(Disk() / "OUT.EXE") == written, "the file is the image");
   Require(DosTime(run, "T:\\OUT.EXE") == image.ProgramTime, "with the stamp of the file read");
   return 0;
 }

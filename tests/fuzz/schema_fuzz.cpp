@@ -11,11 +11,13 @@
 #include "instructor/instructor_core.hpp"
 #include "instructor/schema.hpp"
 
+using namespace vantorel;
+
 namespace {
 
+using test::Require;
 using vantorel::records::kDirectoryCapacity;
 using vantorel::records::kPageTitleCapacity;
-using vlu_fuzz::Require;
 
 bool IsTitleText(std::string_view text) {
   for (char c : text) {

@@ -5,7 +5,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The BIOS tick count since midnight, as a program reads it: the low three
 // bytes of the counter at 0040:006Ch.
@@ -13,4 +13,4 @@ inline uint32_t BiosTicks(vpc::Pc& pc) {
   return pc.memory().Read32(vpc::bda::kTickCount) & 0xFFFFFF;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -6,7 +6,7 @@
 
 #include "platform/headless/screen_shot.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // A message box as a screen shot shows it, in the frame style of a new
 // program file (double lines across, single lines down): where its frame's
@@ -46,4 +46,4 @@ inline BoxOnScreen FindBox(const vpc::ScreenShot& shot) {
   return {};
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -13,7 +13,7 @@
 #include "vlfile/page_source.hpp"
 #include "vlfile/vlfile_command.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The demo application's sources, read as vlfile reads them, for tests
 // that run the utility on the demo with directories of their own.
@@ -52,4 +52,4 @@ inline std::map<std::string, std::string> DemoHelpFiles() {
   return files;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -16,7 +16,8 @@
 #include "platform/headless/headless_pc.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vpc::testing {
+namespace vantorel::test {
+using namespace vantorel::vpc;
 
 // The drives of a run over two host folders: T: the disk (the help
 // directory's drive), R: the RAM drive with volume label `ram_label`; no
@@ -179,7 +180,7 @@ class DosFixture {
     return name;
   }
 
-  base::testing::TempFolder folder{"vpc-dos"};
+  test::TempFolder folder{"vpc-dos"};
   HeadlessPc pc;
 
  private:
@@ -187,4 +188,4 @@ class DosFixture {
   FarPtr data_;
 };
 
-}  // namespace vpc::testing
+}  // namespace vantorel::test

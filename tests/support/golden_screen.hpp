@@ -16,7 +16,7 @@
 #include "platform/headless/screen_shot.hpp"
 #include "support/host_file_bytes.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // A whole screen as a person reviews it: every row's text (UTF-8) between
 // bars, then every row's attributes, one letter a cell, under the legend
@@ -76,4 +76,4 @@ inline void ExpectGoldenScreens(const std::vector<vpc::ScreenShot>& shots,
   }
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -17,7 +17,8 @@
 #include "support/help_file_on_disk.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // The utility's services with the help directory T:\ and the help file
 // ABMAIN.H07, the cursor on row 3 (so a box placed against it has its top
@@ -34,8 +35,8 @@ struct HelpFileFixture : PagesFixture {
   }
 
   std::string HostPath() const { return disk / kName; }
-  void WriteFile(std::string_view bytes) { vpc::testing::WriteHostFile(HostPath(), bytes); }
-  std::optional<std::string> FileBytes() const { return vpc::testing::ReadHostFile(HostPath()); }
+  void WriteFile(std::string_view bytes) { test::WriteHostFile(HostPath(), bytes); }
+  std::optional<std::string> FileBytes() const { return test::ReadHostFile(HostPath()); }
   std::filesystem::file_time_type FileTime() const {
     return std::filesystem::last_write_time(HostPath());
   }
@@ -119,4 +120,4 @@ inline void ExpectBox(const vpc::ScreenShot& shot, int top,
   EXPECT_EQ(shot.AttrAt(last_row, after), text_attribute | 0x80);
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

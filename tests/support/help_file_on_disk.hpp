@@ -10,7 +10,7 @@
 
 #include "records/help_text_record.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The record of a help text file the program wrote on the host, or nothing
 // unless the file is there and holds exactly one record.
@@ -34,4 +34,4 @@ inline std::string SealedHelpFile(vantorel::records::HelpTextRecord record) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

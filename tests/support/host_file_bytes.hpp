@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The whole of a host file as text or as bytes; empty when it cannot be read.
 inline std::string HostFileText(const std::filesystem::path& path) {
@@ -20,4 +20,4 @@ inline std::vector<uint8_t> HostFileBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

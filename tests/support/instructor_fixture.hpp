@@ -11,17 +11,17 @@
 #include "platform/pc/pc.hpp"
 #include "support/test_schema.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
-using vlu_testing::kTwoPageSchema;
+using test::kTwoPageSchema;
 
 // An Instructor resident in the PC, serving `schema`.
 inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
     vpc::Pc& pc, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
   auto instructor =
-      std::make_shared<vli::InProcessInstructor>(vlu_testing::ParsedSchema(schema), unlocked);
+      std::make_shared<vli::InProcessInstructor>(test::ParsedSchema(schema), unlocked);
   vantorel::link::InstallResident(pc.interrupts(), pc.memory(), instructor);
   return instructor;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -12,7 +12,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // Runs `program` (a copy of VLI.EXE) with `args` and the runtime folder
 // `folder`; its exit code, and what it printed on both streams.
@@ -82,4 +82,4 @@ class ResidentInstructor {
   InstructorRun started_;
 };
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

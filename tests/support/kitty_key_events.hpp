@@ -8,7 +8,7 @@
 #include "platform/terminal/input_decoder.hpp"
 #include "platform/terminal/key_synthesizer.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // The PC key events that the terminal front-end makes of `bytes` from a
 // terminal that speaks the kitty keyboard protocol (so releases are
@@ -28,4 +28,4 @@ inline std::vector<vpc::KeyEvent> KittyKeyEvents(vpc::term::InputDecoder& decode
   return events;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -12,7 +12,8 @@
 #include "shell/keyboard_unit.hpp"
 #include "support/window_fixture.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // The BIOS teletype bell that BEL sounds (the menus' beep).
 inline constexpr uint32_t kBellHz = 896;
@@ -73,4 +74,4 @@ inline std::vector<vpc::KeyEvent> GreyKeyUp(uint8_t scan) {
   return {{scan, true, true}};
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

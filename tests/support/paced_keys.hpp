@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // A key script with a fifth of a second between its keys, as a person
 // types. The dialogs and editors throw away keys typed ahead of them, so a
@@ -32,4 +32,4 @@ inline std::string Slowly(const std::vector<std::string>& keys, int pause_ms = 3
   return script;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -22,7 +22,8 @@
 #include "support/screen_fixture.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // One field of a page as the Instructor stores it: its number, its row byte
 // (bit 7 a flag) and its column byte.
@@ -42,7 +43,7 @@ struct StoredField {
 struct PagesFixture {
   explicit PagesFixture(const vpc::MachineProfile& profile = Profile("vga"))
       : pc(profile), utility(pc.runtime()) {
-    vpc::testing::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
+    test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     ScreenDetector(services().screen).Detect();
     vantorel::records::CommRecord& r = record();
     r.FilePrefix.Assign("AB");
@@ -90,9 +91,9 @@ struct PagesFixture {
     return std::string(bytes.begin(), bytes.end());
   }
   // The page screen file ABtitle.SCR in `folder`.
-  static void WritePage(const base::testing::TempFolder& folder, std::string_view title,
+  static void WritePage(const test::TempFolder& folder, std::string_view title,
                         std::string_view bytes) {
-    vpc::testing::WriteHostFile(folder / ("AB" + std::string(title) + ".SCR"), bytes);
+    test::WriteHostFile(folder / ("AB" + std::string(title) + ".SCR"), bytes);
   }
 
   // The screen's cells, character then attribute, row after row.
@@ -107,7 +108,7 @@ struct PagesFixture {
   // How many DOS file handles a program can still open: all 15 when every
   // file the code under test opened has been closed again.
   int FreeDosHandles() {
-    vpc::testing::WriteHostFile(disk / "HANDLES.TMP", "");
+    test::WriteHostFile(disk / "HANDLES.TMP", "");
     std::vector<uint16_t> opened;
     for (;;) {
       vpc::Registers regs;
@@ -141,10 +142,10 @@ struct PagesFixture {
     return beeps;
   }
 
-  base::testing::TempFolder disk{"vlu-pages-disk"};
-  base::testing::TempFolder ram{"vlu-pages-ram"};
+  test::TempFolder disk{"vlu-pages-disk"};
+  test::TempFolder ram{"vlu-pages-ram"};
   vpc::HeadlessPc pc;
   Utility utility;
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -5,7 +5,8 @@
 
 #include "shell/command.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // A command that runs `body` and returns, as a command that is done does:
 // a flow test puts it under a word to see what the start-up hands on.
@@ -18,4 +19,4 @@ class ProbeCommand : public Command {
   std::function<void()> body_;
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, int error = errno) {
@@ -170,4 +170,4 @@ PtyChild SpawnOnPty(const PtySpawnRequest& request) {
   return child;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -9,7 +9,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // A program started on a new pseudo-terminal: its own session with the pty
 // as controlling terminal, stdin/stdout/stderr on the pty, no other fds.
@@ -37,4 +37,4 @@ std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& set,
     const std::vector<std::string>& unset);
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 constexpr uint32_t kWideCharContinuation = 0xffffffff;
@@ -155,4 +155,4 @@ ScreenCursor PtyEmulator::Cursor() const {
   return cursor;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -8,7 +8,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // One character cell as a terminal shows it.
 struct ScreenCell {
@@ -62,4 +62,4 @@ class PtyEmulator {
   bool alt_screen_ = false;
 };
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

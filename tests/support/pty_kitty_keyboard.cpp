@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 constexpr char kEsc = '\x1b';
@@ -91,4 +91,4 @@ std::string KittyKeyboardTracker::Reply() const {
   return "\x1b[?" + std::to_string(Flags()) + "u";
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // Plays the part of a terminal that speaks the kitty keyboard protocol: it
 // watches the program's output byte by byte for the protocol's CSI ... u
@@ -33,4 +33,4 @@ class KittyKeyboardTracker {
   unsigned unpushed_flags_ = 0;  // set with "CSI = flags u" while nothing is pushed
 };
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace vlu_test {
+namespace vantorel::test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -283,4 +283,4 @@ double PtyTerminal::ChildCpuSeconds() const {
          static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

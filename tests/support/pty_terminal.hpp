@@ -17,7 +17,7 @@
 #include "support/pty_emulator.hpp"
 #include "support/pty_kitty_keyboard.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0]: the program, a path or a name looked up in PATH
@@ -117,4 +117,4 @@ class PtyTerminal {
   rusage exit_usage_{};
 };
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

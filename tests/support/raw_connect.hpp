@@ -8,7 +8,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The address of the Unix socket at `path`, cut to the room the address has.
 inline sockaddr_un UnixAddress(const std::string& path) {
@@ -30,4 +30,4 @@ inline base::UniqueFd RawConnect(const std::string& path) {
   return fd;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

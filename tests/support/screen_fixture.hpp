@@ -8,7 +8,8 @@
 #include "screen/screen.hpp"
 #include "screen/screen_detector.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 inline vpc::MachineProfile Profile(const std::string& name) {
   auto p = vpc::FindProfile(name);
@@ -30,4 +31,4 @@ struct ScreenFixture {
   Screen screen;
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

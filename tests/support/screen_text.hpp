@@ -5,7 +5,7 @@
 
 #include "platform/headless/screen_shot.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // True when some row of `shot` shows `text`.
 inline bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
@@ -15,4 +15,4 @@ inline bool Shows(const vpc::ScreenShot& shot, std::string_view text) {
   return false;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -9,7 +9,7 @@
 #include "instructor/schema.hpp"
 #include "records/comm_record.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
 
 // The Instructor, with something a test wants done just before a chosen
 // call of its user procedure (1 for the first, made at start-up).
@@ -34,4 +34,4 @@ class ScriptedInstructor : public vli::InProcessInstructor {
   int user_calls_ = 0;
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

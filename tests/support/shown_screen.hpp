@@ -9,7 +9,8 @@
 #include "support/screen_text.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // The title screen's background: its banner on the top row. The title
 // screen shows it, and so do the menus, the help editor and the boxes
@@ -110,4 +111,4 @@ inline std::vector<std::string> ShownScreens(const std::vector<vpc::ScreenShot>&
   return shown;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

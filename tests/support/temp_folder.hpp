@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace base::testing {
+namespace vantorel::test {
 
 // A folder of one test's own under the system's temporary folder, named
 // after `prefix` and removed with all it holds when it goes.
@@ -41,4 +41,4 @@ class TempFolder {
   std::string path_;
 };
 
-}  // namespace base::testing
+}  // namespace vantorel::test

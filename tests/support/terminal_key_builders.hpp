@@ -10,7 +10,7 @@
 #include "platform/terminal/terminal_key.hpp"
 
 // Terminal keys for tables of expected decoder and synthesizer results.
-namespace vlu_test {
+namespace vantorel::test {
 
 using Action = vpc::term::TerminalKey::Action;
 
@@ -64,4 +64,4 @@ inline vpc::term::TerminalKey Modifier(uint8_t scan, bool extended,
   return key;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -10,7 +10,7 @@
 #include "platform/terminal/input_decoder.hpp"
 #include "platform/terminal/key_synthesizer.hpp"
 
-namespace vlu_test {
+namespace vantorel::test {
 
 // Bytes the terminal sends, `at_ms` after the script starts.
 struct TerminalRead {
@@ -55,4 +55,4 @@ inline vpc::KeyScript TerminalKeyScript(vpc::term::InputDecoder& decoder,
   return script;
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -9,7 +9,7 @@
 #include "base/result.hpp"
 #include "instructor/schema.hpp"
 
-namespace vlu_testing {
+namespace vantorel::test {
 
 // Two pages of a small application, enough for the utility to start: the
 // schema the tests give the Instructor, in-process and as a daemon.
@@ -46,4 +46,4 @@ inline vli::Schema ParsedSchema(std::string_view text) {
   return std::move(schema).value_or(vli::Schema{});
 }
 
-}  // namespace vlu_testing
+}  // namespace vantorel::test

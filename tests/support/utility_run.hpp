@@ -8,7 +8,8 @@
 #include "platform/runtime/runtime.hpp"
 #include "startup/utility.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // Runs the utility to its end; the exit code it ended with.
 inline int RunUtility(Utility& utility, const std::vector<std::string>& params) {
@@ -21,4 +22,4 @@ inline int RunUtility(Utility& utility, const std::vector<std::string>& params) 
   return -1;
 }
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vpc::testing {
+namespace vantorel::test {
 
 VtermScreen::VtermScreen(int rows, int columns)
     : vterm_(vterm_new(rows, columns)), screen_(vterm_obtain_screen(vterm_)) {
@@ -85,4 +85,4 @@ int VtermScreen::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
   }
 }
 
-}  // namespace vpc::testing
+}  // namespace vantorel::test

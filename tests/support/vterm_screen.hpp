@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vpc::testing {
+namespace vantorel::test {
 
 // A terminal emulator (libvterm) screen that tests feed bytes to and read
 // back cell by cell, with the cursor's visibility and shape as it was told.
@@ -46,4 +46,4 @@ class VtermScreen {
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
 };
 
-}  // namespace vpc::testing
+}  // namespace vantorel::test

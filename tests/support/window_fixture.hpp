@@ -8,7 +8,8 @@
 #include "screen/window_stack.hpp"
 #include "support/screen_fixture.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // A headless machine whose screen is covered with a pattern in which no two
 // neighbouring cells, nor cells a few rows or columns apart, are alike, and
@@ -57,4 +58,4 @@ struct WindowFixture : ScreenFixture {
   WindowStack stack;
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

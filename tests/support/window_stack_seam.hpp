@@ -5,7 +5,8 @@
 #include "screen/window_shifter.hpp"
 #include "screen/window_stack.hpp"
 
-namespace vlu::testing {
+namespace vantorel::test {
+using namespace vantorel::vlu;
 
 // What the tests reach inside a WindowStack and the program never asks for:
 // the move limits, set and read, and the cursor's place that StartWindows
@@ -20,4 +21,4 @@ class WindowStackSeam {
   static uint8_t StartCursorCol(const WindowStack& stack) { return stack.start_col_; }
 };
 
-}  // namespace vlu::testing
+}  // namespace vantorel::test

@@ -15,7 +15,7 @@
 #include "base/unique_fd.hpp"
 #include "support/temp_folder.hpp"
 
-namespace base {
+namespace vantorel::base {
 namespace {
 
 using Reason = FileReadFailure::Reason;
@@ -30,7 +30,7 @@ class BoundedFile : public ::testing::Test {
     return path;
   }
 
-  testing::TempFolder folder_{"bounded-file"};
+  test::TempFolder folder_{"bounded-file"};
 };
 
 TEST_F(BoundedFile, RegularFilesUpToTheLimitAreReadWhole) {
@@ -122,4 +122,4 @@ TEST_F(BoundedFile, ReadAtMostTakesAllOfWhatFits) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace vantorel::base

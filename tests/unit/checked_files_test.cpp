@@ -7,11 +7,11 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using vpc::testing::ReadHostFile;
-using vpc::testing::WriteHostFile;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 struct CheckedFilesTest : ::testing::Test {
   CheckedFilesTest() : files(f.runtime()), buffer(*f.runtime().heap().Allocate(1024)) {}
@@ -30,7 +30,7 @@ struct CheckedFilesTest : ::testing::Test {
   }
   uint16_t Pending() { return f.runtime().files().IoResult(); }
 
-  vpc::testing::DosFixture f;
+  test::DosFixture f;
   CheckedFiles files;
   vpc::FarPtr buffer;
 };
@@ -121,7 +121,7 @@ TEST_F(CheckedFilesTest, WriteThatFillsTheDriveFailsAndKeepsTheOldFile) {
   EXPECT_EQ(Pending(), 0);
   EXPECT_TRUE(files.CloseChecked(files.data_file));
   EXPECT_EQ(ReadHostFile(f.folder / "HELP.H07"), "old help");
-  EXPECT_EQ(vpc::testing::HostNamesIn(f.folder.path()), std::vector<std::string>{"HELP.H07"});
+  EXPECT_EQ(test::HostNamesIn(f.folder.path()), std::vector<std::string>{"HELP.H07"});
 }
 
 TEST_F(CheckedFilesTest, FailedTransferClosesDataFile) {
@@ -156,4 +156,4 @@ TEST_F(CheckedFilesTest, OpenForReadIsReadAndWriteWhateverFileModeSays) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

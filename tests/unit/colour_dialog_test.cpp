@@ -14,11 +14,11 @@
 #include "support/paced_keys.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Paced;
-using testing::PagesFixture;
+using test::Paced;
+using test::PagesFixture;
 
 struct Colours {
   uint8_t text_fore, text_back, frame_fore, frame_back;
@@ -260,4 +260,4 @@ TEST(ChooseColours, InvisibleTextIsAcceptedAndTheKeysStillWork) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -9,7 +9,7 @@
 
 #include "platform/runtime/command_tail.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vpc::CommandTail;
@@ -72,4 +72,4 @@ TEST(CommandLine, ArgumentsBecomeOneTailAndTheTailSplitsAtBlanksAndTabs) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -89,7 +89,7 @@ TEST(ConfigRecord, FoundOnlyInTheLast2204BytesWithItsLengthByteAndRoomForTheReco
 }
 
 TEST(ConfigRecord, ProgramFileGivesItsOwnRecordOrSaysWhyNot) {
-  const base::testing::TempFolder folder("vlu-config");
+  const test::TempFolder folder("vlu-config");
   const std::string path = folder / "VLU.EXE";
   auto image = ImageWithRecordAt(5000, 754);
   image[image.size() - 754 + 0x5B] = 0x20;  // message-box text background

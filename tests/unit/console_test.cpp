@@ -6,7 +6,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // A 10 x 4 window at columns 11-20, rows 6-9 on a screen filled with dots in
@@ -200,4 +200,4 @@ TEST(ConsoleSnow, SnowCheckOnAMonochromeScreenStillWrites) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

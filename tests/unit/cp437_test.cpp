@@ -5,7 +5,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 struct GlyphCase {
@@ -56,4 +56,4 @@ TEST(Cp437, ScreenRowIsUtf8) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

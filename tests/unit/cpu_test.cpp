@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 struct CpuCase {
@@ -49,4 +49,4 @@ INSTANTIATE_TEST_SUITE_P(Classes, CpuIdentification, ::testing::ValuesIn(kCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

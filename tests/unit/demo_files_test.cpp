@@ -13,7 +13,7 @@
 #include "vlfile/page_source.hpp"
 #include "vlfile/vlfile_command.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,4 +90,4 @@ TEST(DemoFiles, EveryHelpSourceIsAFieldOfAPageAndSomeFieldsHaveNone) {
 }
 
 }  // namespace
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 struct LimitCase {
@@ -77,4 +77,4 @@ TEST(DescriptorRoom, TheSoftLimitIsRaisedAsFarAsTheConnectionsNeedAndTheHardLimi
 }
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -11,11 +11,11 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using base::testing::TempFolder;
-using testing::WriteHostFile;
+using test::TempFolder;
+using test::WriteHostFile;
 
 // What `relative` opened beneath the root reads as, or "errno N".
 std::string ReadBeneath(
@@ -95,4 +95,4 @@ TEST(DosBeneath, LinksAreFollowedOnlyWhileTheyStayBeneathTheRoot) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

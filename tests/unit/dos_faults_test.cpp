@@ -6,12 +6,12 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 // One operation on T:\DATA\PAGE.H07 through DOS, with its answer.
 struct Operation {
@@ -87,9 +87,9 @@ TEST(DosFaults, FailedWriteOrCloseOfASaveKeepsTheOldFile) {
     f.Write(h, "er");
     f.Close(h);
     EXPECT_EQ(ReadHostFile(f.folder / "HELP.H07"), "old");
-    EXPECT_EQ(testing::HostNamesIn(f.folder.path()), std::vector<std::string>{"HELP.H07"});
+    EXPECT_EQ(test::HostNamesIn(f.folder.path()), std::vector<std::string>{"HELP.H07"});
   }
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

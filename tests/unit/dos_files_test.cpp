@@ -15,14 +15,14 @@
 #include "platform/dos/dos_time.hpp"
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::HostMode;
-using testing::HostNamesIn;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::HostMode;
+using test::HostNamesIn;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -349,4 +349,4 @@ TEST(DosStamps, PackedDateAndTimeOfLocalTime) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -18,13 +18,13 @@
 #include "platform/runtime/runtime_files.hpp"
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::HostNamesIn;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::HostNamesIn;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 constexpr uint16_t kSharingViolation = 0x20;
 constexpr uint16_t kAccessDenied = 5;
@@ -289,4 +289,4 @@ TEST(DosHolds, TheRunTimesHoldLeavesItsRefusalPendingAndIsGivenUpWhenItGoes) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,15 +5,15 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using base::testing::TempFolder;
-using testing::DosFixture;
-using testing::HostMode;
-using testing::HostNamesIn;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::HostMode;
+using test::HostNamesIn;
+using test::ReadHostFile;
+using test::TempFolder;
+using test::WriteHostFile;
 using Names = std::vector<std::string>;
 
 bool IsRegularFile(const std::string& path) {
@@ -207,4 +207,4 @@ TEST_F(DosLinksTest, OnADriveThatIsTheWholeHostLinksAreFollowedAsBefore) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,13 +7,13 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using base::testing::TempFolder;
-using testing::DosFixture;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::ReadHostFile;
+using test::TempFolder;
+using test::WriteHostFile;
 
 TEST(DosPaths, NamesMatchHostFilesWithoutRegardToCase) {
   DosFixture f;
@@ -92,8 +92,7 @@ TEST(DosPaths, NewFilesAreNamedInCapitalsAndExistingOnesKeepTheirSpelling) {
     f.Write(made.ax, "data");
     f.Close(made.ax);
   }
-  EXPECT_EQ(testing::HostNamesIn(f.folder.path()),
-            (std::vector<std::string>{"NEW.TXT", "old.txt"}));
+  EXPECT_EQ(test::HostNamesIn(f.folder.path()), (std::vector<std::string>{"NEW.TXT", "old.txt"}));
   EXPECT_EQ(ReadHostFile(f.folder / "old.txt"), "data");
 }
 
@@ -160,7 +159,7 @@ TEST(DosPaths, RamDriveFolderIsMadeOnFirstUseForThisUserAlone) {
   const Registers made = f.Create("D:\\COPY.H07");
   ASSERT_FALSE(made.carry());
   f.Close(made.ax);
-  EXPECT_EQ(testing::HostMode(parent / "ram"), 0700u);
+  EXPECT_EQ(test::HostMode(parent / "ram"), 0700u);
   EXPECT_TRUE(ReadHostFile(parent / "ram/COPY.H07"));
 }
 
@@ -192,7 +191,7 @@ TEST(DosPaths, RamDriveRefusesAFolderOthersCanWrite) {
       EXPECT_EQ(made.ax, 3);
       EXPECT_TRUE(std::filesystem::is_empty(parent / "ram"));
     }
-    EXPECT_EQ(testing::HostMode(parent / "ram"), c.mode);  // never changed behind the user's back
+    EXPECT_EQ(test::HostMode(parent / "ram"), c.mode);  // never changed behind the user's back
   }
 }
 
@@ -208,7 +207,7 @@ TEST(DosPaths, RamDriveFolderWeMakeIsPrivateWhateverTheUmask) {
     const bool ready = f.dos().drives().Ready(3);
     umask(before);
     EXPECT_TRUE(ready);
-    EXPECT_EQ(testing::HostMode(parent / "ram"), 0700u);
+    EXPECT_EQ(test::HostMode(parent / "ram"), 0700u);
   }
 }
 
@@ -225,4 +224,4 @@ TEST(DosPaths, RamDriveRefusesALinkInPlaceOfItsFolder) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

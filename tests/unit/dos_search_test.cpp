@@ -6,11 +6,11 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::WriteHostFile;
 using Names = std::vector<std::string>;
 
 // T: holds, below a root labelled TESTDISK:
@@ -140,4 +140,4 @@ TEST_F(DosSearchTest, SearchesInTwoTransferAreasGoOnIndependently) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

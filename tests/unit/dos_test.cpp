@@ -4,7 +4,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 Registers Call(Pc& m, uint16_t ax, uint8_t dl = 0) {
@@ -29,4 +29,4 @@ TEST(DosBreakCheck, SetGetAndExchange) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

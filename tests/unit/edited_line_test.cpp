@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 TEST(EditedLine, ATextLongerThanTheCapacityIsCut) {
@@ -79,4 +79,4 @@ TEST(EditedLine, CuttingTrailingSpacesAnswersTheEndColumn) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -24,7 +24,7 @@ constexpr uid_t kNobody = 65534;
 
 // A socket bound at `path`; with `listening`, it is still there to answer.
 base::UniqueFd BoundSocket(const std::string& path, bool listening) {
-  const sockaddr_un address = vlu::testing::UnixAddress(path);
+  const sockaddr_un address = test::UnixAddress(path);
   base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       (listening && listen(fd.get(), 4) != 0)) {
@@ -36,33 +36,33 @@ base::UniqueFd BoundSocket(const std::string& path, bool listening) {
 struct PathCase {
   const char* name;
   // Puts the thing at the socket's path; answers what must stay open meanwhile.
-  std::function<base::UniqueFd(const base::testing::TempFolder&, const std::string&)> make;
+  std::function<base::UniqueFd(const test::TempFolder&, const std::string&)> make;
   const char* refusal;  // nullptr: accepted
 };
 
 TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
   const PathCase cases[] = {
       {"a regular file",
-       [](const base::testing::TempFolder&, const std::string& at) {
+       [](const test::TempFolder&, const std::string& at) {
          std::ofstream(at, std::ios::binary) << "notes";
          return base::UniqueFd();
        },
        "is not a socket; it was left as it is"},
       {"a folder",
-       [](const base::testing::TempFolder&, const std::string& at) {
+       [](const test::TempFolder&, const std::string& at) {
          mkdir(at.c_str(), 0700);
          return base::UniqueFd();
        },
        "is not a socket; it was left as it is"},
       {"a named pipe",
-       [](const base::testing::TempFolder&, const std::string& at) {
+       [](const test::TempFolder&, const std::string& at) {
          mkfifo(at.c_str(), 0600);
          return base::UniqueFd();
        },
        "is not a socket; it was left as it is"},
       // The link would be followed by a connect, and its target is not ours to clear.
       {"a link to an ended socket",
-       [](const base::testing::TempFolder& folder, const std::string& at) {
+       [](const test::TempFolder& folder, const std::string& at) {
          const std::string target = folder / "elsewhere.sock";
          const base::UniqueFd ended = BoundSocket(target, false);
          symlink(target.c_str(), at.c_str());
@@ -70,19 +70,17 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
        },
        "is not a socket; it was left as it is"},
       {"a socket somebody answers on",
-       [](const base::testing::TempFolder&, const std::string& at) {
-         return BoundSocket(at, true);
-       },
+       [](const test::TempFolder&, const std::string& at) { return BoundSocket(at, true); },
        "though no Instructor holds the lock; it was left as it is"},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const base::testing::TempFolder folder("vli-socket-path");
+    const test::TempFolder folder("vli-socket-path");
     const std::string at = folder / "instructor.sock";
     const base::UniqueFd held = c.make(folder, at);
     struct stat before {};
     ASSERT_EQ(lstat(at.c_str(), &before), 0);
-    const std::string bytes = S_ISREG(before.st_mode) ? vlu::testing::HostFileText(at) : "";
+    const std::string bytes = S_ISREG(before.st_mode) ? test::HostFileText(at) : "";
 
     const base::Result<SocketPathState, std::string> cleared = ClearEndedSocket(at);
     if (cleared) {
@@ -99,7 +97,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (S_ISREG(before.st_mode)) {
-      EXPECT_EQ(vlu::testing::HostFileText(at), bytes);
+      EXPECT_EQ(test::HostFileText(at), bytes);
     }
     if (S_ISLNK(before.st_mode)) {
       EXPECT_EQ(lstat((folder / "elsewhere.sock").c_str(), &after), 0) << "its target went";
@@ -108,7 +106,7 @@ TEST(ClearEndedSocket, OnlyAnEndedSocketOfOurOwnIsCleared) {
 }
 
 TEST(ClearEndedSocket, AnEndedInstructorsSocketIsClearedAndAFreePathIsFree) {
-  const base::testing::TempFolder folder("vli-socket-path");
+  const test::TempFolder folder("vli-socket-path");
   const std::string at = folder / "instructor.sock";
   const base::Result<SocketPathState, std::string> free = ClearEndedSocket(at);
   ASSERT_TRUE(free) << free.error();
@@ -124,7 +122,7 @@ TEST(ClearEndedSocket, AnEndedInstructorsSocketIsClearedAndAFreePathIsFree) {
 
 TEST(ClearEndedSocket, AnotherUsersEndedSocketIsLeftAsItIs) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a socket to another user";
-  const base::testing::TempFolder folder("vli-socket-path");
+  const test::TempFolder folder("vli-socket-path");
   const std::string at = folder / "instructor.sock";
   ASSERT_TRUE(BoundSocket(at, false));
   ASSERT_EQ(lchown(at.c_str(), kNobody, kNobody), 0);

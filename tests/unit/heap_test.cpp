@@ -7,7 +7,7 @@
 
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint32_t kStart = memory_map::kHeapStart;
@@ -100,4 +100,4 @@ TEST(Heap, SetLimitShrinksAnEmptyHeapOnly) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::HelpTextRecord;
@@ -127,4 +127,4 @@ TEST(HelpLines, LineCountIsTheLastLineInUseAndOneWhenOnlyTheFirstMayBe) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

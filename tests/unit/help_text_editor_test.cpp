@@ -17,11 +17,11 @@
 #include "support/pages_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Paced;
-using testing::PagesFixture;
+using test::Paced;
+using test::PagesFixture;
 using vantorel::records::HelpTextRecord;
 
 // The window's top-left corner in the record: line n of the help shows on
@@ -397,10 +397,10 @@ TEST(EditHelpText, EscShowsTheKeyHelpUntilAKeyWhichGoesOnIntoTheLine) {
                         "  <Alt> + `X' when you are finished."};
   for (int i : {1, 2}) {
     SCOPED_TRACE("before key " + std::to_string(i + 1));
-    for (const char* line : help) EXPECT_TRUE(testing::Shows(shots[i], line)) << line;
+    for (const char* line : help) EXPECT_TRUE(test::Shows(shots[i], line)) << line;
   }
-  EXPECT_FALSE(testing::Shows(shots[0], "Press..."));
-  EXPECT_FALSE(testing::Shows(shots[3], "Press..."));
+  EXPECT_FALSE(test::Shows(shots[0], "Press..."));
+  EXPECT_FALSE(test::Shows(shots[3], "Press..."));
   // Closing the help gave the window back as it was, x typed over the b.
   EXPECT_EQ(shots[3].Text(kTop + 1, kLeft + 1, 4), "xc  ");
   EXPECT_EQ(e.Line(1), "xc");
@@ -478,11 +478,11 @@ TEST(EditHelpText, RecordIsLeftAsItWasButForItsSizeWhenTheWindowCannotOpen) {
   e.f.pc.Type("Enter");  // the window stack's error box
   EditHelpText(e.f.services(), e.f.help_editor(), e.record);
   EXPECT_TRUE(e.f.pc.clock().ScriptDone());
-  EXPECT_TRUE(testing::Shows(e.f.pc.ShotsBeforeKeys().at(0), "Too many Windows!"));
+  EXPECT_TRUE(test::Shows(e.f.pc.ShotsBeforeKeys().at(0), "Too many Windows!"));
   EXPECT_EQ(vantorel::records::HelpTextRecordBytes(e.record), bytes);
   EXPECT_EQ(e.f.help_editor().last_key, 13);
   EXPECT_EQ(windows.WindowCount(), WindowStack::kMaxWindows);
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -11,13 +11,13 @@
 #include "platform/dos/dos_faults.hpp"
 #include "support/help_file_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::ExpectBox;
-using testing::HelpFileFixture;
-using testing::NewHelpRecordBytes;
-using testing::SoundHelpRecord;
+using test::ExpectBox;
+using test::HelpFileFixture;
+using test::NewHelpRecordBytes;
+using test::SoundHelpRecord;
 
 constexpr std::string_view kNotFound = "New file or file not found.";
 constexpr std::string_view kReadError = "Error reading text file data.";
@@ -144,12 +144,12 @@ TEST(LoadHelpText, AnUnusableFileAsksAndNWritesNothing) {
 
     ASSERT_EQ(f.Boxes().size(), 1u);
     ExpectBox(f.Boxes()[0], kBoxTop, QuestionLines(c.message), f.TextAttribute());
-    EXPECT_EQ(f.ScreenCells(), testing::PagesFixture::Image(0x5A)) << "the box is taken away";
+    EXPECT_EQ(f.ScreenCells(), test::PagesFixture::Image(0x5A)) << "the box is taken away";
     EXPECT_EQ(f.FileBytes(), c.file);
     if (c.file) {
       EXPECT_EQ(f.FileTime(), time_before);
     }
-    EXPECT_EQ(vpc::testing::HostNamesIn(f.disk.path()).size(), c.file ? 1u : 0u);
+    EXPECT_EQ(test::HostNamesIn(f.disk.path()).size(), c.file ? 1u : 0u);
     EXPECT_FALSE(f.services().files.data_file.open);
     EXPECT_EQ(f.FreeDosHandles(), 15);
     EXPECT_TRUE(f.pc.clock().ScriptDone());
@@ -234,4 +234,4 @@ TEST(LoadHelpText, AnyOneByteChangedIsGarbledUntilTheCheckSumIsMadeRight) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

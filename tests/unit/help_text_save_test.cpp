@@ -13,13 +13,13 @@
 #include "platform/headless/key_script.hpp"
 #include "support/help_file_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::ExpectBox;
-using testing::HelpFileFixture;
-using testing::NewHelpRecordBytes;
-using testing::SoundHelpRecord;
+using test::ExpectBox;
+using test::HelpFileFixture;
+using test::NewHelpRecordBytes;
+using test::SoundHelpRecord;
 
 const std::vector<std::string_view> kRetryLines = {
     "Disk error. Cannot save file.", "Press 'Y' to try again or", "press 'N' to cancel."};
@@ -126,9 +126,9 @@ TEST(SaveHelpText, TwoFailedCreatesGiveTwoRetriesAndThenOneGoodFile) {
   ExpectBox(f.Boxes()[3], row, kPrepareLines, f.TextAttribute());
   EXPECT_EQ(f.Beeps(), 2) << "each press-any-key box beeps";
   EXPECT_EQ(f.FileBytes(), record);
-  EXPECT_EQ(vpc::testing::HostNamesIn(f.disk.path()),
+  EXPECT_EQ(test::HostNamesIn(f.disk.path()),
             std::vector<std::string>{std::string(HelpFileFixture::kName)});
-  EXPECT_EQ(f.ScreenCells(), testing::PagesFixture::Image(0x5A)) << "every box is taken away";
+  EXPECT_EQ(f.ScreenCells(), test::PagesFixture::Image(0x5A)) << "every box is taken away";
   EXPECT_TRUE(f.pc.clock().ScriptDone());
   EXPECT_EQ(f.FreeDosHandles(), 15);
 }
@@ -164,7 +164,7 @@ TEST(SaveHelpText, NAfterAFailedAttemptLeavesTheOldFileAsItWas) {
     ExpectBox(f.Boxes()[0], f.PromptRow(), kRetryLines, f.TextAttribute());
     EXPECT_EQ(f.FileBytes(), old);
     EXPECT_EQ(f.FileTime(), old_time);
-    EXPECT_EQ(vpc::testing::HostNamesIn(f.disk.path()),
+    EXPECT_EQ(test::HostNamesIn(f.disk.path()),
               std::vector<std::string>{std::string(HelpFileFixture::kName)})
         << "nothing half-written is left beside it";
     EXPECT_FALSE(f.services().files.data_file.open);
@@ -217,7 +217,7 @@ TEST(AskDiskRetry, AnswersTheKeyInCapitalsAndBeepsAtOthers) {
     EXPECT_EQ(f.Beeps(), c.beeps);
     ASSERT_FALSE(f.Boxes().empty());
     ExpectBox(f.Boxes()[0], f.PromptRow(), kRetryLines, f.TextAttribute());
-    EXPECT_EQ(f.ScreenCells(), testing::PagesFixture::Image(0x5A));
+    EXPECT_EQ(f.ScreenCells(), test::PagesFixture::Image(0x5A));
   }
 }
 
@@ -241,10 +241,10 @@ TEST(ConfirmDone, TrueOnlyOnY) {
     EXPECT_EQ(f.Beeps(), c.beeps);
     ASSERT_FALSE(f.Boxes().empty());
     ExpectBox(f.Boxes()[0], 6, kDoneLines, f.TextAttribute());
-    EXPECT_EQ(f.ScreenCells(), testing::PagesFixture::Image(0x5A));
+    EXPECT_EQ(f.ScreenCells(), test::PagesFixture::Image(0x5A));
     EXPECT_TRUE(f.pc.clock().ScriptDone());
   }
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 TEST(HostMemory, BlocksGrowUpToTheLimitAndGiveTheirBytesBack) {
@@ -43,4 +43,4 @@ TEST(HostMemory, DefaultLimitIs64MiB) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -20,7 +20,7 @@
 #include "support/kitty_key_events.hpp"
 #include "support/terminal_key_script.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr int kQuestionRow = 10;
@@ -161,9 +161,9 @@ TEST(HotKeys, LoneModifierKeysFromAKittyTerminalAreRefused) {
     int64_t now = 0;
     f.pc.Type(vpc::KeyScript()
                   .Pause(100)
-                  .Events(vlu_test::KittyKeyEvents(decoder, synth, c.press, now), "down")
+                  .Events(test::KittyKeyEvents(decoder, synth, c.press, now), "down")
                   .Pause(300)
-                  .Events(vlu_test::KittyKeyEvents(decoder, synth, c.release, now), "up")
+                  .Events(test::KittyKeyEvents(decoder, synth, c.release, now), "up")
                   .Pause(300)
                   .Key("q"));
     EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x10}, std::string("Q")));
@@ -181,7 +181,7 @@ TEST(HotKeys, RefusedKeysFromTerminalsBeepOncePerTap) {
   struct Case {
     const char* name;
     bool releases_reported;
-    std::vector<vlu_test::TerminalRead> reads;
+    std::vector<test::TerminalRead> reads;
   };
   const std::vector<Case> cases = {
       {"Tab", false, {{100, "\t"}}},
@@ -204,9 +204,9 @@ TEST(HotKeys, RefusedKeysFromTerminalsBeepOncePerTap) {
     HotKeysFixture f;
     vpc::term::InputDecoder decoder({});
     vpc::term::KeySynthesizer synth(c.releases_reported);
-    std::vector<vlu_test::TerminalRead> reads = c.reads;
+    std::vector<test::TerminalRead> reads = c.reads;
     reads.push_back({2500, "q"});
-    f.pc.Type(vlu_test::TerminalKeyScript(decoder, synth, reads, 2500));
+    f.pc.Type(test::TerminalKeyScript(decoder, synth, reads, 2500));
     EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x10}, std::string("Q")));
     EXPECT_EQ(f.LowBeeps(), static_cast<int>(c.reads.size()) / (c.releases_reported ? 2 : 1));
     EXPECT_EQ(f.pc.Tones().size(), static_cast<size_t>(f.LowBeeps()));
@@ -221,7 +221,7 @@ TEST(HotKeys, DigitsOfTheMainBlockFromTerminalsAreStillHotKeys) {
     HotKeysFixture f;
     vpc::term::InputDecoder decoder({});
     vpc::term::KeySynthesizer synth(releases_reported);
-    f.pc.Type(vlu_test::TerminalKeyScript(decoder, synth, {{100, "1"}}, 100));
+    f.pc.Type(test::TerminalKeyScript(decoder, synth, {{100, "1"}}, 100));
     EXPECT_EQ(f.ReadHotKey(), std::make_pair(uint8_t{0x02}, std::string("1")));
     EXPECT_TRUE(f.pc.Tones().empty());
   }
@@ -475,4 +475,4 @@ TEST(HotKeys, TheDialogueWaitsBeforeEachQuestionListens) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

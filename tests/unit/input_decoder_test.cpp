@@ -12,7 +12,7 @@
 
 #include "support/terminal_key_builders.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Internal linkage: other tests may print these types their own way.
 static void PrintTo(const TerminalKey& key, std::ostream* os) {
@@ -39,8 +39,9 @@ static void PrintTo(const TerminalReply& reply, std::ostream* os) {
   *os << "{reply " << kKinds[static_cast<int>(reply.kind)] << " " << reply.value << "}";
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term
 
+namespace vantorel {
 namespace {
 
 using namespace std::string_literals;
@@ -52,7 +53,7 @@ using vpc::term::KeySequences;
 using vpc::term::TerminalKey;
 using vpc::term::TerminalReply;
 using Events = std::vector<InputEvent>;
-using namespace vlu_test;
+using namespace vantorel::test;
 using Reply = TerminalReply::Kind;
 
 TerminalKey Released(TerminalKey key) {
@@ -407,3 +408,4 @@ TEST(InputDecoder, APasteWithoutItsEndMarkerEndsWhenTheInputFallsQuiet) {
 }
 
 }  // namespace
+}  // namespace vantorel

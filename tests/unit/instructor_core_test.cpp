@@ -16,7 +16,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "support/test_schema.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using vantorel::records::CommRecordBytes;
@@ -25,7 +25,7 @@ using vantorel::records::CommRecordToBytes;
 constexpr uint16_t kId = InstructorCore::kId;
 
 Schema TwoPages() {
-  return vlu_testing::ParsedSchema(
+  return test::ParsedSchema(
       "prefix AB\ndisk C:\\DATA\\\nram D:\\\ntitle 1 76\n"
       "page 2 MAIN\nfield 1 5 20\nfield 21 133 7\n"
       "page 9 HELP\nfield 3 24 79\n");
@@ -226,8 +226,7 @@ TEST(InstructorCore, ReloadReplacesPagesAndDirectoriesButKeepsLockEnabledStateAn
   buffer[0x377] = 1;
   ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
 
-  core.Reload(
-      vlu_testing::ParsedSchema("prefix ZZ\ndisk E:\\\ntitle 3 4\npage 5 EDIT\nfield 2 8 9\n"));
+  core.Reload(test::ParsedSchema("prefix ZZ\ndisk E:\\\ntitle 3 4\npage 5 EDIT\nfield 2 8 9\n"));
   const vantorel::records::CommRecord& r = core.record();
   EXPECT_EQ(r.Unlocked, 0);
   EXPECT_FALSE(core.enabled());
@@ -458,4 +457,4 @@ TEST_F(InstructorMultiplex, FailedUserCallAnswersItsStatusAndLeavesMemory) {
 }
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -1,7 +1,6 @@
 // The Instructor's socket server on a thread of the test, reached through
 // the link client and through raw sockets that misbehave.
 #include "instructor/instructor_server.hpp"
-#include "instructor/listen_socket.hpp"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "base/unique_fd.hpp"
+#include "instructor/listen_socket.hpp"
 #include "link/link_client.hpp"
 #include "link/link_memory.hpp"
 #include "link/link_protocol.hpp"
@@ -38,7 +38,7 @@
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 using namespace std::chrono_literals;
@@ -70,7 +70,7 @@ std::vector<uint8_t> RequestBytes(uint8_t op, uint16_t length,
   return bytes;
 }
 
-using vlu::testing::RawConnect;
+using test::RawConnect;
 
 bool SendRaw(int fd, const std::vector<uint8_t>& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
@@ -107,7 +107,7 @@ class InstructorServerSocket : public testing::Test {
     socket_path_ = folder_ / "instructor.sock";
     base::Result<UniqueFd, std::string> listening = ListenAt(socket_path_);
     ASSERT_TRUE(listening) << listening.error();
-    core_ = std::make_unique<InstructorCore>(vlu_testing::ParsedSchema(kSchema), true);
+    core_ = std::make_unique<InstructorCore>(test::ParsedSchema(kSchema), true);
     InstructorServer::Options options;
     options.request_deadline = kRequestDeadline;
     options.max_clients = kMaxClients;
@@ -146,12 +146,11 @@ class InstructorServerSocket : public testing::Test {
   }
 
   static CommRecordBytes Served() {
-    return vantorel::records::CommRecordToBytes(
-        BuildCommRecord(vlu_testing::ParsedSchema(kSchema), true,
-                        vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
+    return vantorel::records::CommRecordToBytes(BuildCommRecord(
+        test::ParsedSchema(kSchema), true, vpc::FarPtr{vantorel::link::kPageImageSegment, 0}));
   }
 
-  base::testing::TempFolder folder_{"vli-server"};
+  test::TempFolder folder_{"vli-server"};
   std::string socket_path_;
   std::unique_ptr<InstructorCore> core_;
   std::unique_ptr<InstructorServer> server_;
@@ -636,11 +635,11 @@ class LoweredDescriptorLimit {
 TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWithoutSpinning) {
   constexpr int kCallers = 10;
   constexpr int kRoom = 3;
-  base::testing::TempFolder folder("vli-server");
+  test::TempFolder folder("vli-server");
   const std::string path = folder / "instructor.sock";
   base::Result<UniqueFd, std::string> listening = ListenAt(path);
   ASSERT_TRUE(listening) << listening.error();
-  InstructorCore core(vlu_testing::ParsedSchema(kSchema), true);
+  InstructorCore core(test::ParsedSchema(kSchema), true);
   InstructorServer server(
       core, std::move(listening).value(),
       [](InstructorCore&) -> base::Result<std::string, std::string> { return std::string(); });
@@ -650,7 +649,7 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
     callers.emplace_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     ASSERT_TRUE(callers.back());
   }
-  const sockaddr_un address = vlu::testing::UnixAddress(path);
+  const sockaddr_un address = test::UnixAddress(path);
   const std::vector<uint8_t> request = RequestBytes(static_cast<uint8_t>(Op::kInstallCheck), 8);
 
   std::vector<bool> answered(kCallers, false);
@@ -713,4 +712,4 @@ TEST(InstructorServerOutOfDescriptors, WaitingConnectionsAreTakenAsRoomComesWith
 }
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -11,7 +11,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 TEST(InterruptTable, SetReturnsTheHandlerItReplaces) {
@@ -128,4 +128,4 @@ TEST(MachineIsolation, TwoMachinesShareNothing) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 TEST(KeyNameTable, TheFiveRowsOfKeysAreNamedInScanCodeOrder) {
@@ -44,4 +44,4 @@ TEST(KeyNameTable, EveryOtherKeyIsRefusedAndCodesNoKeySendsArePassedOver) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

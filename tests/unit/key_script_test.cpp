@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
+namespace vantorel {
 namespace {
 
 using vpc::KeyScript;
@@ -100,3 +101,4 @@ TEST(KeyScript, InputsArriveOnePerWaitAfterTheirPause) {
 }
 
 }  // namespace
+}  // namespace vantorel

@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
+namespace vantorel {
 namespace {
 
 using vpc::EventsForCharacter;
@@ -133,3 +134,4 @@ TEST(KeyStrokes, StrokeByName) {
 }
 
 }  // namespace
+}  // namespace vantorel

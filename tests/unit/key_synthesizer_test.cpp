@@ -16,13 +16,14 @@
 #include "support/kitty_key_events.hpp"
 #include "support/terminal_key_builders.hpp"
 
+namespace vantorel {
 namespace {
 
 using vpc::KeyEvent;
 using vpc::KeyStroke;
 using vpc::term::KeySynthesizer;
 using vpc::term::TerminalKey;
-using namespace vlu_test;
+using namespace vantorel::test;
 
 constexpr int64_t kMs = 1000;
 
@@ -341,3 +342,4 @@ TEST(KeySynthesizer, LoneModifierKeysFromTheTerminalReachPort60h) {
 }
 
 }  // namespace
+}  // namespace vantorel

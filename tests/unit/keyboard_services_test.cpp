@@ -9,7 +9,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "shell/keyboard_unit.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 constexpr uint32_t kBellHz = 896;  // the BIOS teletype bell
@@ -161,4 +161,4 @@ TEST(KeyboardUnit, ExitChainGivesTheKeyboardInterruptBackAndRunsTheHandlerBefore
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

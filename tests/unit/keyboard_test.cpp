@@ -9,6 +9,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
 
+namespace vantorel {
 namespace {
 
 using vpc::KeyEvent;
@@ -459,3 +460,4 @@ TEST_F(BiosKeyboard, CtrlBreakEmptiesTheBufferAndCallsInt1B) {
 }
 
 }  // namespace
+}  // namespace vantorel

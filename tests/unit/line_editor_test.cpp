@@ -15,10 +15,10 @@
 #include "screen/window_stack.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 // A framed window at rows 5-9, columns 8-73, whose inside starts at row 6,
 // column 9. The field starts at the inside's column 2 of row 2, so field
@@ -764,4 +764,4 @@ TEST(LineEditor, TheFieldStandsInTheInsideOfTheCurrentWindow) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -46,7 +46,7 @@ class LinkClientConnect : public testing::Test {
 
   // Connects without waiting until the listener's queue takes no more.
   void FillQueue() {
-    const sockaddr_un address = vlu::testing::UnixAddress(path_);
+    const sockaddr_un address = test::UnixAddress(path_);
     for (int i = 0; i < 1000; ++i) {
       UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
       ASSERT_TRUE(fd);
@@ -59,7 +59,7 @@ class LinkClientConnect : public testing::Test {
     FAIL() << "the queue never filled";
   }
 
-  base::testing::TempFolder folder_{"vli-link"};
+  test::TempFolder folder_{"vli-link"};
   std::string path_;
   UniqueFd listener_;
   std::vector<UniqueFd> queued_;

@@ -14,7 +14,7 @@
 #include "platform/headless/headless_pc.hpp"
 #include "platform/pc/bios_data_area.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 Registers Int10(Pc& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
@@ -222,4 +222,4 @@ TEST(ConvertibleDisplay, ExternalMonitorWithLcdAsAlternate) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 
 #include "support/temp_folder.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 base::Result<MachineSettings, std::string> Read(const std::map<std::string, std::string>& env) {
@@ -45,7 +45,7 @@ TEST(MachineSettings, DrivesByDefaultAreTheHostFileSystemAndTheRamDrive) {
 }
 
 TEST(MachineSettings, DriveFoldersAndLabels) {
-  const base::testing::TempFolder temp("vpc-settings");
+  const test::TempFolder temp("vpc-settings");
   const std::string& folder = temp.path();
   const base::Result<MachineSettings, std::string> r = Read({{"VANTOREL_DRIVE_T", folder},
                                                              {"VANTOREL_LABEL_T", "help disk"},
@@ -116,4 +116,4 @@ TEST(MachineSettings, BadDriveSettingsAreRefusedNamingTheSetting) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -9,7 +9,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 TEST(FarPtr, LinearAddressAndNormalizedForm) {
@@ -46,4 +46,4 @@ TEST(Memory, WatchSeesProgramAccessesThatStartInItsRange) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -8,10 +8,10 @@
 #include "menus/pick_menus.hpp"
 #include "support/menu_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::MakeMenu;
+using test::MakeMenu;
 
 TEST(MenuRecord, HotKeyIsTheFirstStarDigitOrCapitalUnlessTheItemBeginsWithTwoSpaces) {
   struct Case {
@@ -87,4 +87,4 @@ TEST(MenuRecord, ItemCountBeyondTheRecordUsesTheItemsItHolds) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

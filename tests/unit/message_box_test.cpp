@@ -10,12 +10,12 @@
 #include "support/screen_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::DeliveredConfigRecord;
 
-struct MessageBoxFixture : testing::ScreenFixture {
+struct MessageBoxFixture : test::ScreenFixture {
   MessageBoxFixture()
       : keys(pc.runtime()), config(DeliveredConfigRecord()), box(screen, keys, config) {
     // A screen of varied cells, so that a cell put back wrongly shows.
@@ -175,7 +175,7 @@ TEST(MessageBox, ReportErrorShowsOnlyItsOwnThreeLinesAfterAQuestion) {
   // The question sits against the cursor with the blinking underscore after its last line.
   const int q = f.settings().Row;  // the last box's row is the error box's: the prompt row
   EXPECT_EQ(q, 10);
-  EXPECT_TRUE(testing::Shows(question, "Are you sure, Y/N? _"));
+  EXPECT_TRUE(test::Shows(question, "Are you sure, Y/N? _"));
   EXPECT_NE(error.Row(11).find(MessageBox::kProductLine), std::string::npos);
   EXPECT_NE(error.Row(12).find("Unable to write file."), std::string::npos);
   EXPECT_NE(error.Row(13).find("Press any key to continue_"), std::string::npos);
@@ -205,4 +205,4 @@ TEST(MessageBox, PressAnyKeyShowsEveryLineSinceTheLastClear) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -13,7 +13,7 @@
 #include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 // A run's services on a headless machine with the screen layer started, and
@@ -225,4 +225,4 @@ TEST(ModifyLines, EndModifySaysFarewellRestoresTheCursorShapeAndLeavesTheScreen)
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -17,11 +17,11 @@
 #include "support/pages_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
-using testing::StoredField;
+using test::PagesFixture;
+using test::StoredField;
 
 std::vector<std::string> Items(const MenuRecord& menu) {
   std::vector<std::string> items;
@@ -257,7 +257,7 @@ TEST(ChoosePage, PointerRunsDownAndAcrossOneTickAStepLeavingBlanksInTheScreensCo
   f.pc.Type("~3000 B");
   uint8_t page = 0;
   bool finished = true;
-  const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
+  const uint32_t start = test::BiosTicks(f.pc.pc());
 
   choices.ChoosePage(page, finished);
 
@@ -323,9 +323,9 @@ TEST(ChoosePage, ChoiceEscAndTheFinishedQuestion) {
     EXPECT_EQ(finished, c.finished);
     int questions = 0;
     for (const vpc::ScreenShot& shot : f.pc.ShotsBeforeKeys()) {
-      questions += testing::Shows(shot, "Use arrow keys to highlight the selection.") &&
-                   testing::Shows(shot, "Press ENTER to activate selection.") &&
-                   testing::Shows(shot, "Are you finished with session, Y/N? ");
+      questions += test::Shows(shot, "Use arrow keys to highlight the selection.") &&
+                   test::Shows(shot, "Press ENTER to activate selection.") &&
+                   test::Shows(shot, "Are you finished with session, Y/N? ");
     }
     EXPECT_EQ(questions, c.questions);
     EXPECT_TRUE(f.pc.clock().ScriptDone());
@@ -347,8 +347,8 @@ TEST(ChoosePage, WithoutPagesReportsAndIsFinishedAtOnce) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(page, 3);
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-  EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
-  EXPECT_FALSE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
+  EXPECT_TRUE(test::Shows(f.pc.ShotsBeforeKeys()[0], "No schema pages identified."));
+  EXPECT_FALSE(test::Shows(f.pc.ShotsBeforeKeys()[0], "PAGE CHOICES"));
 }
 
 TEST(ChooseHelpFile, SideKeysStepRoundThePagesWithATitleAndALetterChooses) {
@@ -411,4 +411,4 @@ TEST(ChooseHelpFile, SideKeysStepRoundThePagesWithATitleAndALetterChooses) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "platform/pc/machine_profile.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 TEST(PageImageBuffer, HoldsTheScreenOfEveryMachineProfileInResidentMemory) {
@@ -21,4 +21,4 @@ TEST(PageImageBuffer, HoldsTheScreenOfEveryMachineProfileInResidentMemory) {
 }
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -12,10 +12,10 @@
 #include "records/page_table.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 TEST(PageLookup, FieldPositionStripsTheFlagAboveRow128) {
   struct Case {
@@ -246,4 +246,4 @@ TEST(PageLookup, HelpNameAtCursorTakesTheLowestFieldStoredExactlyThere) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -15,11 +15,11 @@
 #include "support/pages_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
-using testing::Profile;
+using test::PagesFixture;
+using test::Profile;
 
 // What a load did.
 struct Outcome {
@@ -159,8 +159,8 @@ TEST(PageScreen, EachFailedCheckShowsTheLoadErrorClosesTheFileAndKeepsTheScreen)
 
     EXPECT_FALSE(outcome.loaded);
     ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
-    EXPECT_TRUE(testing::Shows(outcome.boxes[0], MessageBox::kProductLine));
+    EXPECT_TRUE(test::Shows(outcome.boxes[0], "Error during page load."));
+    EXPECT_TRUE(test::Shows(outcome.boxes[0], MessageBox::kProductLine));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_EQ(f.pages().CurrentField, 9);
     EXPECT_FALSE(f.services().files.data_file.open);
@@ -182,7 +182,7 @@ TEST(PageScreen, AFailedReadOrCloseIsALoadErrorWithTheFileClosed) {
 
     EXPECT_FALSE(outcome.loaded);
     ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
+    EXPECT_TRUE(test::Shows(outcome.boxes[0], "Error during page load."));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_FALSE(f.services().files.data_file.open);
     EXPECT_EQ(f.FreeDosHandles(), 15);
@@ -214,8 +214,8 @@ TEST(PageScreen, ARamPathCutToThirtyCharactersFallsBackToTheDisk) {
   ASSERT_EQ(ram_directory.size(), 27u);
   f.record().RamDirectory.Assign(ram_directory);
   std::filesystem::create_directories(f.ram / folder);
-  vpc::testing::WriteHostFile(f.ram / (folder + "ABMAIN.SCR"),
-                              PagesFixture::FileBytes(PagesFixture::Image(1)));
+  test::WriteHostFile(f.ram / (folder + "ABMAIN.SCR"),
+                      PagesFixture::FileBytes(PagesFixture::Image(1)));
   PagesFixture::WritePage(f.disk, "MAIN", PagesFixture::FileBytes(PagesFixture::Image(2)));
 
   EXPECT_TRUE(OpenAndLoad(f, 1).loaded);
@@ -243,7 +243,7 @@ TEST(PageScreen, TheVideoModeWarningComesOnceARunAndThePagesAreShown) {
   const Outcome first = OpenAndLoad(f, 1, 1);
   EXPECT_TRUE(first.loaded);
   ASSERT_EQ(first.boxes.size(), 1u);
-  EXPECT_TRUE(testing::Shows(first.boxes[0], "One time WARNING: video mode mismatch."));
+  EXPECT_TRUE(test::Shows(first.boxes[0], "One time WARNING: video mode mismatch."));
   // The box stands over the old screen; the page comes after it.
   EXPECT_NE(first.boxes[0].cells, PagesFixture::Image(1));
   EXPECT_EQ(f.ScreenCells(), PagesFixture::Image(1));
@@ -285,7 +285,7 @@ TEST(PageScreen, AFileMadeOnAScreenOfAnotherSizeFailsItsChecks) {
     EXPECT_EQ(f.ScreenCells(), c.loads ? image : before);
     if (!c.loads) {
       ASSERT_EQ(outcome.boxes.size(), 1u);
-      EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
+      EXPECT_TRUE(test::Shows(outcome.boxes[0], "Error during page load."));
     }
     EXPECT_EQ(f.FreeDosHandles(), 15);
   }
@@ -313,7 +313,7 @@ TEST(PageScreen, WithoutAPageImageBufferTheLoadFailsAndAddressZeroIsUntouched) {
 
   EXPECT_FALSE(outcome.loaded);
   ASSERT_EQ(outcome.boxes.size(), 1u);
-  EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
+  EXPECT_TRUE(test::Shows(outcome.boxes[0], "Error during page load."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(low_memory(), low_before);
   EXPECT_EQ(f.FreeDosHandles(), 15);
@@ -329,10 +329,10 @@ TEST(PageScreen, ABufferThatWouldRunPastItsSegmentIsNotUsed) {
   const Outcome outcome = OpenAndLoad(f, 1, 1);
   EXPECT_FALSE(outcome.loaded);
   ASSERT_EQ(outcome.boxes.size(), 1u);
-  EXPECT_TRUE(testing::Shows(outcome.boxes[0], "Error during page load."));
+  EXPECT_TRUE(test::Shows(outcome.boxes[0], "Error during page load."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_EQ(f.FreeDosHandles(), 15);
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -11,10 +11,10 @@
 #include "support/pages_fixture.hpp"
 #include "support/screen_text.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 // Titles in `slots`; a page file for each slot in `files` (page k's image
 // made with seed k).
@@ -143,7 +143,7 @@ TEST(PageStepping, AFailedLoadEndsTheShowingWithItsMessage) {
 
     EXPECT_EQ(f.pages().CurrentPage, 5);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-    EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "Error during page load."));
+    EXPECT_TRUE(test::Shows(f.pc.ShotsBeforeKeys()[0], "Error during page load."));
     EXPECT_EQ(f.ScreenCells(), before);
     EXPECT_EQ(f.FreeDosHandles(), 15);
   }
@@ -167,4 +167,4 @@ TEST(PageStepping, KeysWaitingWhenAPageHasBeenShownAreThrownAway) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -27,16 +27,16 @@
 #include "viewer/key_help.hpp"
 #include "viewer/page_command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
-const std::string kSchema = vlu_testing::SchemaOf("T:\\", "R:\\",
-                                                  "page 1 MAIN\n"
-                                                  "field 1 5 20\n"
-                                                  "page 4 CUST\n"
-                                                  "field 2 7 30\n");
+const std::string kSchema = test::SchemaOf("T:\\", "R:\\",
+                                           "page 1 MAIN\n"
+                                           "field 1 5 20\n"
+                                           "page 4 CUST\n"
+                                           "field 2 7 30\n");
 
 // The BIOS cursor of display page `page`, set through video service 02h.
 void SetPageCursor(PagesFixture& f, uint8_t page, uint8_t row, uint8_t col) {
@@ -159,8 +159,8 @@ TEST(ShowKeyHelp, TheListHasTheEditLineOnlyWhileUnlocked) {
     // Shown while the key was awaited, with the cursor hidden, and gone after.
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
-    for (const std::string_view line : c.lines) EXPECT_TRUE(testing::Shows(shown, line));
-    EXPECT_FALSE(testing::Shows(shown, MessageBox::kProductLine));
+    for (const std::string_view line : c.lines) EXPECT_TRUE(test::Shows(shown, line));
+    EXPECT_FALSE(test::Shows(shown, MessageBox::kProductLine));
     EXPECT_FALSE(shown.cursor.visible);
     EXPECT_EQ(f.ScreenCells(), before);
   }
@@ -198,8 +198,7 @@ class TamperingInstructor : public vli::InProcessInstructor {
 // The utility's services with the Instructor resident and found, the
 // viewer on page 1.
 struct ResyncFixture : PagesFixture {
-  ResyncFixture()
-      : instructor(std::make_shared<TamperingInstructor>(vlu_testing::ParsedSchema(kSchema))) {
+  ResyncFixture() : instructor(std::make_shared<TamperingInstructor>(test::ParsedSchema(kSchema))) {
     vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
     EXPECT_TRUE(services().instructor.InstallCheck());
     // The record the start-up's exchange left the utility with.
@@ -236,8 +235,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
        [](ResyncFixture& f) { f.instructor->FailUserCall(2, 5); }, keys::kTab, 0, false, 0, false},
       {"the page being viewed gone from the record makes the key Esc",
        [](ResyncFixture& f) {
-         f.instructor->core().Reload(
-             vlu_testing::ParsedSchema("title 1 76\npage 4 CUST\nfield 2 7 30\n"));
+         f.instructor->core().Reload(test::ParsedSchema("title 1 76\npage 4 CUST\nfield 2 7 30\n"));
        },
        keys::kEsc, 1, false, 0, true},
   };
@@ -256,7 +254,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
     EXPECT_EQ(f.instructor->calls(), std::vector<uint16_t>(2, vantorel::multiplex::kCallUser));
     EXPECT_EQ(f.pc.ShotsBeforeKeys().size(), c.error_shown ? 1u : 0u);
     if (c.error_shown && !f.pc.ShotsBeforeKeys().empty()) {
-      EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], kSchemaCommunicationError));
+      EXPECT_TRUE(test::Shows(f.pc.ShotsBeforeKeys()[0], kSchemaCommunicationError));
     }
     EXPECT_EQ(link.CommRecord.ViewerMark, 1);
     EXPECT_EQ(link.CommRecord.SignalAcknowledged, c.acknowledged);
@@ -271,7 +269,7 @@ TEST(ResyncWithInstructor, ThePairOfCallsBeforeAKey) {
 TEST(ResyncWithInstructor, TheRecordIsTheFirstCallsWithTheFlagsAndTheSecondCallsIsDropped) {
   ResyncFixture f;
   // The Instructor's record has a page more than the utility's copy.
-  f.instructor->core().Reload(vlu_testing::ParsedSchema(std::string(kSchema) + "page 9 LAST\n"));
+  f.instructor->core().Reload(test::ParsedSchema(std::string(kSchema) + "page 9 LAST\n"));
   f.instructor->tampered_call = 2;
   f.instructor->tamper = [](std::span<uint8_t, vantorel::records::kCommRecordLength> buffer) {
     vantorel::records::CommRecord changed = vantorel::records::CommRecordFromBytes(buffer);
@@ -329,9 +327,8 @@ TEST(EditFieldAtCursor, ThePageByTheTitleOnTheScreenAndTheFieldAtTheCursor) {
     EXPECT_EQ(f.help_editor().HelpFileName.View(), c.help_file);
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
     const vpc::ScreenShot& shown = f.pc.ShotsBeforeKeys()[0];
-    EXPECT_EQ(testing::Shows(shown, "Do you wish to initialize"), !c.help_file.empty());
-    EXPECT_EQ(testing::Shows(shown, "Help is available at blinking checkmarks."),
-              c.help_file.empty());
+    EXPECT_EQ(test::Shows(shown, "Do you wish to initialize"), !c.help_file.empty());
+    EXPECT_EQ(test::Shows(shown, "Help is available at blinking checkmarks."), c.help_file.empty());
     EXPECT_TRUE(f.pc.clock().ScriptDone());
   }
 }
@@ -381,10 +378,10 @@ TEST(PageCommand, NoPageToShowIsReportedAndTheScreenIsLeftAsItWas) {
   PageCommand(f.services(), f.pages(), f.help_editor()).Run();
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-  EXPECT_TRUE(testing::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));
+  EXPECT_TRUE(test::Shows(f.pc.ShotsBeforeKeys()[0], "Error, unable to located page."));
   EXPECT_EQ(f.ScreenCells(), before);
   EXPECT_TRUE(f.pc.clock().ScriptDone());
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

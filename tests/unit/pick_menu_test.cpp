@@ -9,11 +9,11 @@
 #include "screen/frame_styles.hpp"
 #include "support/menu_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::MakeMenu;
-using testing::MenuFixture;
+using test::MakeMenu;
+using test::MenuFixture;
 
 // The utilities menu's colours: items 0 on 2, frame 1 on 3.
 constexpr uint8_t kNormal = 0x20;
@@ -259,7 +259,7 @@ TEST_F(PickMenuTest, StarMovesTheMenuAndTheRecordFollows) {
 
   // The old place shows the screen again where the menu left it.
   f.stack.CloseWindow();
-  EXPECT_EQ(f.pc.CharAt(kTop, kLeft), testing::WindowFixture::PatternChar(kTop, kLeft));
+  EXPECT_EQ(f.pc.CharAt(kTop, kLeft), test::WindowFixture::PatternChar(kTop, kLeft));
 }
 
 TEST_F(PickMenuTest, EnterOnAStarItemMovesTheMenu) {
@@ -345,7 +345,7 @@ TEST_F(PickMenuTest, EmptyMenuShowsItsFrameAndEndsOnlyOnExitKeysAndEsc) {
     EXPECT_EQ(shown.Text(kTop + 1, kLeft, 9), "\xD4\xCD Esc \xCD\xBE");
     EXPECT_EQ(shown.AttrAt(kTop + 1, kLeft + 4), kFrame);
     // Nothing below the frame was touched.
-    EXPECT_EQ(shown.CharAt(kTop + 2, kLeft), testing::WindowFixture::PatternChar(kTop + 2, kLeft));
+    EXPECT_EQ(shown.CharAt(kTop + 2, kLeft), test::WindowFixture::PatternChar(kTop + 2, kLeft));
   }
 }
 
@@ -400,7 +400,7 @@ TEST_F(PickMenuTest, OnlyAFooterThatWouldRunPastTheFrameWidensTheWindow) {
     EXPECT_EQ(shown.CharAt(kTop, right), frame.top_right);
     EXPECT_EQ(shown.Text(bottom, kLeft, c.inside + 2), c.bottom);
     for (int row = kTop; row <= bottom; ++row) {
-      EXPECT_EQ(shown.CharAt(row, right + 1), testing::WindowFixture::PatternChar(row, right + 1))
+      EXPECT_EQ(shown.CharAt(row, right + 1), test::WindowFixture::PatternChar(row, right + 1))
           << row;
     }
     if (rows == 3) {
@@ -474,4 +474,4 @@ TEST_F(PickMenuTest, SelectionOnAnItemThatCannotBeChosenOrBeyondTheItemsMovesOn)
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

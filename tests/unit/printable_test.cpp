@@ -8,7 +8,7 @@
 
 #include "base/utf8_decode.hpp"
 
-namespace base {
+namespace vantorel::base {
 namespace {
 
 struct Shown {
@@ -87,4 +87,4 @@ TEST(PrintableExcerpt, OfAHugeTextIsShortAndValidUtf8) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace vantorel::base

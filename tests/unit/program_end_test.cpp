@@ -13,13 +13,13 @@
 #include "platform/dos/unfinished_saves.hpp"
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::HostNamesIn;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::HostNamesIn;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 struct EndCase {
   const char* name;
@@ -85,4 +85,4 @@ TEST(ProgramEnd, ACrashTimeEndRemovesOnlyTheTemporaryFilesOfUnfinishedSaves) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -25,14 +25,14 @@
 #include "support/dos_fixture.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 namespace records = vantorel::records;
 using records::kConfigRecordLength;
+using test::ReadHostFile;
+using test::WriteHostFile;
 using vpc::DosOperation;
-using vpc::testing::ReadHostFile;
-using vpc::testing::WriteHostFile;
 
 constexpr uint32_t kChunk = ProgramImage::kChunkBytes;
 
@@ -103,7 +103,7 @@ constexpr uint8_t kWrite = 0x40;
 
 // A run's services with drive T: on a folder of the test's own, and the
 // program file VLU.EXE on it.
-struct ProgramImageFixture : testing::PagesFixture {
+struct ProgramImageFixture : test::PagesFixture {
   std::string HostPath() const { return disk / "VLU.EXE"; }
   void WriteProgram(std::string_view bytes) const { WriteHostFile(HostPath(), bytes); }
   std::optional<std::string> Program() const { return ReadHostFile(HostPath()); }
@@ -549,7 +549,7 @@ TEST(ProgramImageWrite, AFiveMegabyteFileIsReadAndWrittenBackByteForByte) {
   ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
   EXPECT_TRUE(f.Program() == file) << "the rewritten file is the image";
   EXPECT_EQ(f.HostTime(), 1200000000);
-  EXPECT_EQ(vpc::testing::HostMode(f.HostPath()), 0751u) << "a replaced file keeps its mode";
+  EXPECT_EQ(test::HostMode(f.HostPath()), 0751u) << "a replaced file keeps its mode";
   f.ExpectNoFileOpen();
 
   // And a new file of that name elsewhere: the same bytes.
@@ -606,12 +606,12 @@ TEST(ProgramImageWrite, EachFailureHasItsMessageClosesTheFileAndKeepsTheOldFileB
 
     EXPECT_EQ(Failed(image.WriteProgramFile(kDosPath)), c.message);
     EXPECT_TRUE(f.Program() == old) << "the old file as it was";
-    EXPECT_EQ(vpc::testing::HostNamesIn(f.disk.path()), (std::vector<std::string>{"VLU.EXE"}))
+    EXPECT_EQ(test::HostNamesIn(f.disk.path()), (std::vector<std::string>{"VLU.EXE"}))
         << "nothing left beside it";
     f.ExpectNoFileOpen();
 
     // The image is still held and a later write of it succeeds.
-    vpc::testing::DosTestAccess::ClearFaults(f.runtime().dos());
+    test::DosTestAccess::ClearFaults(f.runtime().dos());
     ASSERT_EQ(Failed(image.WriteProgramFile(kDosPath)), "");
     std::string written = old;
     written[kSize - 754 + 6] = 1;
@@ -634,4 +634,4 @@ TEST(ProgramImageWrite, WithoutALoadedImageNothingIsWritten) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -25,13 +25,13 @@
 #include "support/help_file_fixture.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::FindBox;
-using testing::PagesFixture;
-using testing::SoundHelpRecord;
-using testing::StoredField;
+using test::FindBox;
+using test::PagesFixture;
+using test::SoundHelpRecord;
+using test::StoredField;
 
 constexpr int64_t kTickMicros = 54'925;  // 65,536 / 1,193,182 s, rounded down
 constexpr std::string_view kProductLine = "Vantorel Training and Help Utility";
@@ -83,16 +83,16 @@ struct RamCopyFixture : PagesFixture {
     }
   }
   void OnDisk(const std::string& name, std::string_view bytes) {
-    vpc::testing::WriteHostFile(disk / name, bytes);
+    test::WriteHostFile(disk / name, bytes);
   }
   void InRam(const std::string& name, std::string_view bytes) {
-    vpc::testing::WriteHostFile(ram / name, bytes);
+    test::WriteHostFile(ram / name, bytes);
   }
   // Every entry of the RAM folder, hidden ones too, with its bytes as Shown.
   std::map<std::string, std::string> RamFiles() {
     std::map<std::string, std::string> files;
-    for (const std::string& name : vpc::testing::HostNamesIn(ram.path())) {
-      files[name] = Shown(vpc::testing::ReadHostFile(ram / name).value_or("(unreadable)"));
+    for (const std::string& name : test::HostNamesIn(ram.path())) {
+      files[name] = Shown(test::ReadHostFile(ram / name).value_or("(unreadable)"));
     }
     return files;
   }
@@ -182,7 +182,7 @@ TEST(CopyHelpFilesToRam, TheFirstRecordOfTheFileIsCopiedAsItIs) {
     EXPECT_EQ(f.Copy(), std::nullopt);
 
     EXPECT_EQ(f.RamFiles(), (std::map<std::string, std::string>{{"ABMAIN.H07", Shown(c.copied)}}));
-    EXPECT_EQ(vpc::testing::ReadHostFile(f.disk / "ABMAIN.H07"), c.source) << "source untouched";
+    EXPECT_EQ(test::ReadHostFile(f.disk / "ABMAIN.H07"), c.source) << "source untouched";
     EXPECT_EQ(f.services().messages.line(2), "1 file(s) copied:");
   }
 }
@@ -229,7 +229,7 @@ TEST(CopyHelpFilesToRam, ATransferThatFailsEndsWithItsBoxAndLeavesNothingHalfWri
     EXPECT_EQ(f.Copy(), 0);
 
     ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
-    const testing::BoxOnScreen box = FindBox(f.pc.ShotsBeforeKeys()[0]);
+    const test::BoxOnScreen box = FindBox(f.pc.ShotsBeforeKeys()[0]);
     EXPECT_EQ(box.top, f.services().config.PromptRow);
     EXPECT_EQ(box.lines,
               (std::vector<std::string>{std::string(kProductLine), std::string(kTransferError),
@@ -272,7 +272,7 @@ TEST(ShowCopyResult, TheBoxSaysHowManyFromWhereAndToWhereAgainstTheCursor) {
 
   ASSERT_EQ(f.pc.ShotsBeforeKeys().size(), 1u);
   const vpc::ScreenShot& shot = f.pc.ShotsBeforeKeys()[0];
-  const testing::BoxOnScreen box = FindBox(shot);
+  const test::BoxOnScreen box = FindBox(shot);
   EXPECT_EQ(box.lines, (std::vector<std::string>{std::string(kProductLine), "7 file(s) copied:",
                                                  "from C:\\DATA\\", "to 'D:\\'."}));
   // Four lines below the cursor on row 3 of 25: rows 8 to 13; the product
@@ -375,4 +375,4 @@ TEST(RamCommand, WithoutARamDiskItSaysSoAndGivesTheCursorBack) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -12,10 +12,10 @@
 #include "platform/terminal/terminfo_caps.hpp"
 #include "support/vterm_screen.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
-using vpc::testing::VtermScreen;
+using test::VtermScreen;
 
 constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
@@ -732,4 +732,4 @@ TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
 }
 
 }  // namespace
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace base {
+namespace vantorel::base {
 namespace {
 
 enum class Fault { kMissing, kRefused };
@@ -87,4 +87,4 @@ TEST(Result, VoidResultIsGoodUnlessFailed) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace vantorel::base

@@ -7,7 +7,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint8_t kRetrace = 0x01;
@@ -75,4 +75,4 @@ TEST(RetraceWait, EndsFromEveryPhaseOfTheFrame) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

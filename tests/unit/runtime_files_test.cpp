@@ -5,12 +5,12 @@
 
 #include "support/dos_fixture.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
-using testing::DosFixture;
-using testing::ReadHostFile;
-using testing::WriteHostFile;
+using test::DosFixture;
+using test::ReadHostFile;
+using test::WriteHostFile;
 
 struct RuntimeFilesTest : ::testing::Test {
   RuntimeFiles& rt() { return f.runtime().files(); }
@@ -100,4 +100,4 @@ TEST_F(RuntimeFilesTest, FindFirstHandsOverTheEntryAndTheFileTimeCanBeReadAndSet
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

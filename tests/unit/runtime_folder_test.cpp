@@ -35,7 +35,7 @@ class RuntimeFolderCheck : public testing::Test {
 
   std::string At(const std::string& name) const { return base_ / name; }
 
-  base::testing::TempFolder base_{"vli-runtime"};
+  test::TempFolder base_{"vli-runtime"};
 };
 
 TEST_F(RuntimeFolderCheck, EachSpellingIsAcceptedOrRefusedForWhatItNames) {

@@ -14,7 +14,7 @@
 
 #include "support/temp_folder.hpp"
 
-namespace vli {
+namespace vantorel::vli {
 namespace {
 
 TEST(Schema, GoodSchemaWithMixedCaseCommentsBlankLinesAndCrlfLoadsEveryStatement) {
@@ -227,7 +227,7 @@ TEST(Schema, WithoutTitleStatementIsRefused) {
 }
 
 TEST(Schema, LoadSchemaFileReadsTheFileAndRefusesAMissingOne) {
-  const base::testing::TempFolder folder("vli-schema");
+  const test::TempFolder folder("vli-schema");
   const std::string path = folder / "app.sch";
   {
     std::ofstream out(path, std::ios::binary);
@@ -255,7 +255,7 @@ std::string SchemaOfSize(size_t size) {
 }
 
 TEST(Schema, LoadSchemaFileTakesOneMebibyteAndRefusesAFolderOrALargerFile) {
-  const base::testing::TempFolder folder("vli-schema");
+  const test::TempFolder folder("vli-schema");
   constexpr size_t kMebibyte = 1024 * 1024;
   const std::string whole = folder / "whole.sch";
   std::ofstream(whole, std::ios::binary) << SchemaOfSize(kMebibyte);
@@ -280,7 +280,7 @@ TEST(Schema, LoadSchemaFileTakesOneMebibyteAndRefusesAFolderOrALargerFile) {
 
 TEST(Schema, LoadSchemaFileGivesTheReasonAFileCannotBeRead) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000 all the same";
-  const base::testing::TempFolder folder("vli-schema");
+  const test::TempFolder folder("vli-schema");
   const std::string path = folder / "locked.sch";
   std::ofstream(path, std::ios::binary) << "title 1 76\n";
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
@@ -293,4 +293,4 @@ TEST(Schema, LoadSchemaFileGivesTheReasonAFileCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace vli
+}  // namespace vantorel::vli

@@ -3,11 +3,11 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "support/screen_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Profile;
-using testing::ScreenFixture;
+using test::Profile;
+using test::ScreenFixture;
 
 struct DetectCase {
   std::string name;
@@ -121,4 +121,4 @@ TEST(DetectCpu, ClassFollowsTheProcessorAndKeepsTheInterruptFlag) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

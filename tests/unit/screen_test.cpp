@@ -5,11 +5,11 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "support/screen_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Profile;
-using testing::ScreenFixture;
+using test::Profile;
+using test::ScreenFixture;
 
 class ScreenOps : public ::testing::Test {
  protected:
@@ -329,4 +329,4 @@ TEST_F(SnowCheck, OutsideTheRetraceEveryAccessWaitsForAHorizontalRetrace) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -9,10 +9,10 @@
 #include "screen/screen.hpp"
 #include "support/pages_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::PagesFixture;
+using test::PagesFixture;
 
 TEST(ScreenTitle, FourCellsAreReadAsTitleCharacters) {
   struct Case {
@@ -73,4 +73,4 @@ TEST(ScreenTitle, ThirtyEightCharactersStandForThemselvesAndAToZForTheirCapitals
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

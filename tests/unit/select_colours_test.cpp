@@ -17,13 +17,13 @@
 #include "support/screen_fixture.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::BoxOnScreen;
-using testing::FindBox;
-using testing::Paced;
-using testing::PagesFixture;
+using test::BoxOnScreen;
+using test::FindBox;
+using test::Paced;
+using test::PagesFixture;
 using vantorel::records::MessageBoxSettings;
 using vantorel::records::NewHelpDefaults;
 
@@ -32,7 +32,7 @@ constexpr std::string_view kFirstLine =
 
 // The title background alone, as a fresh 80 x 25 colour screen shows it.
 vpc::ScreenShot TitleBackgroundShot() {
-  testing::ScreenFixture reference;
+  test::ScreenFixture reference;
   DrawTitleBackground(reference.screen);
   return reference.pc.Shot();
 }
@@ -199,4 +199,4 @@ TEST(SelectColours, AHelpWindowTallerThanTheBoxGivesABoxOfTwelveRowsThatTouchesN
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -7,7 +7,7 @@
 
 #include "platform/headless/headless_pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 TEST(Speaker, LogsEachToneWithFrequencyAndLength) {
@@ -76,4 +76,4 @@ TEST(Speaker, TeletypeBellRingsAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

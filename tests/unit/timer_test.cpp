@@ -12,7 +12,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/real_clock.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 uint32_t Ticks(HeadlessPc& pc) {
@@ -160,4 +160,4 @@ TEST(RealClock, StartsFromTheLocalTimeOfDay) {
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace vantorel::vpc

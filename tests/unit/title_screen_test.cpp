@@ -19,10 +19,10 @@
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Profile;
+using test::Profile;
 
 // A run's services on a headless machine with the screen layer started.
 struct TitleFixture {
@@ -77,7 +77,7 @@ struct FrameSeen {
 std::vector<FrameSeen> RunTitle(TitleFixture& f, RandomNumbers& random) {
   std::vector<FrameSeen> frames;
   TitleScreen(f.services(), random, [&](TitlePhase phase, int number) {
-    frames.push_back({phase, number, f.pc.Shot(), vlu::testing::BiosTicks(f.pc.pc())});
+    frames.push_back({phase, number, f.pc.Shot(), test::BiosTicks(f.pc.pc())});
   });
   return frames;
 }
@@ -237,12 +237,12 @@ TEST(TitleScreen, EveryFrameTakesOneTickAndTheWipeRunsScreenRowsLessNineSteps) {
     TitleFixture f(c.profile);
     ASSERT_EQ(f.Rows(), c.rows);
     LinearRandom random([] { return 7u; });
-    const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
+    const uint32_t start = test::BiosTicks(f.pc.pc());
     const std::vector<FrameSeen> frames = RunTitle(f, random);
 
     EXPECT_EQ(CountPhase(frames, TitlePhase::kBox), 64);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kWipe), c.wipe_steps);
-    EXPECT_EQ(vlu::testing::BiosTicks(f.pc.pc()) - start, 64u + static_cast<uint32_t>(c.rows - 9));
+    EXPECT_EQ(test::BiosTicks(f.pc.pc()) - start, 64u + static_cast<uint32_t>(c.rows - 9));
     // One frame a tick: each frame is drawn in the tick after the one before.
     for (size_t i = 0; i < frames.size(); ++i) {
       ASSERT_EQ(frames[i].tick, start + i) << "frame " << i;
@@ -312,11 +312,11 @@ TEST(TitleScreen, AKeyEndsTheBoxesAfterTheFrameItCameInAndIsThrownAwayAfterTheWi
     TitleFixture f;
     f.pc.Type(c.keys);
     LinearRandom random([] { return 1u; });
-    const uint32_t start = vlu::testing::BiosTicks(f.pc.pc());
+    const uint32_t start = test::BiosTicks(f.pc.pc());
     const std::vector<FrameSeen> frames = RunTitle(f, random);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kBox), c.boxes);
     EXPECT_EQ(CountPhase(frames, TitlePhase::kWipe), 16);
-    EXPECT_EQ(vlu::testing::BiosTicks(f.pc.pc()) - start, static_cast<uint32_t>(c.boxes + 16));
+    EXPECT_EQ(test::BiosTicks(f.pc.pc()) - start, static_cast<uint32_t>(c.boxes + 16));
     EXPECT_TRUE(f.pc.clock().ScriptDone());
     EXPECT_FALSE(f.services().keys.KeyWaiting());
   }
@@ -387,4 +387,4 @@ TEST(LinearRandom, NeighbouringSeedsStartDifferentSequences) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -5,7 +5,7 @@
 #include "support/screen_fixture.hpp"
 #include "utilities/utilities_command.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
 TEST(UtilitiesMenu, TheRecordIsCentredAboveTheBottomAndEndsOnEscAlone) {
@@ -15,7 +15,7 @@ TEST(UtilitiesMenu, TheRecordIsCentredAboveTheBottomAndEndsOnEscAlone) {
   };
   for (const Case& c : {Case{"vga", 11}, Case{"ega43", 29}, Case{"vga50", 36}}) {
     SCOPED_TRACE(c.profile);
-    testing::PagesFixture f(testing::Profile(c.profile));
+    test::PagesFixture f(test::Profile(c.profile));
     UtilitiesCommand command(f.services(), f.pages(), f.help_editor());
     command.BuildUtilitiesMenu();
     const MenuRecord& menu = command.UtilitiesMenu;
@@ -38,4 +38,4 @@ TEST(UtilitiesMenu, TheRecordIsCentredAboveTheBottomAndEndsOnEscAlone) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -13,7 +13,7 @@
 #include "support/help_file_on_disk.hpp"
 #include "support/temp_folder.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ class VlfileCommand : public ::testing::Test {
     return names;
   }
 
-  base::testing::TempFolder dir_{"vlfile-test"};
+  test::TempFolder dir_{"vlfile-test"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -190,7 +190,7 @@ TEST_F(VlfileCommand, PrintSaysWhenTheTextDoesNotKeepEveryByte) {
   auto record = vantorel::records::HelpTextRecordFromBytes(
       std::span<const uint8_t, 687>(reinterpret_cast<const uint8_t*>(bytes.data()), 687));
   record.Lines[0].chars[40] = 'q';
-  Write("OLD.H01", vlu::testing::SealedHelpFile(record));
+  Write("OLD.H01", test::SealedHelpFile(record));
   EXPECT_EQ(Run({"print", Path("OLD.H01")}), 0);
   EXPECT_NE(out_.str().find("line Berth number.\n"), std::string::npos);
   EXPECT_NE(err_.str().find("would differ from byte " + std::to_string(70 + 1 + 40)),
@@ -211,4 +211,4 @@ TEST_F(VlfileCommand, WrongCommandLinesShowTheUsage) {
 }
 
 }  // namespace
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -12,7 +12,7 @@
 #include "vlfile/page_source.hpp"
 #include "vlfile/source_text.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 using vantorel::records::HelpTextRecord;
@@ -244,4 +244,4 @@ TEST(PrintedSource, HelpTextComesBackByteForByte) {
 }
 
 }  // namespace
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -9,11 +9,11 @@
 #include "support/window_fixture.hpp"
 #include "support/window_stack_seam.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::WindowFixture;
-using testing::WindowStackSeam;
+using test::WindowFixture;
+using test::WindowStackSeam;
 
 constexpr uint8_t kUp = WindowShifter::kUp;
 constexpr uint8_t kDown = WindowShifter::kDown;
@@ -304,4 +304,4 @@ TEST(WindowMove, NotEnoughHeapForTheWorkBuffer) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

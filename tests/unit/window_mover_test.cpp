@@ -13,13 +13,13 @@
 #include "screen/frame_styles.hpp"
 #include "support/menu_fixture.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::GreyKeyDown;
-using testing::GreyKeyUp;
-using testing::MenuFixture;
-using testing::WindowFixture;
+using test::GreyKeyDown;
+using test::GreyKeyUp;
+using test::MenuFixture;
+using test::WindowFixture;
 
 constexpr uint8_t kUpScan = 0x48;
 constexpr uint8_t kDownScan = 0x50;
@@ -406,4 +406,4 @@ TEST(WindowMover, WaitingForAKeySleepsInTheMachine) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

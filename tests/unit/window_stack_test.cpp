@@ -10,12 +10,12 @@
 #include "support/window_fixture.hpp"
 #include "support/window_stack_seam.hpp"
 
-namespace vlu {
+namespace vantorel::vlu {
 namespace {
 
-using testing::Profile;
-using testing::WindowFixture;
-using testing::WindowStackSeam;
+using test::Profile;
+using test::WindowFixture;
+using test::WindowStackSeam;
 
 struct Rect {
   int top, left, height, width;
@@ -488,4 +488,4 @@ TEST(WindowBox, FrameCharactersOfSomeStyles) {
 }
 
 }  // namespace
-}  // namespace vlu
+}  // namespace vantorel::vlu

@@ -6,7 +6,7 @@
 #include "platform/pc/cp437.hpp"
 #include "vlfile/source_text.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 using vantorel::records::HelpTextRecord;
@@ -158,4 +158,4 @@ std::string PrintHelpSource(const HelpTextRecord& r) {
   return out;
 }
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -5,7 +5,7 @@
 
 #include "records/help_text_record.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 
 // A help source (see vlfile.cpp for the form) as the sealed record a help
 // text file holds; faults throw SourceError naming `file_name` and the line.
@@ -19,4 +19,4 @@ vantorel::records::HelpTextRecord ParseHelpSource(std::string_view text,
 // have made it.
 std::string PrintHelpSource(const vantorel::records::HelpTextRecord& record);
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -8,7 +8,7 @@
 #include "platform/pc/cp437.hpp"
 #include "vlfile/source_text.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 constexpr size_t kDefaultRows = 25;
@@ -273,4 +273,4 @@ std::string PrintPageSource(const PageScreen& screen) {
   return out;
 }
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

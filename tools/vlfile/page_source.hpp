@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vlfile {
+namespace vantorel::vlfile {
 
 // One page screen: rows × cols cells of a character and an attribute byte,
 // top row first, and the video mode it is shown in.
@@ -30,4 +30,4 @@ PageScreen ParsePageSource(std::string_view text, const std::string& file_name);
 // apart from a space) as filled rectangles.
 std::string PrintPageSource(const PageScreen& screen);
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

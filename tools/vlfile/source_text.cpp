@@ -6,7 +6,7 @@
 #include "base/utf8_decode.hpp"
 #include "platform/pc/cp437.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 bool IsBlank(char c) {
@@ -149,4 +149,4 @@ std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place) {
   return out;
 }
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

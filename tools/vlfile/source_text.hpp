@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vlfile {
+namespace vantorel::vlfile {
 
 // A fault in a readable source, with the file and the line (1-based) it is
 // on; what() reads "FILE:LINE: message".
@@ -61,4 +61,4 @@ std::string QuoteText(std::string_view text, bool always_quote);
 // code page 437 code, or bytes that are no UTF-8, are an error.
 std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place);
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -60,6 +60,8 @@
 
 #include "vlfile/vlfile_command.hpp"
 
+using namespace vantorel;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   return vlfile::RunVlfile(args, std::cout, std::cerr);

@@ -15,7 +15,7 @@
 #include "vlfile/page_source.hpp"
 #include "vlfile/source_text.hpp"
 
-namespace vlfile {
+namespace vantorel::vlfile {
 namespace {
 
 namespace records = vantorel::records;
@@ -251,4 +251,4 @@ int RunVlfile(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return 2;
 }
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

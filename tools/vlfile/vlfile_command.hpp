@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vlfile {
+namespace vantorel::vlfile {
 
 // The vlfile program without its main(): `args` are the arguments after the
 // program name. Returns the exit status: 0 done, 1 a fault in a file (named
@@ -17,4 +17,4 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // when every byte is written, so a failed run leaves no half a file.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
 
-}  // namespace vlfile
+}  // namespace vantorel::vlfile

@@ -12,7 +12,7 @@
 #include "platform/pc/interrupts.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint8_t kBootDriveC = 3;
@@ -171,4 +171,4 @@ void Dos::FreeSpace(Registers& regs) {
   regs.dx = static_cast<uint16_t>(std::min(total_bytes / kClusterBytes, kMaxClusters));
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

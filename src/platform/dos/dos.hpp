@@ -11,13 +11,15 @@
 #include "platform/pc/far_ptr.hpp"
 #include "platform/pc/registers.hpp"
 
-namespace vpc {
+// The tests' seam into this class.
+namespace vantorel::test {
+class DosTestAccess;
+}
+
+namespace vantorel::vpc {
 
 class InterruptTable;
 class Memory;
-namespace testing {
-class DosTestAccess;
-}
 
 // The DOS services of the virtual PC (INT 21h), with DOS's register
 // conventions: names are ASCIIZ strings at DS:DX, buffers lie at DS:DX in
@@ -68,7 +70,7 @@ class Dos {
 
  private:
   // A test takes back the faults it armed (tests/support/dos_fixture.hpp).
-  friend class testing::DosTestAccess;
+  friend class test::DosTestAccess;
 
   // One handler per function, by its name in dos_functions.hpp; those on
   // files and names are in dos_file_calls.cpp.
@@ -106,4 +108,4 @@ class Dos {
   std::string program_file_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

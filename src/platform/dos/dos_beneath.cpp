@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // As many links as the host follows in one path before it answers ELOOP.
@@ -105,4 +105,4 @@ base::Result<base::UniqueFd, int> OpenBeneathByWalk(int root, const std::string&
   return Opened(openat(folders.empty() ? root : folders.back().get(), ".", flags | O_CLOEXEC));
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include "base/result.hpp"
 #include "base/unique_fd.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The root folder of a drive as its names are resolved: a descriptor held
 // open by the drive table, and whether it is the host's own root.
@@ -46,4 +46,4 @@ base::Result<base::UniqueFd, int> OpenBeneath(DriveRoot root, const std::string&
 base::Result<base::UniqueFd, int> OpenBeneathByWalk(int root, const std::string& relative,
                                                     int flags);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

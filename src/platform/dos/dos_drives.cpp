@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 int DriveIndex(char letter) {
@@ -173,4 +173,4 @@ bool DriveTable::Locate(const std::string& host_path, int& drive,
   return found;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

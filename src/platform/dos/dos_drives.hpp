@@ -8,7 +8,7 @@
 #include "base/unique_fd.hpp"
 #include "platform/dos/dos_beneath.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // How one DOS drive maps onto the host.
 struct DriveSetting {
@@ -87,4 +87,4 @@ class DriveTable {
 std::vector<std::string> SplitHostPath(const std::string& path);
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& names);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -9,7 +9,7 @@
 #include "platform/dos/dos_errors.hpp"
 #include "platform/dos/dos_names.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // A file opened with O_PATH (the one way to open a file without needing to
@@ -75,4 +75,4 @@ uint16_t DeleteFile(const ResolvedPath& path, DosFaults& faults) {
   return 0;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

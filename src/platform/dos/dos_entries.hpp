@@ -8,7 +8,7 @@
 #include "platform/dos/dos_faults.hpp"
 #include "platform/dos/dos_paths.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 namespace dos_attr {
 inline constexpr uint8_t kReadOnly = 0x01;
@@ -40,4 +40,4 @@ uint16_t SetAttributes(const ResolvedPath& path, uint16_t attributes);
 // wildcards. A link is removed itself, never what it names.
 uint16_t DeleteFile(const ResolvedPath& path, DosFaults& faults);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc::dos_error {
+namespace vantorel::vpc::dos_error {
 
 // The error codes DOS answers in AX with the carry flag set.
 inline constexpr uint16_t kInvalidFunction = 0x01;
@@ -18,4 +18,4 @@ inline constexpr uint16_t kWriteFault = 0x1D;
 inline constexpr uint16_t kReadFault = 0x1E;
 inline constexpr uint16_t kSharingViolation = 0x20;
 
-}  // namespace vpc::dos_error
+}  // namespace vantorel::vpc::dos_error

@@ -5,7 +5,7 @@
 
 #include "platform/dos/dos_names.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 bool PathMatches(std::string_view pattern, std::string_view dos_path) {
@@ -62,4 +62,4 @@ void DosFaults::Clear() {
   hold_path_.clear();
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The file operations a test can make fail.
 enum class DosOperation { kOpen, kCreate, kRead, kWrite, kClose, kDelete };
@@ -53,4 +53,4 @@ class DosFaults {
   std::string hold_path_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -9,7 +9,7 @@
 #include "platform/dos/dos_functions.hpp"
 #include "platform/pc/memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint32_t kMaxName = 256;
@@ -172,4 +172,4 @@ void Dos::FileHold(Registers& regs) {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

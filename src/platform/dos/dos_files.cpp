@@ -11,7 +11,7 @@
 #include "platform/dos/dos_errors.hpp"
 #include "platform/dos/unfinished_saves.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 void ApplyStamp(int fd, DosStamp stamp) {
@@ -239,4 +239,4 @@ uint16_t DosFiles::SetStamp(uint16_t handle, DosStamp stamp) {
   return 0;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

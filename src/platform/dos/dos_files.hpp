@@ -14,7 +14,7 @@
 #include "platform/dos/dos_paths.hpp"
 #include "platform/dos/dos_time.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The program's file handles and what is done through them. Every call
 // answers 0 or a DOS error code.
@@ -126,4 +126,4 @@ class DosFiles {
   uint32_t temp_serial_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

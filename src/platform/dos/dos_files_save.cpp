@@ -14,7 +14,7 @@
 #include "platform/dos/dos_names.hpp"
 #include "platform/dos/unfinished_saves.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // The process's umask, read without changing it: /proc/self/status has it
@@ -161,4 +161,4 @@ uint16_t DosFiles::FinishSave(OpenFile& file, uint16_t fault) {
   return 0;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 
 // The interrupt 21h functions this DOS offers, by the number a program puts
 // in AH. The subfunction, where there is one, goes in AL.
-namespace vpc::dos_fn {
+namespace vantorel::vpc::dos_fn {
 
 inline constexpr uint8_t kDosInterrupt = 0x21;
 
@@ -42,4 +42,4 @@ constexpr uint16_t Ax(uint8_t function, uint8_t al = 0) {
   return static_cast<uint16_t>(function << 8 | al);
 }
 
-}  // namespace vpc::dos_fn
+}  // namespace vantorel::vpc::dos_fn

@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos_errors.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -127,4 +127,4 @@ void DosHolds::Replaced(uint16_t hold, base::UniqueFd locked) {
   holds_[hold]->identity = FileIdentity::Of(st);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -11,7 +11,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // What tells a host file from every other and from itself before a change:
 // a file put in its entry's place has another inode, one rewritten in place
@@ -80,4 +80,4 @@ class DosHolds {
   std::array<std::optional<Held>, kHoldCount> holds_{};
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr size_t kNameLength = 8;
@@ -145,4 +145,4 @@ bool WildcardMatches(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // DOS file names: a name of 1 to 8 characters and an optional extension of
 // up to 3 after one dot, without regard to case. The characters DOS allows
@@ -51,4 +51,4 @@ FcbName LabelFcbName(std::string_view label);
 // one, without regard to case.
 bool WildcardMatches(std::string_view pattern, std::string_view text);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

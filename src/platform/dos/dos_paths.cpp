@@ -11,7 +11,7 @@
 #include "platform/dos/dos_errors.hpp"
 #include "platform/dos/dos_names.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr size_t kMaxPathLength = 255;
@@ -241,4 +241,4 @@ std::optional<VisibleEntry> FindVisible(const ResolvedPath& folder, std::string_
   return std::nullopt;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -13,7 +13,7 @@
 #include "platform/dos/dos_beneath.hpp"
 #include "platform/dos/dos_drives.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // A DOS path resolved onto the host: the folder that holds its last
 // component, held open, and that component as DOS gave it.
@@ -86,4 +86,4 @@ std::optional<VisibleEntry> FindVisible(const ResolvedPath& folder, std::string_
 base::Result<base::UniqueFd, int> OpenEntry(const ResolvedPath& folder,
                                             const std::string& host_name, int flags);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -8,7 +8,7 @@
 #include "platform/dos/dos_time.hpp"
 #include "platform/pc/memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint32_t kDriveAt = 0x00;
@@ -139,4 +139,4 @@ uint16_t DosSearch::Next(DriveTable& drives, Memory& memory, uint32_t dta) {
   return dos_error::kNoMoreFiles;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

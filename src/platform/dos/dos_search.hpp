@@ -7,7 +7,7 @@
 #include "platform/dos/dos_drives.hpp"
 #include "platform/dos/dos_paths.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Memory;
 
@@ -51,4 +51,4 @@ class DosSearch {
   std::vector<Folder> folders_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

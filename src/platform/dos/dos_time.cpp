@@ -1,6 +1,6 @@
 #include "platform/dos/dos_time.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr int kFirstYear = 1980;
@@ -38,4 +38,4 @@ std::time_t UnpackDosStamp(DosStamp stamp) {
   return std::mktime(&local);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

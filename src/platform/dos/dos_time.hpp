@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // A file's date and time as DOS keeps them, in local time.
 // time: bits 15-11 hour, 10-5 minute, 4-0 seconds / 2.
@@ -22,4 +22,4 @@ DosStamp PackDosStamp(std::time_t when);
 // the C library does with a calendar time).
 std::time_t UnpackDosStamp(DosStamp stamp);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace vpc::unfinished_saves {
+namespace vantorel::vpc::unfinished_saves {
 namespace {
 
 // A program holds at most 15 saves open per machine; tests run a few
@@ -58,4 +58,4 @@ void RemoveAll() {
   }
 }
 
-}  // namespace vpc::unfinished_saves
+}  // namespace vantorel::vpc::unfinished_saves

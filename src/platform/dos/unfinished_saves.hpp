@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace vpc::unfinished_saves {
+namespace vantorel::vpc::unfinished_saves {
 
 // The temporary files of the saves under way in this process, kept where a
 // signal handler can reach them. A signal that cannot wait for the program
@@ -20,4 +20,4 @@ void Forget(int slot);
 // Removes every file still kept. Safe in a signal handler.
 void RemoveAll();
 
-}  // namespace vpc::unfinished_saves
+}  // namespace vantorel::vpc::unfinished_saves

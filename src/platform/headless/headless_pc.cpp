@@ -2,7 +2,7 @@
 
 #include "platform/pc/cp437.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 HeadlessPc::HeadlessPc(const MachineProfile& profile, uint32_t ticks_at_start)
     : clock_(ticks_at_start), pc_(profile, clock_), runtime_(pc_) {}
@@ -55,4 +55,4 @@ std::vector<std::string> HeadlessPc::ScreenLines() {
   return lines;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

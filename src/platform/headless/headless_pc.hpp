@@ -11,7 +11,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/runtime/runtime.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The headless front-end: a PC on the virtual clock with the run-time on it,
 // fed from a key script, whose screen, cursor and tones a test reads after
@@ -55,4 +55,4 @@ class HeadlessPc {
   std::vector<ScreenShot> shots_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include "platform/pc/cp437.hpp"
 #include "platform/pc/key_strokes.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 bool IsBlank(char c) {
@@ -136,4 +136,4 @@ KeyScript KeyScript::Parse(std::string_view script) {
   return result;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

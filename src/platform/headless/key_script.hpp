@@ -8,7 +8,7 @@
 
 #include "platform/pc/keyboard.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // One scripted input: the physical key events of one stroke or character,
 // delivered together no sooner than `delay_micros` after the one before.
@@ -46,4 +46,4 @@ class KeyScript {
   int64_t pending_delay_micros_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include "platform/pc/cp437.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 std::string ScreenShot::Text(int row, int column, int length) const {
   std::string out;
@@ -14,4 +14,4 @@ std::string ScreenShot::Row(int row) const {
   return Cp437ToUtf8(Text(row, 1, columns));
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

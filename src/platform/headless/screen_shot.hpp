@@ -6,7 +6,7 @@
 
 #include "platform/pc/video_bios.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The text screen and cursor at one moment, for a test to read later: for
 // instance what a message box showed while the program waited for its key.
@@ -29,4 +29,4 @@ struct ScreenShot {
   }
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 void VirtualClock::Feed(KeyScript script) {
   for (auto& input : script.inputs()) script_.push_back(std::move(input));
@@ -37,4 +37,4 @@ void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -8,7 +8,7 @@
 #include "platform/headless/key_script.hpp"
 #include "platform/pc/host.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // Thrown when the program waits for input that the script no longer has.
 struct ScriptExhausted : std::runtime_error {
@@ -53,4 +53,4 @@ class VirtualClock : public Host {
   int end_signal_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

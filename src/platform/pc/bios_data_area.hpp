@@ -4,7 +4,7 @@
 
 #include "platform/pc/memory.hpp"
 
-namespace vpc::bda {
+namespace vantorel::vpc::bda {
 
 // Linear addresses of the BIOS data area fields the machine keeps (segment 0040h).
 inline constexpr uint32_t kBase = 0x400;
@@ -60,4 +60,4 @@ class BiosData {
   Memory& memory_;
 };
 
-}  // namespace vpc::bda
+}  // namespace vantorel::vpc::bda

@@ -4,7 +4,7 @@
 
 // The BIOS services a program calls, by interrupt and by the number it puts
 // in AH.
-namespace vpc::bios_fn {
+namespace vantorel::vpc::bios_fn {
 
 inline constexpr uint8_t kVideoInterrupt = 0x10;
 inline constexpr uint8_t kSetMode = 0x00;             // AL = mode
@@ -54,4 +54,4 @@ constexpr uint16_t Ax(uint8_t function, uint8_t al = 0) {
   return static_cast<uint16_t>(function << 8 | al);
 }
 
-}  // namespace vpc::bios_fn
+}  // namespace vantorel::vpc::bios_fn

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vpc::key_words {
+namespace vantorel::vpc::key_words {
 
 // A key gives nothing in that state.
 constexpr uint16_t kNone = 0xFFFF;
@@ -168,4 +168,4 @@ inline uint16_t ExtendedWord(uint16_t word) {
   return word;
 }
 
-}  // namespace vpc::key_words
+}  // namespace vantorel::vpc::key_words

@@ -4,7 +4,7 @@
 
 #include "base/utf8_decode.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr std::array<char16_t, 32> kLow = {
@@ -110,4 +110,4 @@ std::string Utf8ToCp437(std::string_view utf8, char missing) {
   return out;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // Code page 437 as Unicode: the glyphs the PC shows for every code, 01h-1Fh
 // and 7Fh included, and 00h as a space.
@@ -21,4 +21,4 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // `missing`.
 std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

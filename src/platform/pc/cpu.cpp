@@ -1,6 +1,6 @@
 #include "platform/pc/cpu.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 uint16_t Cpu::LoadFlags(uint16_t value) {
   // Bit 1 always reads 1; bits 3 and 5 always read 0.
@@ -28,4 +28,4 @@ uint16_t Cpu::ShiftLeft(uint16_t value, uint8_t count) const {
   return static_cast<uint16_t>(value << n);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

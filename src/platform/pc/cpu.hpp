@@ -4,7 +4,7 @@
 
 #include "platform/pc/machine_profile.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The few processor behaviours a program can observe without an instruction
 // set: which flags bits can be changed, whether a shift count is masked, and
@@ -33,4 +33,4 @@ class Cpu {
   uint16_t flags_ = 0x0202;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

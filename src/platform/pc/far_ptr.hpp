@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // A real-mode address: segment and offset. The linear address is
 // segment * 16 + offset, wrapped at 1 MiB as on an 8086 with the A20 line off.
@@ -24,4 +24,4 @@ struct FarPtr {
   friend constexpr bool operator==(FarPtr a, FarPtr b) = default;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Pc;
 
@@ -33,4 +33,4 @@ class Host {
   virtual void Sleep(Pc& pc, int64_t deadline_micros) = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 InterruptHandler InterruptTable::Set(uint8_t vector, InterruptHandler handler) {
   return std::exchange(vectors_[vector], std::move(handler));
@@ -14,4 +14,4 @@ void InterruptTable::Call(uint8_t vector, Registers& regs) const {
   if (handler) handler(regs);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -6,7 +6,7 @@
 
 #include "platform/pc/registers.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The multiplex interrupt, through which a program reaches resident programs.
 inline constexpr uint8_t kMultiplexInterrupt = 0x2F;
@@ -28,4 +28,4 @@ class InterruptTable {
   std::array<InterruptHandler, 256> vectors_{};
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

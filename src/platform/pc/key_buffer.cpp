@@ -2,7 +2,7 @@
 
 #include "platform/pc/memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 void KeyBuffer::PowerOn() {
   memory_.Write16(bda::kKeyBufferStart, 0x1E);
@@ -54,4 +54,4 @@ std::vector<uint16_t> KeyBuffer::Words() const {
   return words;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

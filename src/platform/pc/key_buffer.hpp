@@ -6,7 +6,7 @@
 
 #include "platform/pc/bios_data_area.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Memory;
 
@@ -37,4 +37,4 @@ class KeyBuffer {
   bda::BiosData bios_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 constexpr uint8_t kLeftShiftScan = 0x2A;
@@ -177,4 +177,4 @@ std::optional<KeyStroke> StrokeByName(std::string_view name) {
   return stroke;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 
 #include "platform/pc/keyboard.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // One key typed with the shift keys held for it, on a US keyboard.
 struct KeyStroke {
@@ -42,4 +42,4 @@ std::vector<KeyEvent> EventsForCharacter(uint8_t cp437);
 // "PrtSc", "SysReq". Prefixes combine ("Ctrl-Alt-X", "Shift-Ctrl-Left").
 std::optional<KeyStroke> StrokeByName(std::string_view name);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

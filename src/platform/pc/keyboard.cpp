@@ -4,7 +4,7 @@
 #include "platform/pc/keyboard_bits.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 using namespace kbd;
 
@@ -80,4 +80,4 @@ void Keyboard::Reply(uint8_t code) {
   pc_.RaiseHardware(bios_fn::kKeyboardHardwareInterrupt);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 #include "platform/pc/keyboard_interrupt.hpp"
 #include "platform/pc/keyboard_service.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Pc;
 
@@ -83,4 +83,4 @@ class Keyboard {
   uint8_t pending_command_ = 0;  // a command that waits for its data byte
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

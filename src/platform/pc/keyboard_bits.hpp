@@ -4,7 +4,7 @@
 
 // The bytes the keyboard and its BIOS share: the keyboard's answers in port
 // 60h, and the bits of the keyboard bytes in the BIOS data area.
-namespace vpc::kbd {
+namespace vantorel::vpc::kbd {
 
 // What the keyboard answers in port 60h.
 inline constexpr uint8_t kAck = 0xFA;
@@ -40,4 +40,4 @@ inline constexpr uint8_t kLeds = 0x07;
 inline constexpr uint8_t kAcknowledged = 0x10;
 inline constexpr uint8_t kResendAsked = 0x20;
 
-}  // namespace vpc::kbd
+}  // namespace vantorel::vpc::kbd

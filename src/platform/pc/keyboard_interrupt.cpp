@@ -6,7 +6,7 @@
 #include "platform/pc/keyboard_bits.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 using namespace key_words;
@@ -282,4 +282,4 @@ void KeyboardInterrupt::Store(uint16_t word) {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 
 #include "platform/pc/bios_data_area.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class KeyBuffer;
 class Pc;
@@ -56,4 +56,4 @@ class KeyboardInterrupt {
   bda::BiosData bios_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

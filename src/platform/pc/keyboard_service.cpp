@@ -9,7 +9,7 @@
 #include "platform/pc/keyboard_bits.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 using key_words::CompatibleWord;
 using key_words::ExtendedWord;
@@ -87,4 +87,4 @@ void KeyboardService::StoreKey(Registers& r) {
   r.set_al(buffer_.Enqueue(r.cx) ? 0 : 1);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -3,7 +3,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/registers.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class KeyBuffer;
 class Pc;
@@ -32,4 +32,4 @@ class KeyboardService {
   bda::BiosData bios_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -1,6 +1,6 @@
 #include "platform/pc/machine_profile.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 MachineProfile Vga() {
@@ -144,4 +144,4 @@ std::string ProfileNameList() {
   return out;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // Processor class as the flags-register and shift tests see it.
 enum class CpuClass : uint8_t { k8086 = 0, k80186 = 1, k80286 = 2, k80386 = 3 };
@@ -59,4 +59,4 @@ std::optional<MachineProfile> FindProfile(std::string_view name);
 // "vga, vga50, ..." for messages that list the known profiles.
 std::string ProfileNameList();
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 Memory::Memory() : bytes_(kSize, 0) {}
 
@@ -66,4 +66,4 @@ void Memory::AddWatch(uint32_t first, uint32_t last, Watch watch) {
   watches_.push_back({first, last, std::move(watch)});
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

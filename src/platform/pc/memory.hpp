@@ -7,7 +7,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The 1 MiB real-mode address space. Reads and writes through Read*/Write*
 // are what a program does; they pass the watches, which the machine uses to
@@ -58,4 +58,4 @@ class Memory {
   std::vector<WatchRange> watches_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

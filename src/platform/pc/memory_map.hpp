@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc::memory_map {
+namespace vantorel::vpc::memory_map {
 
 // Where things lie in the virtual PC's first megabyte. Below the heap sit the
 // interrupt table, the BIOS data area, DOS, resident programs and the
@@ -31,4 +31,4 @@ inline constexpr uint16_t kRomSegment = 0xF000;
 inline constexpr uint16_t kConvertibleTableOffset = 0xE000;
 inline constexpr uint16_t kPc3270TableOffset = 0xE040;
 
-}  // namespace vpc::memory_map
+}  // namespace vantorel::vpc::memory_map

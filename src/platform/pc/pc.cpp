@@ -3,7 +3,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // Waiting. A DOS program waits by polling: it asks for a key, reads the tick
@@ -141,4 +141,4 @@ void Pc::Delay(uint32_t milliseconds) {
   Service();
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -14,7 +14,7 @@
 #include "platform/pc/timer.hpp"
 #include "platform/pc/video_bios.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The virtual PC: memory, the interrupt table, the processor, the BIOS with
 // its video and keyboard services, the timer, the speaker and the colour
@@ -85,4 +85,4 @@ class Pc {
   uint64_t snow_accesses_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 
 #include "platform/pc/timer.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {
   const auto wall = std::chrono::system_clock::now();
@@ -30,4 +30,4 @@ void RealClock::Sleep(Pc&, int64_t deadline_micros) {
   std::this_thread::sleep_until(TimeAt(deadline_micros));
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

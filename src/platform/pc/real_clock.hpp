@@ -5,7 +5,7 @@
 
 #include "platform/pc/host.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // Host time from the real clocks: the tick counter starts from the local time
 // of day and then follows the monotonic clock, so it neither jumps with a
@@ -30,4 +30,4 @@ class RealClock : public Host {
   uint32_t ticks_at_start_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The 8086 register file as an interrupt handler sees it.
 struct Registers {
@@ -39,4 +39,4 @@ struct Registers {
   void set_zero(bool on) { flags = on ? (flags | kZero) : (flags & ~kZero); }
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -1,6 +1,6 @@
 #include "platform/pc/retrace_status.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 uint8_t RetraceStatus::Read() {
   const auto position = static_cast<int>(reads_ % kReadsPerFrame);
@@ -13,4 +13,4 @@ uint8_t RetraceStatus::Read() {
   return last_;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

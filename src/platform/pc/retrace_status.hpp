@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The colour adapter's status register at port 3DAh. Time on the display is
 // counted in reads of this port, which is how a program waiting for a retrace
@@ -30,4 +30,4 @@ class RetraceStatus {
   uint8_t last_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

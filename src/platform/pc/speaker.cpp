@@ -1,6 +1,6 @@
 #include "platform/pc/speaker.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 void Speaker::On(uint32_t frequency_hz, int64_t now_micros) {
   if (sounding_ && !log_.empty() && log_.back().frequency_hz == frequency_hz) return;
@@ -22,4 +22,4 @@ void Speaker::Sound(uint32_t frequency_hz, int64_t now_micros, int64_t length_mi
   if (listener_) listener_(log_.back());
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

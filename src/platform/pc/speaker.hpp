@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // One tone of the PC speaker: its frequency, when it started and how long it
 // sounded (microseconds since switch-on; a tone still sounding has length -1).
@@ -36,4 +36,4 @@ class Speaker {
   ToneListener listener_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -3,7 +3,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 Timer::Timer(Memory& memory, uint32_t ticks_at_start)
     : memory_(memory), ticks_at_start_(ticks_at_start % kTicksPerDay) {
@@ -44,4 +44,4 @@ uint32_t Timer::Counter() const {
   return static_cast<uint32_t>(raw[0] | (raw[1] << 8) | (raw[2] << 16) | (raw[3] << 24));
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

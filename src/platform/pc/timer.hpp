@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Memory;
 
@@ -32,4 +32,4 @@ class Timer {
   int64_t ticks_seen_ = 0;  // ticks since switch-on that have been counted
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

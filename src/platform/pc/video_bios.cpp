@@ -9,7 +9,7 @@
 #include "platform/pc/memory.hpp"
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 uint8_t ModeControlByte(uint8_t mode, bool blink) {
@@ -200,4 +200,4 @@ void VideoBios::Handle(Registers& r) {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/registers.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Host;
 class InterruptTable;
@@ -81,4 +81,4 @@ class VideoBios {
   uint8_t limit_rows_ = 255;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -7,7 +7,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/video_bios.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 void VideoBios::VideoState(Registers& r) const {
   const MachineProfile& p = profile_;
@@ -68,4 +68,4 @@ void VideoBios::Pc3270Display(Registers& r) const {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

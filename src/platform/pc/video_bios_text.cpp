@@ -8,7 +8,7 @@
 #include "platform/pc/speaker.hpp"
 #include "platform/pc/video_bios.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // The teletype bell: the BIOS programs the timer with divisor 533h (896 Hz)
@@ -125,4 +125,4 @@ void VideoBios::Teletype(uint8_t ch) {
   SetCursorPosition(page, c.row, c.column);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

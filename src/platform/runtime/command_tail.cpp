@@ -2,7 +2,7 @@
 
 #include "platform/pc/cp437.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 std::string CommandTail(const std::vector<std::string>& host_args) {
   std::string tail;
@@ -18,4 +18,4 @@ std::string CommandTail(const std::vector<std::string>& host_args) {
   return tail;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The longest command tail DOS hands a program: the characters after the
 // program's name on a command line of at most 127, its ending CR not counted.
@@ -20,4 +20,4 @@ inline constexpr size_t kCommandTailCapacity = 126;
 // arrives shortened, by whole characters.
 [[nodiscard]] std::string CommandTail(const std::vector<std::string>& host_args);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The run-time sets the window to the whole screen once the PC is up.
 Console::Console(Pc& pc) : pc_(pc) {}
@@ -178,4 +178,4 @@ void Console::Delay(uint32_t milliseconds) {
   pc_.Delay(milliseconds);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Pc;
 
@@ -60,4 +60,4 @@ class Console {
   int pending_scan_ = -1;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/runtime_files.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 FileHold::FileHold(FileHold&& other) noexcept
     : files_(std::exchange(other.files_, nullptr)), number_(other.number_) {}
@@ -22,4 +22,4 @@ void FileHold::Reset() {
   if (files_ != nullptr) std::exchange(files_, nullptr)->ReleaseHold(number_);
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

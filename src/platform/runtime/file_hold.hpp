@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class RuntimeFiles;
 
@@ -25,4 +25,4 @@ class FileHold {
   uint16_t number_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

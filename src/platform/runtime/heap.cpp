@@ -5,7 +5,7 @@
 
 #include "platform/pc/memory_map.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 Heap::Heap(uint32_t start_linear, uint32_t limit_bytes) : start_(start_linear), limit_(0) {
   SetLimit(limit_bytes);
@@ -77,4 +77,4 @@ uint32_t Heap::FreeBytes() const {
   return total;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -6,7 +6,7 @@
 
 #include "platform/pc/far_ptr.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The run-time's heap inside the virtual PC's memory. Blocks are handed out
 // in multiples of 8 bytes as normalized far pointers, at most 65,528 bytes
@@ -44,4 +44,4 @@ class Heap {
   std::map<uint32_t, uint32_t> used_;  // start -> size
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

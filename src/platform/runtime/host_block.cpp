@@ -4,7 +4,7 @@
 
 #include "platform/runtime/host_memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 HostBlock::HostBlock(HostBlock&& other) noexcept
     : memory_(other.memory_), bytes_(std::move(other.bytes_)) {
@@ -34,4 +34,4 @@ void HostBlock::Free() {
   bytes_.shrink_to_fit();
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class HostMemory;
 
@@ -34,4 +34,4 @@ class HostBlock {
   std::vector<uint8_t> bytes_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

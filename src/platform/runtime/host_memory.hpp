@@ -4,7 +4,7 @@
 
 #include "platform/runtime/host_block.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // Memory the machine lends from the host, in blocks (HostBlock), for data
 // too large for the PC's first megabyte, such as the image of a native
@@ -30,4 +30,4 @@ class HostMemory {
   uint64_t in_use_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

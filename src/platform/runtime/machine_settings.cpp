@@ -11,7 +11,7 @@
 #include "platform/dos/dos_names.hpp"
 #include "platform/runtime/host_memory.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 namespace {
 
 // Profile names are lower case; VGA and vga mean the same machine.
@@ -150,4 +150,4 @@ base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLook
   return settings;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -9,7 +9,7 @@
 #include "platform/dos/dos_drives.hpp"
 #include "platform/pc/machine_profile.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 // The settings of the virtual PC, taken from the environment (the programs
 // that run on it have none of their own).
@@ -45,4 +45,4 @@ inline constexpr uint32_t kLongestKeyReleaseMs = 10'000;
 using SettingLookup = std::function<const char*(const char*)>;
 base::Result<MachineSettings, std::string> ReadMachineSettings(const SettingLookup& lookup);
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -4,7 +4,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 Runtime::Runtime(Pc& pc)
     : pc_(pc),
@@ -42,4 +42,4 @@ void Runtime::RunExitChain() {
   }
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

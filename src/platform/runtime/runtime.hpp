@@ -8,7 +8,7 @@
 #include "platform/runtime/host_memory.hpp"
 #include "platform/runtime/runtime_files.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Pc;
 
@@ -64,4 +64,4 @@ class Runtime {
   ExitProc exit_proc_;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

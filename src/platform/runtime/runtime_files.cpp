@@ -6,7 +6,7 @@
 #include "platform/pc/memory_map.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 void RuntimeFiles::Assign(FileVar& file, std::string_view name) {
   file.name = std::string(name.substr(0, FileVar::kNameCapacity));
@@ -183,4 +183,4 @@ uint16_t RuntimeFiles::IoResult() {
   return code;
 }
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

@@ -8,7 +8,7 @@
 #include "platform/pc/registers.hpp"
 #include "platform/runtime/file_hold.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 
 class Pc;
 
@@ -102,4 +102,4 @@ class RuntimeFiles {
   uint16_t in_out_res_ = 0;
 };
 
-}  // namespace vpc
+}  // namespace vantorel::vpc

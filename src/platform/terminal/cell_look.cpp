@@ -2,7 +2,7 @@
 
 #include "platform/pc/cp437.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr uint8_t kBlinkBit = 0x80;
@@ -77,4 +77,4 @@ bool IsBlank(const CellLook& look) {
          look.background == kBlack;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -4,7 +4,7 @@
 
 #include "platform/terminal/frame.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // How attribute bytes are read: the display's mode and the blink phase.
 struct AttributeRules {
@@ -32,4 +32,4 @@ CellLook LookOf(uint8_t character, uint8_t attribute, const AttributeRules& rule
 // A cell that shows nothing but its background.
 bool IsBlank(const CellLook& look);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 bool IsParameterByte(uint8_t b) {
@@ -77,4 +77,4 @@ ControlSequence ParseControlSequence(std::string_view body) {
   return seq;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // How far the bytes after ESC [ go towards a whole control sequence:
 // parameter bytes (30h-3Fh), then intermediate bytes (20h-2Fh), then one
@@ -45,4 +45,4 @@ struct ControlSequence {
 // found them complete.
 ControlSequence ParseControlSequence(std::string_view body);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -5,7 +5,7 @@
 
 #include "platform/pc/video_bios.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // What the display shows at one moment: the text cells of the active page,
 // the hardware cursor, and how attribute bit 7 is to be read.
@@ -23,4 +23,4 @@ struct Frame {
   uint8_t Attr(int row, int column) const { return cells[2 * (row * columns + column) + 1]; }
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

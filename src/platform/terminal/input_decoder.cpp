@@ -6,7 +6,7 @@
 #include "platform/terminal/control_sequence.hpp"
 #include "platform/terminal/key_tables.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -232,4 +232,4 @@ size_t InputDecoder::DecodeSs3(std::string_view bytes, bool at_end, Events& out)
   return end + 1;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

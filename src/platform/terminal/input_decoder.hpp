@@ -11,7 +11,7 @@
 #include "platform/terminal/terminal_reply.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Terminal input bytes in, keys and replies out. Reads may split the bytes
 // anywhere: whatever the split, the events are the same. A byte string
@@ -76,4 +76,4 @@ class InputDecoder {
   SequenceInterpreter sequences_;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -4,7 +4,7 @@
 
 #include "platform/pc/key_strokes.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 struct ModifierKey {
@@ -224,4 +224,4 @@ std::vector<KeySynthesizer::HeldKey>::iterator KeySynthesizer::FindHeld(const Ke
   });
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -8,7 +8,7 @@
 #include "platform/pc/keyboard.hpp"
 #include "platform/terminal/terminal_key.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Turns the terminal's keys into the physical events of a PC keyboard, in
 // an order a real keyboard could produce: the shift keys a stroke needs go
@@ -83,4 +83,4 @@ class KeySynthesizer {
   bool pc_caps_lock_ = false;  // the BIOS's Caps Lock, off at start, after the Caps Lock keys sent
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -5,7 +5,7 @@
 
 #include "platform/pc/cp437.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 struct NumberedKey {
@@ -186,4 +186,4 @@ std::optional<TerminalKey> KeyForCharacter(char32_t ch) {
   return KeyForCp437(*code);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -6,7 +6,7 @@
 #include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/terminal_key.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // The PC keys behind the bytes and sequences terminals send in the xterm
 // and VT forms that terminfo descriptions do not list.
@@ -55,4 +55,4 @@ TerminalKey KeyForCp437(uint8_t cp437);
 // 437 lacks it.
 std::optional<TerminalKey> KeyForCharacter(char32_t ch);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

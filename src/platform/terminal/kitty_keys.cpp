@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr uint32_t kFirstFunctional = 57344;  // U+E000, the private use area
@@ -162,4 +162,4 @@ std::vector<TerminalKey> KittyReportKeys(uint32_t number, KeyModifiers modifiers
   return {*key};
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -8,7 +8,7 @@
 #include "platform/terminal/key_tables.hpp"
 #include "platform/terminal/terminal_key.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Key numbers of the kitty keyboard protocol that are not characters
 // (Esc 27, Enter 13, Tab 9, Backspace 127, and the private-use numbers
@@ -41,4 +41,4 @@ bool IsKittyFunctionalNumber(uint32_t number);
 std::vector<TerminalKey> KittyReportKeys(uint32_t number, KeyModifiers modifiers,
                                          const std::vector<char32_t>& text);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

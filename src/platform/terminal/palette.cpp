@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr std::array<Rgb, 16> kPcPalette = {{
@@ -82,4 +82,4 @@ int Nearest256(Rgb colour) {
   return best_index;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 struct Rgb {
   uint8_t red = 0;
@@ -22,4 +22,4 @@ int AnsiIndex(int pc_index);
 // grey ramp). Indexes 0..15 are left out: their colours are the user's theme.
 int Nearest256(Rgb colour);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

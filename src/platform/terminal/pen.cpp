@@ -3,7 +3,7 @@
 #include "platform/terminal/palette.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 int Packed(Rgb colour) {
@@ -65,4 +65,4 @@ void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& w
   current = wanted;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -6,7 +6,7 @@
 #include "platform/terminal/cell_look.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // The terminal's drawing attributes for a cell, in the terminal's own colour
 // terms: packed 0xRRGGBB with direct colour, otherwise a colour index.
@@ -27,4 +27,4 @@ Pen PenFor(const CellLook& look, ColourDepth depth);
 void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& wanted,
                      const TerminalCaps& caps);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

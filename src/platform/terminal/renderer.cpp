@@ -7,7 +7,7 @@
 #include "platform/terminal/cell_look.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 // A change of at most this many cells in one run is written without
@@ -231,4 +231,4 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   return out;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -8,7 +8,7 @@
 #include "platform/terminal/pen.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Turns frames of the PC's text screen into the bytes that show them on the
 // terminal. It remembers what the terminal shows (cells, attributes, cursor)
@@ -67,4 +67,4 @@ class Renderer {
   std::optional<bool> cursor_block_;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

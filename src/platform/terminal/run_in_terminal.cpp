@@ -10,7 +10,7 @@
 #include "platform/terminal/signal_relay.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program) {
   const base::Result<MachineSettings, std::string> settings =
@@ -45,4 +45,4 @@ int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>&
   return end.code;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

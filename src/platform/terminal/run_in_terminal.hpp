@@ -2,11 +2,11 @@
 
 #include <functional>
 
-namespace vpc {
+namespace vantorel::vpc {
 class Runtime;
 }
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Runs `program` on a virtual PC of the machine settings' profile in the
 // terminal on standard input and output. The settings and the terminal are
@@ -20,4 +20,4 @@ namespace vpc::term {
 // that signal.
 int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

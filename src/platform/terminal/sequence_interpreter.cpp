@@ -4,7 +4,7 @@
 #include "platform/terminal/key_tables.hpp"
 #include "platform/terminal/kitty_keys.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr int kPasteStartNumber = 200;
@@ -112,4 +112,4 @@ void SequenceInterpreter::Report(ReportedKeyId id, std::vector<TerminalKey> keys
   for (const TerminalKey& key : keys) out.emplace_back(key);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

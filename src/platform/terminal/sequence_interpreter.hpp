@@ -9,7 +9,7 @@
 #include "platform/terminal/terminal_key.hpp"
 #include "platform/terminal/terminal_reply.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 struct ControlSequence;
 
@@ -47,4 +47,4 @@ class SequenceInterpreter {
   std::map<ReportedKeyId, TerminalKey> reported_down_;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -12,7 +12,7 @@
 
 #include "platform/dos/unfinished_saves.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr std::array<int, 6> kRelayed = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
@@ -199,4 +199,4 @@ void SignalRelay::DieBy(int sig) {
   _exit(128 + sig);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -7,7 +7,7 @@
 
 #include "base/unique_fd.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // Signals reach the front-end's loop through a pipe, so they are handled
 // between two steps of the program and never in the middle of a frame:
@@ -46,4 +46,4 @@ class SignalRelay {
   base::UniqueFd write_fd_;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // How many colours the terminal can be told, best first.
 enum class ColourDepth {
@@ -45,4 +45,4 @@ struct TerminalCaps {
   bool last_cell_scrolls = false;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

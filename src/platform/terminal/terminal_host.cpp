@@ -8,7 +8,7 @@
 
 #include "platform/pc/pc.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 // How often a busy program, one that does not wait, has its screen drawn
@@ -186,4 +186,4 @@ void TerminalHost::UpdateSize() {
   output_.Resize(caps_.columns, caps_.rows);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -19,7 +19,7 @@
 #include "platform/terminal/terminfo_caps.hpp"
 #include "platform/terminal/tty_modes.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // The host of a machine that runs in a real terminal: the real clock, the
 // terminal's keys as PC key events, and video memory drawn on the terminal
@@ -93,4 +93,4 @@ class TerminalHost : public RealClock {
   bool attached_ = false;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

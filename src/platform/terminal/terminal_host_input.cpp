@@ -11,7 +11,7 @@
 #include "platform/pc/pc.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 // Bytes that follow an ESC at once belong to it; a lone ESC is the Esc key.
@@ -115,4 +115,4 @@ bool TerminalHost::DeliverKeys(Pc& pc) {
   return delivered;
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

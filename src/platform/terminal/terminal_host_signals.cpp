@@ -6,7 +6,7 @@
 #include "platform/pc/host.hpp"
 #include "platform/terminal/terminal_host.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 void TerminalHost::HandleSignals(Pc& pc) {
   if (!signals_waiting_) return;
@@ -61,4 +61,4 @@ void TerminalHost::EndBySignal(int sig) {
   throw HostEnd{sig};
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

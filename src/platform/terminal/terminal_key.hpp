@@ -5,7 +5,7 @@
 
 #include "platform/pc/key_strokes.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // One key as the terminal reports it, in the keyboard's terms.
 struct TerminalKey {
@@ -31,4 +31,4 @@ struct TerminalKey {
   friend bool operator==(const TerminalKey&, const TerminalKey&) = default;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -9,7 +9,7 @@
 #include "platform/pc/host.hpp"
 #include "platform/pc/pc.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 constexpr int kOutput = STDOUT_FILENO;
@@ -94,4 +94,4 @@ void TerminalOutput::Write(const std::string& bytes) {
   }
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

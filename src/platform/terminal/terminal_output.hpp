@@ -9,12 +9,12 @@
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
-namespace vpc {
+namespace vantorel::vpc {
 class Host;
 class Pc;
-}  // namespace vpc
+}  // namespace vantorel::vpc
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // What goes out to the terminal on standard output: the frames of video
 // memory, each drawn only when it changed, with the bytes queued since the
@@ -64,4 +64,4 @@ class TerminalOutput {
   bool last_blink_visible_ = true;
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -5,7 +5,7 @@
 
 #include "platform/terminal/terminal_key.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // An answer of the terminal to the queries sent at start-up.
 struct TerminalReply {
@@ -23,4 +23,4 @@ struct TerminalReply {
 // What the terminal's input gives: a key, or an answer.
 using InputEvent = std::variant<TerminalKey, TerminalReply>;
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -4,7 +4,7 @@
 
 #include "platform/terminal/terminfo_db.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 std::string Str(const char* name) {
@@ -134,4 +134,4 @@ std::string ExpandCap(const std::string& templ, int p1, int p2, int p3) {
   return terminfo::Expand(templ, p1, p2, p3);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

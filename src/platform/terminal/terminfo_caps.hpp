@@ -8,7 +8,7 @@
 #include "platform/pc/key_strokes.hpp"
 #include "platform/terminal/terminal_caps.hpp"
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // The terminal's description from the terminfo database, for the terminal
 // named by TERM. Fails (with a reason) for a terminal that cannot place the
@@ -38,4 +38,4 @@ TerminfoModes LoadTerminfoModes();
 // Expands a terminfo template with up to three numbers.
 std::string ExpandCap(const std::string& templ, int p1 = 0, int p2 = 0, int p3 = 0);
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
-namespace vpc::term::terminfo {
+namespace vantorel::vpc::term::terminfo {
 
 bool Setup(const char* term, int fd) {
   // ncurses keeps each description it loads; the one loaded before this is
@@ -38,4 +38,4 @@ std::string Expand(const std::string& templ, int p1, int p2, int p3) {
   return out == nullptr ? std::string() : std::string(out);
 }
 
-}  // namespace vpc::term::terminfo
+}  // namespace vantorel::vpc::term::terminfo

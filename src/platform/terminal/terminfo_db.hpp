@@ -4,7 +4,7 @@
 
 // The terminfo database, reached through ncurses' low-level library. Kept in
 // a file of its own because <term.h> defines every capability name as a macro.
-namespace vpc::term::terminfo {
+namespace vantorel::vpc::term::terminfo {
 
 // Loads the description of `term` for output on `fd`; false when there is none.
 bool Setup(const char* term, int fd);
@@ -15,4 +15,4 @@ int Number(const char* name);
 // Expands a template with up to three numbers.
 std::string Expand(const std::string& templ, int p1, int p2, int p3);
 
-}  // namespace vpc::term::terminfo
+}  // namespace vantorel::vpc::term::terminfo

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 namespace {
 
 void SetModes(int fd, const termios& modes) {
@@ -40,4 +40,4 @@ void TtyModes::Restore() {
   if (fd_ >= 0) SetModes(fd_, saved_);
 }
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-namespace vpc::term {
+namespace vantorel::vpc::term {
 
 // The terminal's line discipline: what it was when the program started, and
 // the raw mode the front-end reads keys in.
@@ -25,4 +25,4 @@ class TtyModes {
   termios saved_{};
 };
 
-}  // namespace vpc::term
+}  // namespace vantorel::vpc::term

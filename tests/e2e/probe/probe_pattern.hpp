@@ -4,7 +4,7 @@
 
 // The screen the terminal probe draws, known to the tests that read it back:
 // every character code and every attribute, blinking cells included.
-namespace vlu_test {
+namespace vantorel::test {
 
 struct ProbeCell {
   uint8_t ch;
@@ -45,4 +45,4 @@ constexpr ProbeCell ProbeCellAt(int row, int column) {
   return {kBox[column % sizeof kBox], 0x0F};
 }
 
-}  // namespace vlu_test
+}  // namespace vantorel::test

@@ -23,6 +23,8 @@
 #include "platform/terminal/run_in_terminal.hpp"
 #include "probe_pattern.hpp"
 
+using namespace vantorel;
+
 namespace {
 
 using vpc::Pc;
@@ -66,20 +68,20 @@ void PutText(Pc& m, int row, int column, const std::string& text) {
 
 void Screen(Runtime& runtime, bool crash, bool steady) {
   Pc& m = runtime.pc();
-  for (int row = 0; row < vlu_test::kProbeRows; ++row) {
-    for (int column = 0; column < vlu_test::kProbeColumns; ++column) {
-      const vlu_test::ProbeCell cell = vlu_test::ProbeCellAt(row, column);
+  for (int row = 0; row < test::kProbeRows; ++row) {
+    for (int column = 0; column < test::kProbeColumns; ++column) {
+      const test::ProbeCell cell = test::ProbeCellAt(row, column);
       Put(m, row, column, cell.ch, steady ? cell.attr & 0x7F : cell.attr);
     }
   }
-  SetCursor(m, vlu_test::kProbeCursorRow, vlu_test::kProbeCursorColumn, 0x000F);
+  SetCursor(m, test::kProbeCursorRow, test::kProbeCursorColumn, 0x000F);
   uint8_t tick = 0;
   for (;;) {
     const uint16_t word = ReadKeyWord(m);
     if (crash) std::abort();
     if ((word & 0xFF) == 0x1B) break;
-    Put(m, vlu_test::kProbeTickRow, vlu_test::kProbeTickColumn,
-        static_cast<uint8_t>('0' + tick++ % 10), 0x0F);
+    Put(m, test::kProbeTickRow, test::kProbeTickColumn, static_cast<uint8_t>('0' + tick++ % 10),
+        0x0F);
   }
   runtime.Exit(0);
 }
