@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/bios_data_area.hpp"
 #include "platform/pc/far_ptr.hpp"
 
 namespace vantorel::vpc {
 namespace {
 
 TEST(FarPtr, LinearAddressAndNormalizedForm) {
-  EXPECT_EQ((FarPtr{0x0040, 0x006C}.Linear()), 0x46Cu);
+  EXPECT_EQ((FarPtr{0x0040, 0x006C}.Linear()), bda::kTickCount);
   EXPECT_EQ((FarPtr{0xB800, 0x0000}.Linear()), 0xB8000u);
   EXPECT_EQ((FarPtr{0xFFFF, 0x0010}.Linear()), 0x00000u);  // wraps with A20 off
   EXPECT_EQ((FarPtr{0xF000, 0xFFFE}.Linear()), 0xFFFFEu);
@@ -34,15 +35,18 @@ TEST(Memory, LittleEndianAndWrapAtTheTopOfTheMegabyte) {
 }
 
 TEST(Memory, WatchSeesProgramAccessesThatStartInItsRange) {
+  // The tick count's four bytes, as the waiting rule watches them.
+  constexpr uint32_t first = bda::kTickCount;
+  constexpr uint32_t last = bda::kTickCount + 3;
   Memory m;
   std::vector<std::pair<uint32_t, bool>> seen;
-  m.AddWatch(0x46C, 0x46F, [&](uint32_t at, bool write) { seen.emplace_back(at, write); });
-  m.Read32(0x46C);
-  m.Write8(0x46F, 1);
-  m.Read16(0x46A);         // starts before the range
-  m.Raw(0x46C, 4)[0] = 7;  // not a program access
-  m.Read8(0x470);
-  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{0x46C, false}, {0x46F, true}}));
+  m.AddWatch(first, last, [&](uint32_t at, bool write) { seen.emplace_back(at, write); });
+  m.Read32(first);
+  m.Write8(last, 1);
+  m.Read16(first - 2);     // starts before the range
+  m.Raw(first, 4)[0] = 7;  // not a program access
+  m.Read8(last + 1);
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{first, false}, {last, true}}));
 }
 
 }  // namespace
