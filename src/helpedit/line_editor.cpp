@@ -95,6 +95,35 @@ class LineEdit {
     const bool is_exit_key = end_keys_.test(scan);
     switch (scan) {
       case keys::kShiftTabScan:
+      case keys::kLeftScan:
+      case keys::kRightScan:
+      case keys::kHomeScan:
+      case keys::kEndScan:
+        MoveByKey(scan, is_exit_key);
+        break;
+      case keys::kInsScan:
+        if (line_.InsertSpaceAt(column_, max_length_)) {
+          ShowLine();
+        } else {
+          Beep();
+        }
+        break;
+      case keys::kDelScan:
+        line_.DeleteAt(column_);
+        ShowLine();
+        break;
+      default:
+        EndOrBeep(is_exit_key);
+        break;
+    }
+    previous_key_ = scan;
+  }
+
+  // The keys that move the cursor along the line, or end the edit where the
+  // caller lets them and the cursor can go no further.
+  void MoveByKey(uint8_t scan, bool is_exit_key) {
+    switch (scan) {
+      case keys::kShiftTabScan:
         // Brought back to column 1, with a beep, at the next turn.
         column_ -= 10;
         break;
@@ -126,22 +155,9 @@ class LineEdit {
           column_ = line_.CutTrailingSpaces(max_length_);
         }
         break;
-      case keys::kInsScan:
-        if (line_.InsertSpaceAt(column_, max_length_)) {
-          ShowLine();
-        } else {
-          Beep();
-        }
-        break;
-      case keys::kDelScan:
-        line_.DeleteAt(column_);
-        ShowLine();
-        break;
       default:
-        EndOrBeep(is_exit_key);
         break;
     }
-    previous_key_ = scan;
   }
 
   void HandlePlainKey(uint8_t code) {
