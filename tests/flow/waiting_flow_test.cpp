@@ -43,6 +43,35 @@ TEST(WaitingFlow, KeysTypedWhileTheProgramIsBusyWaitForItsNextPoll) {
   EXPECT_EQ(got, "abc");
 }
 
+TEST(WaitingFlow, AProgramWaitsForAKeyWithoutWakingAndOneWatchingTheClockWakesEveryTick) {
+  struct Case {
+    const char* what;
+    bool reads_the_clock;
+    uint64_t min_sleeps, max_sleeps;
+  };
+  // Ten seconds are about 182 ticks.
+  const Case cases[] = {
+      {"a wait for a key", false, 1, 3},
+      {"a wait for a key that also watches the tick counter", true, 180, 190},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessPc pc;
+    pc.Type(KeyScript().Pause(10'000).Key("Esc"));
+    Pc& m = pc.pc();
+    Console& console = pc.runtime().console();
+    const uint32_t start = test::BiosTicks(m);
+    while (!console.KeyPressed()) {
+      if (c.reads_the_clock) static_cast<void>(test::BiosTicks(m));
+    }
+    EXPECT_EQ(console.ReadKey(), 27);
+    EXPECT_GE(pc.clock().Sleeps(), c.min_sleeps);
+    EXPECT_LE(pc.clock().Sleeps(), c.max_sleeps);
+    // Whoever reads the counter afterwards finds the ten seconds on it.
+    EXPECT_GE(test::BiosTicks(m) - start, 182u);
+  }
+}
+
 TEST(WaitingFlow, ProgramWaitingForAKeyThatNeverComesIsStopped) {
   HeadlessPc pc;
   pc.clock().SetIdleLimit(5'000'000);

@@ -303,7 +303,7 @@ TEST(HotKeys, CodesNoKeySendsPassInSilence) {
   }
 }
 
-TEST(HotKeys, TheWaitForAKeySleepsRatherThanPolling) {
+TEST(HotKeys, TheWaitForAKeySleepsUntilTheKeyComes) {
   HotKeysFixture f;
   // Counts the keyboard service calls: each pass of the wait flushes the
   // keyboard once through them.
@@ -321,10 +321,11 @@ TEST(HotKeys, TheWaitForAKeySleepsRatherThanPolling) {
   EXPECT_GE(f.pc.clock().NowMicros() - start, 9'900 * kMs);
   const uint32_t ticks = f.pc.pc().memory().Read32(vpc::bda::kTickCount) - start_ticks;
   EXPECT_GE(ticks, 180u);
-  // About two passes a tick: the machine sleeps to the next tick as soon as
-  // the port and the keyboard have shown nothing new a few times.
-  EXPECT_LE(*calls, static_cast<int>(3 * ticks));
-  EXPECT_GE(*calls, static_cast<int>(ticks));
+  // The port and the keyboard show nothing new and the wait reads no clock:
+  // after a tick's sleep the machine sleeps until the key comes, so the ten
+  // seconds cost a few passes, not two a tick.
+  EXPECT_GE(*calls, 1);
+  EXPECT_LE(*calls, 10);
 }
 
 TEST(HotKeys, TheDialogueAsksBothKeysAndShowsThemForConfirmation) {

@@ -18,6 +18,7 @@ void VirtualClock::Poll(Pc&) {
 }
 
 void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
+  ++sleeps_;
   Poll(pc);
   if (!script_.empty()) {
     const int64_t due = std::max(now_, last_input_ + script_.front().delay_micros);
@@ -31,7 +32,13 @@ void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
       return;
     }
   }
-  now_ = std::max(now_, deadline_micros);
+  if (deadline_micros == kUntilInput) {
+    // Nothing but input ends this sleep, and the script has none left: the
+    // program would wait for ever.
+    now_ = std::max(now_, last_input_ + idle_limit_ + 1);
+  } else {
+    now_ = std::max(now_, deadline_micros);
+  }
   if (script_.empty() && now_ - last_input_ > idle_limit_) {
     throw ScriptExhausted("the program waits for input after the script has ended");
   }

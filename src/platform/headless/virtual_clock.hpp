@@ -16,7 +16,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 // A host for tests: time moves only when the program waits, straight to the
-// next tick or the next scripted key, so a three-second pause takes
+// next tick (or, in a sleep until input, the next scripted key), so a three-second pause takes
 // microseconds and every run gives the same result.
 class VirtualClock : public Host {
  public:
@@ -42,6 +42,8 @@ class VirtualClock : public Host {
   // The world outside ends the program by `signal` at the machine's next
   // service point (HostEnd is thrown out of it), as a signal does in a terminal.
   void EndAtNextPoll(int signal) { end_signal_ = signal; }
+  // How many times the machine has slept, each a wake-up of a real host.
+  uint64_t Sleeps() const { return sleeps_; }
 
  private:
   uint32_t ticks_at_start_;
@@ -51,6 +53,7 @@ class VirtualClock : public Host {
   std::deque<ScriptedInput> script_;
   std::function<void(Pc&)> before_input_;
   int end_signal_ = 0;
+  uint64_t sleeps_ = 0;
 };
 
 }  // namespace vantorel::vpc

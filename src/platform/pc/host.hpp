@@ -28,8 +28,14 @@ class Host {
   virtual uint32_t TicksAtStart() = 0;
   // Deliver input that has arrived, without blocking.
   virtual void Poll(Pc& pc) = 0;
+  // The deadline of a sleep that only new input ends: the program waits for
+  // input and watches no clock.
+  static constexpr int64_t kUntilInput = INT64_MAX;
+
   // Block until `deadline_micros`, or return early once new input has been
-  // delivered to the machine.
+  // delivered to the machine. The front-end may also return at a deadline of
+  // its own (a blink phase, a key's synthesised release); the machine polls
+  // again and sleeps anew.
   virtual void Sleep(Pc& pc, int64_t deadline_micros) = 0;
 };
 

@@ -17,6 +17,19 @@ namespace {
 // one that stood when it was read). Sleeping only after several empty polls
 // keeps a program that polls the keyboard once per timed frame from losing
 // a tick per frame.
+//
+// How long it sleeps depends on whether the program watches the clock. The
+// first sleep after new input, and every sleep of a program that has read
+// the tick counter since the machine last woke, ends at the next tick, as a
+// program timing something needs. A program that has slept through a whole
+// tick and still has not read the counter (it waits for a key, or for
+// keyboard port 60h to change) is woken only by new input, so a waiting
+// screen costs nothing while nothing happens. That first sleep is kept to a
+// tick because a program that has just taken a key may still be busy (a
+// flush, a redraw) and polls on the way: a key the user types later must
+// not arrive in the middle of that, where a flush would swallow it. The
+// counter is kept from the host's clock, so whenever the program does read
+// it, it reads the tick that stands then.
 constexpr int kEmptyPollsBeforeSleep = 4;
 
 }  // namespace
@@ -110,11 +123,22 @@ void Pc::PollFoundNothing() {
   if (InHardwareInterrupt()) return;
   if (++idle_streak_ < kEmptyPollsBeforeSleep) return;
   idle_streak_ = 0;
-  host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
+  SleepWhileWaiting();
+}
+
+void Pc::SleepWhileWaiting() {
+  const bool until_input = slept_through_tick_ && !clock_read_since_wake_;
+  const int64_t deadline =
+      until_input ? Host::kUntilInput : Timer::NextTickMicros(host_.NowMicros());
+  clock_read_since_wake_ = false;
+  host_.Sleep(*this, deadline);
+  // A sleep that reached its tick found no input on the way.
+  slept_through_tick_ = !until_input && host_.NowMicros() >= deadline;
 }
 
 void Pc::OnTickRead() {
   if (InHardwareInterrupt()) return;
+  clock_read_since_wake_ = true;
   Service();
   const uint32_t value = timer_.Counter();
   if (value != last_tick_read_) {
@@ -130,7 +154,7 @@ void Pc::OnTickRead() {
 
 void Pc::WaitForEvent() {
   Service();
-  host_.Sleep(*this, Timer::NextTickMicros(host_.NowMicros()));
+  SleepWhileWaiting();
   Service();
 }
 
@@ -139,6 +163,11 @@ void Pc::Delay(uint32_t milliseconds) {
   const int64_t deadline = host_.NowMicros() + static_cast<int64_t>(milliseconds) * 1000;
   while (host_.NowMicros() < deadline) host_.Sleep(*this, deadline);
   Service();
+  // A program that has just waited a timed delay is timing what it does,
+  // and the polls before the delay were no wait of the user's.
+  idle_streak_ = 0;
+  clock_read_since_wake_ = true;
+  slept_through_tick_ = false;
 }
 
 }  // namespace vantorel::vpc

@@ -56,7 +56,8 @@ class Pc {
   // Poll bookkeeping (see "Waiting" in pc.cpp).
   void PollFoundSomething() { idle_streak_ = 0; }
   void PollFoundNothing();
-  // Sleeps until the next tick or new input; for services that block.
+  // Sleeps until new input, or until the next tick where the program has
+  // read the clock since it last woke; for services that block.
   void WaitForEvent();
   // The run-time's millisecond delay.
   void Delay(uint32_t milliseconds);
@@ -67,6 +68,8 @@ class Pc {
  private:
   void PowerOn();
   void OnTickRead();
+  // Sleeps as a waiting program may: see "Waiting" in pc.cpp.
+  void SleepWhileWaiting();
 
   MachineProfile profile_;
   Host& host_;
@@ -82,6 +85,11 @@ class Pc {
   int idle_streak_ = 0;
   uint8_t last_port60_read_ = 0;
   uint32_t last_tick_read_ = 0xFFFFFFFF;
+  // Whether the program has read the tick counter since the machine last
+  // woke from a sleep; until then it may be watching the clock.
+  bool clock_read_since_wake_ = true;
+  // Whether the last sleep lasted to its tick without new input.
+  bool slept_through_tick_ = false;
   uint64_t snow_accesses_ = 0;
 };
 

@@ -27,6 +27,9 @@ int64_t RealClock::NowMicros() {
 }
 
 void RealClock::Sleep(Pc&, int64_t deadline_micros) {
+  // This clock delivers no input, so a sleep until input wakes at the next
+  // tick as any other and lets the program look again.
+  if (deadline_micros == kUntilInput) deadline_micros = Timer::NextTickMicros(NowMicros());
   std::this_thread::sleep_until(TimeAt(deadline_micros));
 }
 

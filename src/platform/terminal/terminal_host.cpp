@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/pc/pc.hpp"
 
@@ -175,7 +176,10 @@ void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
     if (paste_deadline_) wake = std::min(wake, *paste_deadline_);
     if (auto release = synthesizer_.NextDeadline()) wake = std::min(wake, *release);
     if (auto blink = output_.NextBlinkChange(now)) wake = std::min(wake, *blink);
-    ReadInput(static_cast<int>(std::max<int64_t>(0, wake - now)));
+    // A sleep until input waits as long as one poll can (about 35 minutes)
+    // and then looks again.
+    ReadInput(
+        static_cast<int>(std::clamp<int64_t>(wake - now, 0, std::numeric_limits<int>::max())));
     HandleSignals(pc);
     if (output_.BlinkChanged()) output_.Draw(pc);
   }

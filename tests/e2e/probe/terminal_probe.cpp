@@ -108,8 +108,8 @@ void Keys(Runtime& runtime, int count) {
     const uint16_t word = ReadKeyWord(m);
     if (i < 16 * 12) PutText(m, i / 16, i % 16 * 5, Hex(word, 4));
   }
-  // Let the last releases arrive and show, then end.
-  for (int t = 0; t < 25; ++t) m.WaitForEvent();
+  // Let the last releases arrive and show (about 25 ticks), then end.
+  runtime.console().Delay(1375);
   runtime.Exit(0);
 }
 
