@@ -72,6 +72,7 @@ struct Figures {
   std::string name;
   std::string skipped;  // why there are no figures
   double idle_cpu_ms = 0;
+  double idle_wake_ups = 0;
   double latency_median_ms = 0, latency_p99_ms = 0;
   int latency_samples = 0, keys_typed = 0;
   double bytes_per_key = 0;  // median over the keys
@@ -117,8 +118,10 @@ Figures Measure(const Subject& subject, const Settings& settings) {
   figures.redraw_bytes = subject.redraw_bytes(term);
 
   const double cpu_before = term.ChildCpuSeconds();
+  const long long wake_ups_before = term.ChildWakeUps();
   term.Pump(std::chrono::seconds(settings.idle_seconds));
   figures.idle_cpu_ms = (term.ChildCpuSeconds() - cpu_before) * 1000;
+  figures.idle_wake_ups = static_cast<double>(term.ChildWakeUps() - wake_ups_before);
 
   figures.idle_only = subject.idle_only;
   subject.before_keys(term);
@@ -444,7 +447,11 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   const std::string idle_label =
       "CPU while idle " + std::to_string(settings.idle_seconds) + " s (ms)";
   row(
-      idle_label.c_str(), [&](const Figures& f) { return number(f.idle_cpu_ms, 0); }, false);
+      idle_label.c_str(), [&](const Figures& f) { return number(f.idle_cpu_ms, 2); }, false);
+  const std::string wake_label =
+      "wake-ups while idle " + std::to_string(settings.idle_seconds) + " s";
+  row(
+      wake_label.c_str(), [&](const Figures& f) { return number(f.idle_wake_ups, 0); }, false);
   row("key to end of frame, median (ms)",
       [&](const Figures& f) { return number(f.latency_median_ms, 2); });
   row("key to end of frame, p99 (ms)",

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -265,6 +266,40 @@ termios PtyTerminal::ModesNow() const {
   return modes;
 }
 
+namespace {
+
+// The processor time of every thread of a running process, in nanoseconds:
+// the first field of each thread's schedstat, exact where /proc/PID/stat
+// counts in clock ticks of 10 ms.
+long long ThreadsCpuNanos(pid_t pid) {
+  long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream file(task.path() / "schedstat");
+    long long on_cpu = 0;
+    if (file >> on_cpu) total += on_cpu;
+  }
+  return total;
+}
+
+}  // namespace
+
+long long PtyTerminal::ChildWakeUps() const {
+  long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(child_.pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream file(task.path() / "status");
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        total += std::stoll(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return total;
+}
+
 double PtyTerminal::ChildCpuSeconds() const {
   if (exit_status_) return Seconds(exit_usage_.ru_utime) + Seconds(exit_usage_.ru_stime);
   std::ifstream file("/proc/" + std::to_string(child_.pid) + "/stat");
@@ -279,8 +314,9 @@ double PtyTerminal::ChildCpuSeconds() const {
   long long utime = 0, stime = 0, cutime = 0, cstime = 0;
   fields >> utime >> stime >> cutime >> cstime;
   if (!fields) throw std::runtime_error("cannot parse /proc/<pid>/stat");
-  return static_cast<double>(utime + stime + cutime + cstime) /
-         static_cast<double>(sysconf(_SC_CLK_TCK));
+  // The child's own time exactly; its ended children's as the kernel counts them.
+  return static_cast<double>(ThreadsCpuNanos(child_.pid)) / 1e9 +
+         static_cast<double>(cutime + cstime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace vantorel::test

@@ -91,6 +91,9 @@ class PtyTerminal {
   // Processor time (user + system, its waited-for children included) the
   // program has used: from /proc while it runs, from wait4 once it ended.
   double ChildCpuSeconds() const;
+  // How many times the child has gone to sleep and been woken (its context
+  // switches, all threads), while it runs.
+  long long ChildWakeUps() const;
 
  private:
   // One poll for output, writable input and the program's end, until `until`
