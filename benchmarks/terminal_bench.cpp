@@ -20,6 +20,10 @@
 // beside the viewer it runs again on a line of text, moving the cursor with "l" and "h" in normal
 // mode. An empty
 // --reference skips it.
+//
+// Apart from the table: how long the utility ("VLU.EXE EDIT", beside its resident Instructor)
+// and the reference take from their start to their first frame in a pseudo-terminal that answers
+// none of their queries, the median of several starts each, and the ratio of the two.
 #include <signal.h>
 #include <unistd.h>
 
@@ -426,6 +430,69 @@ Subject ReferenceCursorSubject(const Settings& settings, const std::filesystem::
   return s;
 }
 
+// Starts measured for the figure of start to first frame.
+constexpr int kStartSamples = 11;
+
+bool ShowsAnyCharacter(const PtyTerminal& term, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    if (!term.RowText(row).empty()) return true;
+  }
+  return false;
+}
+
+// The median time from the start of `subject`'s program, in a terminal that
+// answers no query, to the read of the output that first puts a character
+// on its screen (the end of its first frame).
+double StartToFirstFrameMs(const Subject& subject) {
+  PtyOptions options = subject.options;
+  options.replies = PtyOptions::Replies::kNever;
+  std::vector<double> times;
+  for (int i = 0; i < kStartSamples; ++i) {
+    const auto started = PtyTerminal::Clock::now();
+    PtyTerminal term(options);
+    if (!term.WaitUntil([&] { return ShowsAnyCharacter(term, options.rows); }, 10s)) {
+      throw std::runtime_error("showed nothing in a terminal that answers no query");
+    }
+    times.push_back(Ms(term.LastOutputAt() - started));
+    subject.quit(term);
+  }
+  return Median(times);
+}
+
+void PrintStartFigures(const Settings& settings) {
+  std::optional<double> utility, reference;
+  auto measure = [](const std::string& name, const std::function<Subject()>& make) {
+    std::fprintf(stderr, "measuring %s's start ...\n", name.c_str());
+    try {
+      return std::optional<double>(StartToFirstFrameMs(make()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+      return std::optional<double>();
+    }
+  };
+  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
+    const test::TempFolder scratch("terminal_bench");
+    utility = measure("VLU.EXE", [&] { return UtilitySubject(settings, scratch.path()); });
+  }
+  std::string reference_name = "reference";
+  if (!SplitAtSpaces(settings.reference).empty()) {
+    reference_name = SplitAtSpaces(settings.reference).front();
+    const test::TempFolder scratch("terminal_bench");
+    reference = measure(reference_name, [&] { return ReferenceSubject(settings, scratch.path()); });
+  }
+  auto ms = [](const std::optional<double>& v) {
+    char text[32];
+    std::snprintf(text, sizeof text, v ? "%.1f ms" : "-", v.value_or(0));
+    return std::string(text);
+  };
+  std::printf("\nstart to first frame, in a pseudo-terminal that answers no query (median of %d)\n",
+              kStartSamples);
+  std::printf("  VLU.EXE %s, %s %s", ms(utility).c_str(), reference_name.c_str(),
+              ms(reference).c_str());
+  if (utility && reference && *reference > 0) std::printf(", ratio %.2f", *utility / *reference);
+  std::printf("\n");
+}
+
 void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   auto row = [&](const char* label, const std::function<std::string(const Figures&)>& cell,
                  bool of_keys = true) {
@@ -549,5 +616,6 @@ int main(int argc, char** argv) {
     run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);
+  PrintStartFigures(settings);
   return 0;
 }

@@ -89,7 +89,9 @@ TEST_P(TerminalEndBySignal, GivesTheTerminalBackAndDiesOfThatSignal) {
   options.kitty_keyboard = true;
   PtyTerminal t(options);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
-  ASSERT_TRUE(t.KittyKeyboardPushed());
+  // The protocol is pushed once the terminal's answer comes, which the
+  // first frame does not wait for.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.KittyKeyboardPushed(); }));
   ASSERT_FALSE(SameModes(t.ModesNow(), t.ModesAtStart()));
   t.Signal(sig);
   const std::optional<int> status = t.WaitExit();

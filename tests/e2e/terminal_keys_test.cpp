@@ -176,5 +176,55 @@ TEST(TerminalKeys, APasteWhoseEndMarkerIsLostEndsWhenTheInputFallsQuiet) {
   EXPECT_TRUE(t.WaitExit().has_value());
 }
 
+// The terminal's answers to the start-up queries come only after the
+// program has taken its first key (a slow link): they are still taken, the
+// kitty protocol pushed and the cursor's column in the shell's line noted,
+// and none of them reaches the program as a key (the cursor report on row 1
+// would read as F3).
+TEST(TerminalKeys, AnswersThatComeLateAreTakenAndNotTyped) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "printf 'mid-line'; exec \"$0\" keys 3",
+                  BinPath("terminal_probe")};
+  options.kitty_keyboard = true;
+  options.replies = PtyOptions::Replies::kHeld;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.AltScreen(); }));
+  t.Type("a");
+  ASSERT_TRUE(t.WaitUntil([&] { return WordShown(t, 0) == "1E61"; })) << t.RowText(0);
+  EXPECT_FALSE(t.KittyKeyboardPushed());
+  t.SendHeldReplies();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.KittyKeyboardPushed(); }));
+  t.Type("\x1b[98;1;98u\x1b[98;1:3u");  // b pressed and released
+  // a let go when the protocol came on, then b, and nothing between.
+  EXPECT_TRUE(t.WaitUntil([&] { return ScansShown(t) == "1E 9E 30 B0"; })) << ScansShown(t);
+  EXPECT_EQ(WordShown(t, 1), "3062");
+  t.Type("\x1b[99;1;99u\x1b[99;1:3u");  // c ends the probe
+  ASSERT_TRUE(t.WaitExit().has_value());
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(100)));
+  ExpectTerminalGivenBack(t);
+  EXPECT_FALSE(t.KittyKeyboardPushed());
+  // The lines left behind start a line of their own after the shell's.
+  EXPECT_EQ(t.RowText(0), "mid-line");
+  EXPECT_EQ(t.RowText(1).find("1E61 3062 2E63"), 0u) << t.RowText(1);
+}
+
+// A terminal that answers none of the queries: the program goes on without
+// them, its keys are taken, the kitty protocol is never pushed, and the
+// terminal is given back as it was.
+TEST(TerminalKeys, WithoutAnswersTheProgramGoesOnAsInATerminalWithoutTheirFeatures) {
+  PtyOptions options = ProgramOptions("terminal_probe", {"keys", "1"});
+  options.kitty_keyboard = true;
+  options.replies = PtyOptions::Replies::kNever;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.AltScreen(); }));
+  t.Type("a");
+  ASSERT_TRUE(t.WaitExit().has_value());
+  EXPECT_EQ(WordShown(t, 0), "1E61");
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(100)));
+  ExpectTerminalGivenBack(t);
+  EXPECT_EQ(t.Output().find("\x1b[>"), std::string::npos);  // no push of the kitty protocol
+  EXPECT_EQ(t.RowText(0).find("1E61"), 0u) << t.RowText(0);
+}
+
 }  // namespace
 }  // namespace vantorel::test

@@ -48,8 +48,8 @@ constexpr auto kRecheckInterval = std::chrono::milliseconds(10);
 
 PtyTerminal::PtyTerminal(PtyOptions options)
     : kitty_keyboard_(options.kitty_keyboard),
-      emulator_(options.columns, options.rows,
-                [this](std::string_view reply) { pending_input_.append(reply); }),
+      replies_(options.replies),
+      emulator_(options.columns, options.rows, [this](std::string_view reply) { Reply(reply); }),
       last_output_at_(Clock::now()) {
   PtySpawnRequest request{
       .argv = std::move(options.argv),
@@ -184,12 +184,31 @@ void PtyTerminal::Process(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       if (!kitty_.Feed(bytes[i])) continue;
       emulator_.Feed(bytes.substr(start, i + 1 - start));
-      pending_input_.append(kitty_.Reply());
+      Reply(kitty_.Reply());
       start = i + 1;
     }
     bytes.remove_prefix(start);
   }
   emulator_.Feed(bytes);
+  WritePendingInput();
+}
+
+void PtyTerminal::Reply(std::string_view bytes) {
+  switch (replies_) {
+    case PtyOptions::Replies::kAtOnce:
+      pending_input_.append(bytes);
+      break;
+    case PtyOptions::Replies::kHeld:
+      held_replies_.append(bytes);
+      break;
+    case PtyOptions::Replies::kNever:
+      break;
+  }
+}
+
+void PtyTerminal::SendHeldReplies() {
+  pending_input_ += held_replies_;
+  held_replies_.clear();
   WritePendingInput();
 }
 

@@ -29,6 +29,12 @@ struct PtyOptions {
   std::string working_directory;  // empty: the current one
   // Answer "CSI ? u" as a kitty-protocol terminal and track its pushes and pops.
   bool kitty_keyboard = false;
+  // When the terminal's answers to the program's queries (device attributes,
+  // cursor position, the kitty query) go back to it: at once, as a local
+  // terminal answers; held until SendHeldReplies, as a slow link delivers
+  // them; or never, as a terminal that answers no query.
+  enum class Replies { kAtOnce, kHeld, kNever };
+  Replies replies = Replies::kAtOnce;
 };
 
 // A program in a pseudo-terminal whose output is shown by a terminal
@@ -45,6 +51,9 @@ class PtyTerminal {
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
+  // The answers held back so far (PtyOptions::Replies::kHeld) go to the
+  // program, after whatever was typed before; later ones are held again.
+  void SendHeldReplies();
   // Writes to the terminal as typed, reading the program's output meanwhile;
   // throws if the program has not taken the bytes within 5 s.
   void Type(std::string_view bytes);
@@ -101,6 +110,7 @@ class PtyTerminal {
   bool PumpOnce(Clock::time_point until);
   bool ReadOutput();
   void Process(std::string_view bytes);
+  void Reply(std::string_view bytes);
   void WritePendingInput();
   void Reap();
   void Drain();
@@ -110,6 +120,8 @@ class PtyTerminal {
   base::UniqueFd pidfd_;  // readable when the program ends
   bool kitty_keyboard_;
   KittyKeyboardTracker kitty_;
+  PtyOptions::Replies replies_;
+  std::string held_replies_;
   std::string pending_input_;  // typed bytes and the terminal's replies, in order
   PtyEmulator emulator_;
   std::string output_;

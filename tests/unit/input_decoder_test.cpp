@@ -284,6 +284,19 @@ TEST(InputDecoder, ACursorReportAskedForIsAReplyAndNotF3) {
   EXPECT_EQ(std::get<TerminalKey>(key[0]), Key("Ctrl-F3"));
 }
 
+// The attributes' answer comes after the cursor report: a terminal that
+// answered them without the report will not send it, and the next
+// CSI 1 ; m R is the key.
+TEST(InputDecoder, TheAttributesAnswerEndsTheWaitForACursorReport) {
+  InputDecoder asked({});
+  asked.ExpectCursorReport();
+  const std::vector<InputEvent> events = asked.Feed("\x1b[?1;2c\x1b[1;5R");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<TerminalReply>(events[0]),
+            (TerminalReply{TerminalReply::Kind::kDeviceAttributes, 1}));
+  EXPECT_EQ(std::get<TerminalKey>(events[1]), Key("Ctrl-F3"));
+}
+
 TEST(InputDecoder, BackspaceIsWhatTheDescriptionSays) {
   ExpectTable(XtermKeys(),
               {{"\x7f\x08\x1b\x08", {Key("Backspace"), Key("Ctrl-H"), Key("Alt-Ctrl-H")}}});

@@ -43,7 +43,8 @@ class InputDecoder {
   // good.
   std::vector<InputEvent> PasteQuiet();
   // The cursor's position has been asked for: the next CSI row ; column R
-  // is its report, not a function key with modifiers (CSI 1 ; m R is F3).
+  // is its report, not a function key with modifiers (CSI 1 ; m R is F3),
+  // until the device attributes' answer comes.
   void ExpectCursorReport() { sequences_.ExpectCursorReport(); }
 
  private:

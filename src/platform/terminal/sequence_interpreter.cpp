@@ -61,6 +61,9 @@ void SequenceInterpreter::InterpretReply(const ControlSequence& seq, Events& out
              seq.Field(0) == kSyncOutputModeNumber) {
     out.emplace_back(TerminalReply{Kind::kSyncOutputMode, seq.Field(1, 0, 0)});
   } else if (seq.final == 'c' && seq.intermediates.empty()) {
+    // The last of the start-up answers: a cursor report that has not come
+    // before it never will, and CSI 1 ; m R is F3 again.
+    expect_cursor_report_ = false;
     out.emplace_back(TerminalReply{Kind::kDeviceAttributes, seq.Field(0, 0, 0)});
   }
 }

@@ -24,6 +24,7 @@ class SequenceInterpreter {
   [[nodiscard]] bool Interpret(const ControlSequence& seq, std::vector<InputEvent>& out);
   // The next CSI row ; column R is the cursor's position report, not a
   // function key with modifiers (CSI 1 ; m R is F3).
+  // Until the device attributes' answer, which the terminal sends after it.
   void ExpectCursorReport() { expect_cursor_report_ = true; }
 
  private:

@@ -16,7 +16,8 @@ namespace {
 // and its keys read.
 constexpr int64_t kFrameMicros = 16'667;
 constexpr int64_t kInputCheckMicros = 1'000;
-// A terminal that has not answered its attribute request by then never will.
+// A terminal that has not answered its attribute request by then never will;
+// only a program that ends sooner waits for it (AwaitReplies).
 constexpr int64_t kQueryTimeoutMicros = 500'000;
 // Modes of the kitty keyboard protocol: disambiguated keys, press, repeat
 // and release events, every key as an escape code, with its text. No
@@ -93,47 +94,82 @@ void TerminalHost::Attach(Pc& pc) {
   attached_ = true;
   // Where the cursor stands in the shell's screen is asked before the
   // alternate screen hides it; the answer comes before those to the other
-  // queries, which are waited for.
+  // queries.
   if (!terminfo_modes_.request_attributes.empty() && !terminfo_modes_.request_cursor.empty()) {
     decoder_.ExpectCursorReport();
     output_.Write(terminfo_modes_.request_cursor);
   }
   output_.Write(StartSequence());
-  QueryTerminal();
-  if (kitty_keyboard_) {
-    output_.Write(std::string(kKittyPush));
-    synthesizer_.SetReleasesReported(true);
-  }
-  output_.SetCaps(caps_);
+  SendQueries();
   signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
   pc.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
                               static_cast<uint8_t>(std::min(caps_.rows, 255)));
   pc.speaker().SetListener([this](const Tone&) { output_.Queue(terminfo_modes_.bell); });
 }
 
-void TerminalHost::QueryTerminal() {
+void TerminalHost::SendQueries() {
   // Only a terminal that says how to ask for its attributes is asked
   // anything: their answer marks the end of the answers to the others.
+  // Nothing waits for them: the program starts at once, and the answers are
+  // taken as the input brings them (TakeReply). Until they come the
+  // terminal is used as one that has neither the kitty protocol nor
+  // synchronized output, and the cursor stood at the start of a line.
   if (terminfo_modes_.request_attributes.empty()) return;
   std::string queries(kKittyQuery);
   queries += kSyncQuery;
   queries += terminfo_modes_.request_attributes;
   output_.Write(queries);
   querying_ = true;
-  const int64_t deadline = NowMicros() + kQueryTimeoutMicros;
-  for (int64_t now = NowMicros(); !attributes_reply_ && now < deadline; now = NowMicros()) {
-    ReadInput(static_cast<int>(deadline - now));
+  query_deadline_ = NowMicros() + kQueryTimeoutMicros;
+}
+
+void TerminalHost::TakeReply(const TerminalReply& reply) {
+  // Answers after the attributes' are to nobody's question.
+  if (!querying_) return;
+  switch (reply.kind) {
+    case TerminalReply::Kind::kKittyKeyboard:
+      if (!kitty_keyboard_) StartKittyKeyboard();
+      break;
+    case TerminalReply::Kind::kSyncOutputMode:
+      if ((reply.value == 1 || reply.value == 2) && caps_.begin_sync.empty()) {
+        caps_.begin_sync = kSyncBegin;
+        caps_.end_sync = kSyncEnd;
+        output_.SetCaps(caps_);
+      }
+      break;
+    case TerminalReply::Kind::kDeviceAttributes:
+      querying_ = false;
+      break;
+    case TerminalReply::Kind::kCursorPosition:
+      start_column_ = reply.value;
+      break;
   }
-  querying_ = false;
-  kitty_keyboard_ = kitty_reply_;
-  if (sync_reply_ && caps_.begin_sync.empty()) {
-    caps_.begin_sync = kSyncBegin;
-    caps_.end_sync = kSyncEnd;
+}
+
+void TerminalHost::StartKittyKeyboard() {
+  kitty_keyboard_ = true;
+  // The keys down until now were reported without their releases: they are
+  // let go here, and the protocol reports the presses and releases from now on.
+  for (const KeyEvent& event : synthesizer_.ReleaseAll()) queued_keys_.push_back(event);
+  synthesizer_.SetReleasesReported(true);
+  output_.Write(std::string(kKittyPush));
+  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
+}
+
+void TerminalHost::AwaitReplies() {
+  // A program that ends at once may end before the terminal has answered.
+  // The answers are waited for, as long as a terminal that answers at all
+  // may take from the queries on, so that they reach this program and not
+  // the shell, and the lines left behind know where the cursor stood.
+  for (int64_t now = NowMicros(); querying_ && !input_ended_ && now < query_deadline_;
+       now = NowMicros()) {
+    ReadInput(static_cast<int>(query_deadline_ - now));
   }
 }
 
 void TerminalHost::Finish(Pc& pc) {
   if (!attached_) return;
+  AwaitReplies();
   output_.Draw(pc);  // the last screen is now drawn
   signals_.DisarmCrashRestore();
   output_.Write(EndSequence());

@@ -55,7 +55,11 @@ class TerminalHost : public RealClock {
 
   std::string StartSequence() const;
   std::string EndSequence() const;
-  void QueryTerminal();
+  // The start-up queries, and their answers whenever they come.
+  void SendQueries();
+  void TakeReply(const TerminalReply& reply);
+  void StartKittyKeyboard();
+  void AwaitReplies();
   void UpdateSize();
 
   // The input (terminal_host_input.cpp).
@@ -82,11 +86,12 @@ class TerminalHost : public RealClock {
   int64_t last_input_check_ = -1;
   bool signals_waiting_ = false;
   bool kitty_keyboard_ = false;
-  // Answers to the start-up queries.
+  // The start-up queries are out and the attributes' answer, their last, has not come.
   bool querying_ = false;
-  bool kitty_reply_ = false;
-  bool sync_reply_ = false;
-  bool attributes_reply_ = false;
+  int64_t query_deadline_ = 0;  // when an answer that has not come counts as never coming
+  // The terminal has gone away (read at its end); the next look at the
+  // signals ends the program as a hang-up would.
+  bool input_ended_ = false;
   // Where the terminal's cursor stood in the shell's screen at start.
   int start_column_ = 1;
   int64_t now_for_keys_ = 0;

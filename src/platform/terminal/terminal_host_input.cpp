@@ -50,8 +50,8 @@ void TerminalHost::ReadInput(int timeout_micros) {
       paste_deadline_.reset();
       if (decoder_.InPaste()) paste_deadline_ = now_for_keys_ + kPasteQuietMicros;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      // The terminal has gone away: as if it had hung up.
-      EndBySignal(SIGHUP);
+      // The terminal has gone away: as if it had hung up (HandleSignals).
+      input_ended_ = true;
     }
   }
   if (flush_deadline_ && now_for_keys_ >= *flush_deadline_) {
@@ -69,21 +69,7 @@ void TerminalHost::ReadInput(int timeout_micros) {
 void TerminalHost::HandleEvents(const std::vector<InputEvent>& events) {
   for (const InputEvent& event : events) {
     if (const auto* reply = std::get_if<TerminalReply>(&event)) {
-      if (!querying_) continue;
-      switch (reply->kind) {
-        case TerminalReply::Kind::kKittyKeyboard:
-          kitty_reply_ = true;
-          break;
-        case TerminalReply::Kind::kSyncOutputMode:
-          sync_reply_ = reply->value == 1 || reply->value == 2;
-          break;
-        case TerminalReply::Kind::kDeviceAttributes:
-          attributes_reply_ = true;
-          break;
-        case TerminalReply::Kind::kCursorPosition:
-          start_column_ = reply->value;
-          break;
-      }
+      TakeReply(*reply);
       continue;
     }
     const TerminalKey& key = std::get<TerminalKey>(event);

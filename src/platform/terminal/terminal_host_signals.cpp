@@ -9,6 +9,7 @@
 namespace vantorel::vpc::term {
 
 void TerminalHost::HandleSignals(Pc& pc) {
+  if (input_ended_) EndBySignal(SIGHUP);
   if (!signals_waiting_) return;
   signals_waiting_ = false;
   for (int sig : signals_.Take()) {
