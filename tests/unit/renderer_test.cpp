@@ -374,7 +374,6 @@ TEST(RendererCursor, PlaceVisibilityAndShape) {
 
 TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
   const TerminalCaps caps = Xterm(ColourDepth::k256);
-  const std::string block = ExpandCap(caps.cursor_style, 1);
   Renderer renderer(caps);
   VtermScreen screen(25, 80);
   Frame frame = BlankFrame();
@@ -383,7 +382,7 @@ TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
 
   frame.cursor.column = 2;
   const std::string moved = renderer.Render(frame);
-  EXPECT_EQ(moved, ExpandCap(caps.cursor_address, 1, 2));  // no shape: it did not change
+  EXPECT_EQ(moved, caps.cursor_address.Bytes(1, 2));  // no shape: it did not change
   screen.Feed(moved);
 
   frame.cursor.visible = false;
@@ -440,21 +439,21 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
   // Printable stand-ins for every string: an escape in the output would have
   // been made up by the renderer.
   TerminalCaps caps;
-  caps.cursor_address = "<cup %p1%d %p2%d>";
-  caps.clear_screen = "<clear>";
-  caps.exit_attributes = "<sgr0>";
-  caps.bold = "<bold>";
-  caps.underline = "<smul>";
-  caps.reverse = "<rev>";
-  caps.cursor_invisible = "<civis>";
-  caps.cursor_normal = "<cnorm>";
-  caps.cursor_style = "<Ss %p1%d>";
-  caps.set_foreground = "<setaf %p1%d>";
-  caps.set_background = "<setab %p1%d>";
-  caps.set_foreground_rgb = "<rgbf %p1%d %p2%d %p3%d>";
-  caps.set_background_rgb = "<rgbb %p1%d %p2%d %p3%d>";
-  caps.begin_sync = "<sync>";
-  caps.end_sync = "<end sync>";
+  caps.cursor_address = TermTemplate("<cup %p1%d %p2%d>");
+  caps.clear_screen = TermString("<clear>");
+  caps.exit_attributes = TermString("<sgr0>");
+  caps.bold = TermString("<bold>");
+  caps.underline = TermString("<smul>");
+  caps.reverse = TermString("<rev>");
+  caps.cursor_invisible = TermString("<civis>");
+  caps.cursor_normal = TermString("<cnorm>");
+  caps.cursor_style = TermTemplate("<Ss %p1%d>");
+  caps.set_foreground = TermTemplate("<setaf %p1%d>");
+  caps.set_background = TermTemplate("<setab %p1%d>");
+  caps.set_foreground_rgb = TermTemplate("<rgbf %p1%d %p2%d %p3%d>");
+  caps.set_background_rgb = TermTemplate("<rgbb %p1%d %p2%d %p3%d>");
+  caps.begin_sync = TermString("<sync>");
+  caps.end_sync = TermString("<end sync>");
   caps.last_cell_scrolls = true;
   for (const ColourDepth depth :
        {ColourDepth::kDirect, ColourDepth::k256, ColourDepth::k16, ColourDepth::k8}) {
@@ -488,9 +487,9 @@ TEST(RendererEpilogue, LeavesTheTextRowsInTheirColours) {
   Write(frame, 2, 12, "!", 0x8C);  // blinking: shown in the text left behind
   Renderer renderer(caps);
   const std::string out = renderer.Epilogue(frame);
-  ASSERT_GE(out.size(), caps.exit_attributes.size() + 2);
-  EXPECT_EQ(out.substr(out.size() - caps.exit_attributes.size() - 2),
-            caps.exit_attributes + "\r\n");
+  const std::string reset = caps.exit_attributes.Bytes();
+  ASSERT_GE(out.size(), reset.size() + 2);
+  EXPECT_EQ(out.substr(out.size() - reset.size() - 2), reset + "\r\n");
 
   VtermScreen screen(25, 80);
   screen.Feed(out);
@@ -615,8 +614,8 @@ TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
     TerminalCaps caps = Xterm(c.depth, c.terminal_columns, c.terminal_rows);
     caps.last_cell_scrolls = c.last_cell_scrolls;
     if (c.sync) {
-      caps.begin_sync = "\x1b[?2026h";
-      caps.end_sync = "\x1b[?2026l";
+      caps.begin_sync = TermString("\x1b[?2026h");
+      caps.end_sync = TermString("\x1b[?2026l");
     }
     std::mt19937 random(20240611);
     Frame frame = BlankFrame();
@@ -688,8 +687,8 @@ TEST(RendererUpdate, AOneCellChangeIsCheap) {
 
 TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
   TerminalCaps synced = Xterm(ColourDepth::k256);
-  synced.begin_sync = "\x1b[?2026h";
-  synced.end_sync = "\x1b[?2026l";
+  synced.begin_sync = TermString("\x1b[?2026h");
+  synced.end_sync = TermString("\x1b[?2026l");
   const TerminalCaps plain = Xterm(ColourDepth::k256);
   Frame frame = BlankFrame();
   frame.cursor = {0, 0, 6, 7, true, false};
@@ -719,11 +718,12 @@ TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
     screen.Feed(first);
     const std::string update = renderer.Render(c.next);
     screen.Feed(update);
-    const bool full_synced =
-        first.starts_with(synced.begin_sync) && first.ends_with(synced.end_sync);
+    const std::string begin = synced.begin_sync.Bytes();
+    const std::string end = synced.end_sync.Bytes();
+    const bool full_synced = first.starts_with(begin) && first.ends_with(end);
     EXPECT_EQ(full_synced, &c.caps == &synced);  // a full redraw is always one update
-    EXPECT_EQ(update.starts_with(synced.begin_sync) && update.ends_with(synced.end_sync), c.synced);
-    EXPECT_EQ(update.starts_with(c.caps.cursor_invisible), c.hides_cursor);
+    EXPECT_EQ(update.starts_with(begin) && update.ends_with(end), c.synced);
+    EXPECT_EQ(update.starts_with(c.caps.cursor_invisible.Bytes()), c.hides_cursor);
     EXPECT_EQ(CursorIfShown(screen), "0,0 shape 2 blinking");
     VtermScreen fresh(25, 80);
     Show(fresh, c.caps, c.next);
