@@ -10,6 +10,7 @@
 #include "platform/pc/cp437.hpp"
 #include "platform/terminal/palette.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
+#include "support/padded_terminfo.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace vantorel::vpc::term {
@@ -27,6 +28,16 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0
 TerminalCaps Xterm(ColourDepth depth, int columns = 80, int rows = 25) {
   static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
   TerminalCaps caps = kDescription;
+  caps.depth = depth;
+  caps.columns = columns;
+  caps.rows = rows;
+  return caps;
+}
+
+// Another description, loaded anew: its strings are sent by its own rules
+// (padding), so it is the one loaded while they are.
+TerminalCaps Described(const char* term, ColourDepth depth, int columns, int rows) {
+  TerminalCaps caps = LoadTerminfo(-1, term, nullptr).value();
   caps.depth = depth;
   caps.columns = columns;
   caps.rows = rows;
@@ -590,6 +601,7 @@ void Mutate(Frame& frame, std::mt19937& random) {
 
 struct UpdateCase {
   const char* name;
+  const char* term;  // xterm-256color when null
   ColourDepth depth;
   bool monochrome;
   int terminal_columns;
@@ -598,20 +610,27 @@ struct UpdateCase {
   bool sync;
 };
 
+constexpr const char* kPadded = test::PaddedTerminfo::kPadded;
+
 constexpr UpdateCase kUpdateCases[] = {
-    {"direct colour", ColourDepth::kDirect, false, 80, 25, false, false},
-    {"256 colours", ColourDepth::k256, false, 80, 25, false, false},
-    {"16 colours, monochrome", ColourDepth::k16, true, 80, 25, false, false},
-    {"8 colours", ColourDepth::k8, false, 80, 25, false, false},
-    {"last cell scrolls, sync", ColourDepth::kDirect, false, 80, 25, true, true},
-    {"larger terminal", ColourDepth::k256, false, 100, 30, false, false},
-    {"smaller terminal", ColourDepth::k16, false, 60, 20, false, false},
+    {"direct colour", nullptr, ColourDepth::kDirect, false, 80, 25, false, false},
+    {"256 colours", nullptr, ColourDepth::k256, false, 80, 25, false, false},
+    {"16 colours, monochrome", nullptr, ColourDepth::k16, true, 80, 25, false, false},
+    {"8 colours", nullptr, ColourDepth::k8, false, 80, 25, false, false},
+    {"last cell scrolls, sync", nullptr, ColourDepth::kDirect, false, 80, 25, true, true},
+    {"larger terminal", nullptr, ColourDepth::k256, false, 100, 30, false, false},
+    {"smaller terminal", nullptr, ColourDepth::k16, false, 60, 20, false, false},
+    {"padded strings, 16 colours", kPadded, ColourDepth::k16, false, 80, 25, false, false},
+    {"padded strings, monochrome", kPadded, ColourDepth::k8, true, 80, 25, false, false},
 };
 
 TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
+  const test::PaddedTerminfo padded;
   for (const UpdateCase& c : kUpdateCases) {
     SCOPED_TRACE(c.name);
-    TerminalCaps caps = Xterm(c.depth, c.terminal_columns, c.terminal_rows);
+    TerminalCaps caps = c.term == nullptr
+                            ? Xterm(c.depth, c.terminal_columns, c.terminal_rows)
+                            : Described(c.term, c.depth, c.terminal_columns, c.terminal_rows);
     caps.last_cell_scrolls = c.last_cell_scrolls;
     if (c.sync) {
       caps.begin_sync = TermString("\x1b[?2026h");
@@ -624,7 +643,10 @@ TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
     VtermScreen live(c.terminal_rows, c.terminal_columns);
     for (int step = 0; step < 60; ++step) {
       Mutate(frame, random);
-      live.Feed(renderer.Render(frame));
+      const std::string update = renderer.Render(frame);
+      // Padding is the terminal's own business: it never shows as text.
+      ASSERT_EQ(update.find("$<"), std::string::npos) << "step " << step;
+      live.Feed(update);
       VtermScreen fresh(c.terminal_rows, c.terminal_columns);
       Show(fresh, caps, frame);
       ASSERT_EQ(Difference(live, fresh, c.terminal_rows, c.terminal_columns), "")
