@@ -61,6 +61,23 @@ TEST(TerminalScreen, Without256ColoursOrDirectColourTheNearestColoursAreUsed) {
   }
 }
 
+TEST(TerminalScreen, APaddedDescriptionDrawsTheScreenWithoutItsPaddingMarks) {
+  // vt100's strings ask for delays ($<5>); it has flow control, so none is sent.
+  PtyOptions options = ProgramOptions("terminal_probe", {"screen"});
+  options.env.emplace_back("TERM", "vt100");
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); })) << t.RowText(0);
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(100)));  // the whole frame is in
+  for (int row = 0; row < kProbeRows; ++row) {
+    for (int col = 0; col < kProbeColumns; ++col) {
+      const ProbeCell want = ProbeCellAt(row, col);
+      if (Blinking(want)) continue;
+      EXPECT_EQ(ShownChar(t.CellAt(row, col)), vpc::Cp437ToUnicode(want.ch)) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(t.Output().find("$<"), std::string::npos);
+}
+
 TEST(TerminalScreen, BlinkingCellsShowTheirCharacterInOnePhaseOnly) {
   PtyTerminal t(ProgramOptions("terminal_probe", {"screen"}));
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));

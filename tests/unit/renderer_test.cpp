@@ -10,6 +10,7 @@
 #include "platform/pc/cp437.hpp"
 #include "platform/terminal/palette.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
+#include "support/padded_terminfo.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace vantorel::vpc::term {
@@ -27,6 +28,16 @@ constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0
 TerminalCaps Xterm(ColourDepth depth, int columns = 80, int rows = 25) {
   static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
   TerminalCaps caps = kDescription;
+  caps.depth = depth;
+  caps.columns = columns;
+  caps.rows = rows;
+  return caps;
+}
+
+// Another description, loaded anew: its strings are sent by its own rules
+// (padding), so it is the one loaded while they are.
+TerminalCaps Described(const char* term, ColourDepth depth, int columns, int rows) {
+  TerminalCaps caps = LoadTerminfo(-1, term, nullptr).value();
   caps.depth = depth;
   caps.columns = columns;
   caps.rows = rows;
@@ -374,7 +385,6 @@ TEST(RendererCursor, PlaceVisibilityAndShape) {
 
 TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
   const TerminalCaps caps = Xterm(ColourDepth::k256);
-  const std::string block = ExpandCap(caps.cursor_style, 1);
   Renderer renderer(caps);
   VtermScreen screen(25, 80);
   Frame frame = BlankFrame();
@@ -383,7 +393,7 @@ TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
 
   frame.cursor.column = 2;
   const std::string moved = renderer.Render(frame);
-  EXPECT_EQ(moved, ExpandCap(caps.cursor_address, 1, 2));  // no shape: it did not change
+  EXPECT_EQ(moved, caps.cursor_address.Bytes(1, 2));  // no shape: it did not change
   screen.Feed(moved);
 
   frame.cursor.visible = false;
@@ -440,21 +450,21 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
   // Printable stand-ins for every string: an escape in the output would have
   // been made up by the renderer.
   TerminalCaps caps;
-  caps.cursor_address = "<cup %p1%d %p2%d>";
-  caps.clear_screen = "<clear>";
-  caps.exit_attributes = "<sgr0>";
-  caps.bold = "<bold>";
-  caps.underline = "<smul>";
-  caps.reverse = "<rev>";
-  caps.cursor_invisible = "<civis>";
-  caps.cursor_normal = "<cnorm>";
-  caps.cursor_style = "<Ss %p1%d>";
-  caps.set_foreground = "<setaf %p1%d>";
-  caps.set_background = "<setab %p1%d>";
-  caps.set_foreground_rgb = "<rgbf %p1%d %p2%d %p3%d>";
-  caps.set_background_rgb = "<rgbb %p1%d %p2%d %p3%d>";
-  caps.begin_sync = "<sync>";
-  caps.end_sync = "<end sync>";
+  caps.cursor_address = TermTemplate("<cup %p1%d %p2%d>");
+  caps.clear_screen = TermString("<clear>");
+  caps.exit_attributes = TermString("<sgr0>");
+  caps.bold = TermString("<bold>");
+  caps.underline = TermString("<smul>");
+  caps.reverse = TermString("<rev>");
+  caps.cursor_invisible = TermString("<civis>");
+  caps.cursor_normal = TermString("<cnorm>");
+  caps.cursor_style = TermTemplate("<Ss %p1%d>");
+  caps.set_foreground = TermTemplate("<setaf %p1%d>");
+  caps.set_background = TermTemplate("<setab %p1%d>");
+  caps.set_foreground_rgb = TermTemplate("<rgbf %p1%d %p2%d %p3%d>");
+  caps.set_background_rgb = TermTemplate("<rgbb %p1%d %p2%d %p3%d>");
+  caps.begin_sync = TermString("<sync>");
+  caps.end_sync = TermString("<end sync>");
   caps.last_cell_scrolls = true;
   for (const ColourDepth depth :
        {ColourDepth::kDirect, ColourDepth::k256, ColourDepth::k16, ColourDepth::k8}) {
@@ -488,9 +498,9 @@ TEST(RendererEpilogue, LeavesTheTextRowsInTheirColours) {
   Write(frame, 2, 12, "!", 0x8C);  // blinking: shown in the text left behind
   Renderer renderer(caps);
   const std::string out = renderer.Epilogue(frame);
-  ASSERT_GE(out.size(), caps.exit_attributes.size() + 2);
-  EXPECT_EQ(out.substr(out.size() - caps.exit_attributes.size() - 2),
-            caps.exit_attributes + "\r\n");
+  const std::string reset = caps.exit_attributes.Bytes();
+  ASSERT_GE(out.size(), reset.size() + 2);
+  EXPECT_EQ(out.substr(out.size() - reset.size() - 2), reset + "\r\n");
 
   VtermScreen screen(25, 80);
   screen.Feed(out);
@@ -591,6 +601,7 @@ void Mutate(Frame& frame, std::mt19937& random) {
 
 struct UpdateCase {
   const char* name;
+  const char* term;  // xterm-256color when null
   ColourDepth depth;
   bool monochrome;
   int terminal_columns;
@@ -599,24 +610,31 @@ struct UpdateCase {
   bool sync;
 };
 
+constexpr const char* kPadded = test::PaddedTerminfo::kPadded;
+
 constexpr UpdateCase kUpdateCases[] = {
-    {"direct colour", ColourDepth::kDirect, false, 80, 25, false, false},
-    {"256 colours", ColourDepth::k256, false, 80, 25, false, false},
-    {"16 colours, monochrome", ColourDepth::k16, true, 80, 25, false, false},
-    {"8 colours", ColourDepth::k8, false, 80, 25, false, false},
-    {"last cell scrolls, sync", ColourDepth::kDirect, false, 80, 25, true, true},
-    {"larger terminal", ColourDepth::k256, false, 100, 30, false, false},
-    {"smaller terminal", ColourDepth::k16, false, 60, 20, false, false},
+    {"direct colour", nullptr, ColourDepth::kDirect, false, 80, 25, false, false},
+    {"256 colours", nullptr, ColourDepth::k256, false, 80, 25, false, false},
+    {"16 colours, monochrome", nullptr, ColourDepth::k16, true, 80, 25, false, false},
+    {"8 colours", nullptr, ColourDepth::k8, false, 80, 25, false, false},
+    {"last cell scrolls, sync", nullptr, ColourDepth::kDirect, false, 80, 25, true, true},
+    {"larger terminal", nullptr, ColourDepth::k256, false, 100, 30, false, false},
+    {"smaller terminal", nullptr, ColourDepth::k16, false, 60, 20, false, false},
+    {"padded strings, 16 colours", kPadded, ColourDepth::k16, false, 80, 25, false, false},
+    {"padded strings, monochrome", kPadded, ColourDepth::k8, true, 80, 25, false, false},
 };
 
 TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
+  const test::PaddedTerminfo padded;
   for (const UpdateCase& c : kUpdateCases) {
     SCOPED_TRACE(c.name);
-    TerminalCaps caps = Xterm(c.depth, c.terminal_columns, c.terminal_rows);
+    TerminalCaps caps = c.term == nullptr
+                            ? Xterm(c.depth, c.terminal_columns, c.terminal_rows)
+                            : Described(c.term, c.depth, c.terminal_columns, c.terminal_rows);
     caps.last_cell_scrolls = c.last_cell_scrolls;
     if (c.sync) {
-      caps.begin_sync = "\x1b[?2026h";
-      caps.end_sync = "\x1b[?2026l";
+      caps.begin_sync = TermString("\x1b[?2026h");
+      caps.end_sync = TermString("\x1b[?2026l");
     }
     std::mt19937 random(20240611);
     Frame frame = BlankFrame();
@@ -625,7 +643,10 @@ TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
     VtermScreen live(c.terminal_rows, c.terminal_columns);
     for (int step = 0; step < 60; ++step) {
       Mutate(frame, random);
-      live.Feed(renderer.Render(frame));
+      const std::string update = renderer.Render(frame);
+      // Padding is the terminal's own business: it never shows as text.
+      ASSERT_EQ(update.find("$<"), std::string::npos) << "step " << step;
+      live.Feed(update);
       VtermScreen fresh(c.terminal_rows, c.terminal_columns);
       Show(fresh, caps, frame);
       ASSERT_EQ(Difference(live, fresh, c.terminal_rows, c.terminal_columns), "")
@@ -688,8 +709,8 @@ TEST(RendererUpdate, AOneCellChangeIsCheap) {
 
 TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
   TerminalCaps synced = Xterm(ColourDepth::k256);
-  synced.begin_sync = "\x1b[?2026h";
-  synced.end_sync = "\x1b[?2026l";
+  synced.begin_sync = TermString("\x1b[?2026h");
+  synced.end_sync = TermString("\x1b[?2026l");
   const TerminalCaps plain = Xterm(ColourDepth::k256);
   Frame frame = BlankFrame();
   frame.cursor = {0, 0, 6, 7, true, false};
@@ -719,11 +740,12 @@ TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
     screen.Feed(first);
     const std::string update = renderer.Render(c.next);
     screen.Feed(update);
-    const bool full_synced =
-        first.starts_with(synced.begin_sync) && first.ends_with(synced.end_sync);
+    const std::string begin = synced.begin_sync.Bytes();
+    const std::string end = synced.end_sync.Bytes();
+    const bool full_synced = first.starts_with(begin) && first.ends_with(end);
     EXPECT_EQ(full_synced, &c.caps == &synced);  // a full redraw is always one update
-    EXPECT_EQ(update.starts_with(synced.begin_sync) && update.ends_with(synced.end_sync), c.synced);
-    EXPECT_EQ(update.starts_with(c.caps.cursor_invisible), c.hides_cursor);
+    EXPECT_EQ(update.starts_with(begin) && update.ends_with(end), c.synced);
+    EXPECT_EQ(update.starts_with(c.caps.cursor_invisible.Bytes()), c.hides_cursor);
     EXPECT_EQ(CursorIfShown(screen), "0,0 shape 2 blinking");
     VtermScreen fresh(25, 80);
     Show(fresh, c.caps, c.next);

@@ -1,7 +1,6 @@
 #include "platform/terminal/pen.hpp"
 
 #include "platform/terminal/palette.hpp"
-#include "platform/terminal/terminfo_caps.hpp"
 
 namespace vantorel::vpc::term {
 namespace {
@@ -24,12 +23,13 @@ int TerminalColour(uint8_t pc_index, ColourDepth depth) {
   return AnsiIndex(pc_index & 7);
 }
 
-std::string ColourString(const std::string& indexed, const std::string& rgb, int colour,
-                         ColourDepth depth) {
+void AppendColour(std::string& out, const TermTemplate& indexed, const TermTemplate& rgb,
+                  int colour, ColourDepth depth) {
   if (depth == ColourDepth::kDirect) {
-    return ExpandCap(rgb, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+    rgb.AppendTo(out, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  } else {
+    indexed.AppendTo(out, colour);
   }
-  return ExpandCap(indexed, colour);
 }
 
 }  // namespace
@@ -49,18 +49,16 @@ void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& w
   // Terminfo has no strings to end bold or underline alone: a reset ends
   // both, and takes the colours with it.
   if (!current || (current->bold && !wanted.bold) || (current->underline && !wanted.underline)) {
-    out += caps.exit_attributes;
+    caps.exit_attributes.AppendTo(out);
     current = Pen{};
   }
-  if (wanted.bold && !current->bold) out += caps.bold;
-  if (wanted.underline && !current->underline) out += caps.underline;
+  if (wanted.bold && !current->bold) caps.bold.AppendTo(out);
+  if (wanted.underline && !current->underline) caps.underline.AppendTo(out);
   if (wanted.foreground != current->foreground) {
-    out +=
-        ColourString(caps.set_foreground, caps.set_foreground_rgb, wanted.foreground, caps.depth);
+    AppendColour(out, caps.set_foreground, caps.set_foreground_rgb, wanted.foreground, caps.depth);
   }
   if (wanted.background != current->background) {
-    out +=
-        ColourString(caps.set_background, caps.set_background_rgb, wanted.background, caps.depth);
+    AppendColour(out, caps.set_background, caps.set_background_rgb, wanted.background, caps.depth);
   }
   current = wanted;
 }

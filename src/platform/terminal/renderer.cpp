@@ -5,7 +5,6 @@
 
 #include "platform/pc/cp437.hpp"
 #include "platform/terminal/cell_look.hpp"
-#include "platform/terminal/terminfo_caps.hpp"
 
 namespace vantorel::vpc::term {
 namespace {
@@ -64,7 +63,7 @@ bool Renderer::NeverWritten(int row, int column) const {
 }
 
 std::string Renderer::CursorAddress(int row, int column) const {
-  return ExpandCap(caps_.cursor_address, row, column);
+  return caps_.cursor_address.Bytes(row, column);
 }
 
 void Renderer::MoveTo(std::string& out, int row, int column) {
@@ -111,9 +110,9 @@ void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
   }
   const bool visible = inside && frame.cursor.visible;
   if (cursor_shown_ != visible) {
-    const std::string& cap = visible ? caps_.cursor_normal : caps_.cursor_invisible;
+    const TermString& cap = visible ? caps_.cursor_normal : caps_.cursor_invisible;
     if (!cap.empty()) {
-      out += cap;
+      cap.AppendTo(out);
       cursor_shown_ = visible;
       // Showing the cursor may also stop its blinking (xterm's cnorm does),
       // so its style is sent again after it.
@@ -121,8 +120,8 @@ void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
     }
   }
   if (!caps_.cursor_style.empty() && cursor_block_ != frame.cursor.block) {
-    out += ExpandCap(caps_.cursor_style, frame.cursor.block ? kCursorStyleBlinkingBlock
-                                                            : kCursorStyleBlinkingUnderline);
+    caps_.cursor_style.AppendTo(
+        out, frame.cursor.block ? kCursorStyleBlinkingBlock : kCursorStyleBlinkingUnderline);
     cursor_block_ = frame.cursor.block;
   }
 }
@@ -157,15 +156,15 @@ std::string Renderer::Render(const Frame& frame) {
   const bool busy = all || runs > 1 || longest_run > kShortRunCells;
   const bool sync = busy && !caps_.begin_sync.empty() && !caps_.end_sync.empty();
   if (sync) {
-    out += caps_.begin_sync;
+    caps_.begin_sync.AppendTo(out);
   } else if ((all || runs >= kRunsWorthHidingCursor) && cursor_shown_ != false &&
              !caps_.cursor_invisible.empty()) {
-    out += caps_.cursor_invisible;
+    caps_.cursor_invisible.AppendTo(out);
     cursor_shown_ = false;
   }
   if (all) {
-    out += caps_.exit_attributes;
-    out += caps_.clear_screen;
+    caps_.exit_attributes.AppendTo(out);
+    caps_.clear_screen.AppendTo(out);
     pen_ = caps_.exit_attributes.empty() ? std::nullopt : std::optional<Pen>(Pen{});
     cursor_row_ = 0;  // clearing homes the cursor
     cursor_column_ = 0;
@@ -175,7 +174,7 @@ std::string Renderer::Render(const Frame& frame) {
     Put(out, index / frame.columns, index % frame.columns, wanted[index]);
   }
   PlaceCursor(out, frame);
-  if (sync) out += caps_.end_sync;
+  if (sync) caps_.end_sync.AppendTo(out);
   return out;
 }
 
@@ -224,7 +223,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
       AppendPenChange(out, pen, PenFor(look, caps_.depth), caps_);
       AppendUtf8(out, look.glyph);
     }
-    out += caps_.exit_attributes;
+    caps_.exit_attributes.AppendTo(out);
     out += "\r\n";
     pen = Pen{};
   }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "platform/terminal/term_string.hpp"
+#include "platform/terminal/term_template.hpp"
 
 namespace vantorel::vpc::term {
 
@@ -13,32 +14,33 @@ enum class ColourDepth {
 };
 
 // The terminal's capabilities, as its terminfo description gives them. The
-// parameterised strings are terminfo templates, expanded with tiparm(); an
-// empty string means the terminal lacks the capability.
+// parameterised strings are terminfo templates; an empty string means the
+// terminal lacks the capability. The strings are sent only through their
+// own AppendTo (terminfo's output routine), never as they are.
 struct TerminalCaps {
   int columns = 80;  // the terminal's size now
   int rows = 25;
 
-  std::string cursor_address;    // cup: row, column (0-based)
-  std::string clear_screen;      // clear
-  std::string exit_attributes;   // sgr0
-  std::string bold;              // bold
-  std::string underline;         // smul
-  std::string reverse;           // rev
-  std::string cursor_invisible;  // civis
-  std::string cursor_normal;     // cnorm
-  std::string cursor_style;  // Ss: DECSCUSR style number (1 blinking block, 3 blinking underline)
-  std::string cursor_style_reset;  // Se
+  TermTemplate cursor_address;  // cup: row, column (0-based)
+  TermString clear_screen;      // clear
+  TermString exit_attributes;   // sgr0
+  TermString bold;              // bold
+  TermString underline;         // smul
+  TermString reverse;           // rev
+  TermString cursor_invisible;  // civis
+  TermString cursor_normal;     // cnorm
+  TermTemplate cursor_style;  // Ss: DECSCUSR style number (1 blinking block, 3 blinking underline)
+  TermString cursor_style_reset;  // Se
 
   ColourDepth depth = ColourDepth::k8;
-  std::string set_foreground;      // setaf: colour index
-  std::string set_background;      // setab: colour index
-  std::string set_foreground_rgb;  // red, green, blue (0..255); used with kDirect
-  std::string set_background_rgb;
+  TermTemplate set_foreground;      // setaf: colour index
+  TermTemplate set_background;      // setab: colour index
+  TermTemplate set_foreground_rgb;  // red, green, blue (0..255); used with kDirect
+  TermTemplate set_background_rgb;
 
   // Updates between these two are shown at once (synchronized output).
-  std::string begin_sync;
-  std::string end_sync;
+  TermString begin_sync;
+  TermString end_sync;
 
   // Writing the bottom-right cell scrolls the screen (auto margins without
   // the deferred wrap), so that cell is never written.

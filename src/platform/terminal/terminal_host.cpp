@@ -70,9 +70,10 @@ TerminalHost::~TerminalHost() {
 }
 
 std::string TerminalHost::StartSequence() const {
-  std::string out = terminfo_modes_.enter_alternate;
-  out += terminfo_modes_.keypad_transmit;
-  out += terminfo_modes_.bracketed_paste_on;
+  std::string out;
+  terminfo_modes_.enter_alternate.AppendTo(out);
+  terminfo_modes_.keypad_transmit.AppendTo(out);
+  terminfo_modes_.bracketed_paste_on.AppendTo(out);
   if (kitty_keyboard_) out += kKittyPush;
   return out;
 }
@@ -80,12 +81,12 @@ std::string TerminalHost::StartSequence() const {
 std::string TerminalHost::EndSequence() const {
   std::string out;
   if (kitty_keyboard_) out += kKittyPop;
-  out += terminfo_modes_.bracketed_paste_off;
-  out += terminfo_modes_.keypad_local;
-  out += caps_.exit_attributes;
-  out += caps_.cursor_style_reset;
-  out += caps_.cursor_normal;
-  out += terminfo_modes_.exit_alternate;
+  terminfo_modes_.bracketed_paste_off.AppendTo(out);
+  terminfo_modes_.keypad_local.AppendTo(out);
+  caps_.exit_attributes.AppendTo(out);
+  caps_.cursor_style_reset.AppendTo(out);
+  caps_.cursor_normal.AppendTo(out);
+  terminfo_modes_.exit_alternate.AppendTo(out);
   return out;
 }
 
@@ -97,14 +98,14 @@ void TerminalHost::Attach(Pc& pc) {
   // queries.
   if (!terminfo_modes_.request_attributes.empty() && !terminfo_modes_.request_cursor.empty()) {
     decoder_.ExpectCursorReport();
-    output_.Write(terminfo_modes_.request_cursor);
+    output_.Write(terminfo_modes_.request_cursor.Bytes());
   }
   output_.Write(StartSequence());
   SendQueries();
   signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
   pc.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
                               static_cast<uint8_t>(std::min(caps_.rows, 255)));
-  pc.speaker().SetListener([this](const Tone&) { output_.Queue(terminfo_modes_.bell); });
+  pc.speaker().SetListener([this](const Tone&) { output_.Queue(terminfo_modes_.bell.Bytes()); });
 }
 
 void TerminalHost::SendQueries() {
@@ -117,7 +118,7 @@ void TerminalHost::SendQueries() {
   if (terminfo_modes_.request_attributes.empty()) return;
   std::string queries(kKittyQuery);
   queries += kSyncQuery;
-  queries += terminfo_modes_.request_attributes;
+  terminfo_modes_.request_attributes.AppendTo(queries);
   output_.Write(queries);
   querying_ = true;
   query_deadline_ = NowMicros() + kQueryTimeoutMicros;
@@ -132,8 +133,8 @@ void TerminalHost::TakeReply(const TerminalReply& reply) {
       break;
     case TerminalReply::Kind::kSyncOutputMode:
       if ((reply.value == 1 || reply.value == 2) && caps_.begin_sync.empty()) {
-        caps_.begin_sync = kSyncBegin;
-        caps_.end_sync = kSyncEnd;
+        caps_.begin_sync = TermString(std::string(kSyncBegin));
+        caps_.end_sync = TermString(std::string(kSyncEnd));
         output_.SetCaps(caps_);
       }
       break;

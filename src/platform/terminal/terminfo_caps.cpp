@@ -7,8 +7,11 @@
 namespace vantorel::vpc::term {
 namespace {
 
-std::string Str(const char* name) {
-  return terminfo::String(name);
+TermString Str(const char* name) {
+  return TermString(terminfo::String(name));
+}
+TermTemplate Template(const char* name) {
+  return TermTemplate(terminfo::String(name));
 }
 bool Flag(const char* name) {
   return terminfo::Flag(name);
@@ -32,7 +35,7 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
     return base::Fail(std::string("the terminal type '") + term + "' is not known to terminfo");
   }
   TerminalCaps caps;
-  caps.cursor_address = Str("cup");
+  caps.cursor_address = Template("cup");
   if (caps.cursor_address.empty() || Flag("hc")) {
     return base::Fail(std::string("the terminal type '") + term + "' cannot place the cursor");
   }
@@ -45,12 +48,12 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.reverse = Str("rev");
   caps.cursor_invisible = Str("civis");
   caps.cursor_normal = Str("cnorm");
-  caps.cursor_style = Str("Ss");
+  caps.cursor_style = Template("Ss");
   caps.cursor_style_reset = Str("Se");
-  caps.set_foreground = Str("setaf");
-  caps.set_background = Str("setab");
-  caps.set_foreground_rgb = Str("setrgbf");
-  caps.set_background_rgb = Str("setrgbb");
+  caps.set_foreground = Template("setaf");
+  caps.set_background = Template("setab");
+  caps.set_foreground_rgb = Template("setrgbf");
+  caps.set_background_rgb = Template("setrgbb");
   caps.last_cell_scrolls = Flag("am") && !Flag("xenl");
 
   const int colours = Number("colors");
@@ -64,8 +67,8 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
       // Most descriptions of terminals with direct colour have no string
       // for it (COLORTERM is how such terminals announce it), so the ISO
       // 8613-6 form that they all read is used.
-      caps.set_foreground_rgb = "\x1b[38;2;%p1%d;%p2%d;%p3%dm";
-      caps.set_background_rgb = "\x1b[48;2;%p1%d;%p2%d;%p3%dm";
+      caps.set_foreground_rgb = TermTemplate("\x1b[38;2;%p1%d;%p2%d;%p3%dm");
+      caps.set_background_rgb = TermTemplate("\x1b[48;2;%p1%d;%p2%d;%p3%dm");
     }
   } else if (colours >= 256) {
     caps.depth = ColourDepth::k256;
@@ -76,10 +79,10 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   }
   // Synchronized output: described by the extended capability Sync (a
   // template with 1 to begin and 2 to end) where the description has it.
-  const std::string sync = Str("Sync");
+  const TermTemplate sync = Template("Sync");
   if (!sync.empty()) {
-    caps.begin_sync = ExpandCap(sync, 1);
-    caps.end_sync = ExpandCap(sync, 2);
+    caps.begin_sync = sync.Expand(1);
+    caps.end_sync = sync.Expand(2);
   }
   return caps;
 }
@@ -109,7 +112,8 @@ KeySequences TerminfoKeySequences() {
   };
   KeySequences out;
   for (const Named& k : kKeys) {
-    std::string bytes = Str(k.cap);
+    // Bytes the terminal sends, read as they are: they hold no padding.
+    std::string bytes = terminfo::String(k.cap);
     if (bytes.empty()) continue;
     if (auto stroke = StrokeByName(k.key)) out.emplace_back(std::move(bytes), *stroke);
   }
@@ -128,10 +132,6 @@ TerminfoModes LoadTerminfoModes() {
   m.request_attributes = Str("u9");
   m.request_cursor = Str("u7");
   return m;
-}
-
-std::string ExpandCap(const std::string& templ, int p1, int p2, int p3) {
-  return terminfo::Expand(templ, p1, p2, p3);
 }
 
 }  // namespace vantorel::vpc::term

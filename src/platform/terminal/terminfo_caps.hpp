@@ -23,19 +23,16 @@ KeySequences TerminfoKeySequences();
 
 // Strings of the loaded description that the tty part sends itself.
 struct TerminfoModes {
-  std::string enter_alternate;      // smcup
-  std::string exit_alternate;       // rmcup
-  std::string keypad_transmit;      // smkx
-  std::string keypad_local;         // rmkx
-  std::string bracketed_paste_on;   // BE
-  std::string bracketed_paste_off;  // BD
-  std::string bell;                 // bel
-  std::string request_attributes;   // u9: primary device attributes
-  std::string request_cursor;       // u7: the cursor's position
+  TermString enter_alternate;      // smcup
+  TermString exit_alternate;       // rmcup
+  TermString keypad_transmit;      // smkx
+  TermString keypad_local;         // rmkx
+  TermString bracketed_paste_on;   // BE
+  TermString bracketed_paste_off;  // BD
+  TermString bell;                 // bel
+  TermString request_attributes;   // u9: primary device attributes
+  TermString request_cursor;       // u7: the cursor's position
 };
 TerminfoModes LoadTerminfoModes();
-
-// Expands a terminfo template with up to three numbers.
-std::string ExpandCap(const std::string& templ, int p1 = 0, int p2 = 0, int p3 = 0);
 
 }  // namespace vantorel::vpc::term

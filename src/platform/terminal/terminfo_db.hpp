@@ -15,4 +15,12 @@ int Number(const char* name);
 // Expands a template with up to three numbers.
 std::string Expand(const std::string& templ, int p1, int p2, int p3);
 
+// Appends the bytes that send `text`, a string of the description, to the
+// terminal: through tputs, which turns its padding marks ($<5>) into pad
+// characters or drops them, as the loaded description and the output speed
+// say. Every string the front-end sends goes out through these two.
+void Send(std::string& out, const std::string& text);
+// Expands a template with up to three numbers and sends the result.
+void SendExpanded(std::string& out, const std::string& templ, int p1, int p2, int p3);
+
 }  // namespace vantorel::vpc::term::terminfo
