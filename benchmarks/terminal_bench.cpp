@@ -539,6 +539,51 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   }
 }
 
+// The utility's figures beside the reference's, each with its ratio, as the
+// figures are judged: the box, the viewer and MODIFY waiting; typing in the
+// editor against typing in the reference; the viewer's Tab (its exchange
+// pair included) against the reference's cursor moving with l and h; and
+// the bytes of a full redraw.
+void PrintSideBySide(const std::vector<Figures>& all, const Settings& settings) {
+  const std::vector<std::string> reference_words = SplitAtSpaces(settings.reference);
+  if (reference_words.empty()) return;
+  const std::string reference = reference_words.front();
+  auto find = [&](const std::string& name) -> const Figures* {
+    for (const Figures& f : all) {
+      if (f.name == name && f.skipped.empty()) return &f;
+    }
+    return nullptr;
+  };
+  struct Pair {
+    const char* figure;
+    std::string utility, peer;
+    double Figures::*value;
+    bool of_keys;
+  };
+  const Pair pairs[] = {
+      {"CPU while idle (ms), the box", "VLU.EXE", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), the viewer", "VLU PAGE", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), hot-key question", "VLU MODIFY", reference, &Figures::idle_cpu_ms,
+       false},
+      {"wake-ups while idle, the box", "VLU.EXE", reference, &Figures::idle_wake_ups, false},
+      {"key to end of frame (ms), editor", "VLU.EXE", reference, &Figures::latency_median_ms, true},
+      {"key to end of frame (ms), viewer", "VLU PAGE", reference + ", l/h",
+       &Figures::latency_median_ms, true},
+      {"bytes for a full redraw, editor", "VLU.EXE", reference, &Figures::redraw_bytes, false},
+  };
+  std::printf("\n%-40s%12s%12s%10s\n", "side by side", "utility", reference.c_str(), "ratio");
+  for (const Pair& pair : pairs) {
+    const Figures* u = find(pair.utility);
+    const Figures* r = find(pair.peer);
+    if (!u || !r || (pair.of_keys && (u->idle_only || r->idle_only))) continue;
+    const double a = u->*pair.value;
+    const double b = r->*pair.value;
+    char ratio[32] = "-";
+    if (b > 0) std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
+    std::printf("%-40s%12.2f%12.2f%10s\n", pair.figure, a, b, ratio);
+  }
+}
+
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--probe PATH] [--utility DIR] [--reference 'CMD ...'] [--samples N] "
@@ -616,6 +661,7 @@ int main(int argc, char** argv) {
     run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);
+  PrintSideBySide(all, settings);
   PrintStartFigures(settings);
   return 0;
 }
