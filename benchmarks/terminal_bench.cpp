@@ -13,7 +13,9 @@
 // into its ten lines. The page viewer ("VLU.EXE PAGE") is measured on a page
 // of 21 fields stepped through with Tab, each key after the record exchange
 // with the resident Instructor. "VLU.EXE MODIFY" is measured only while it
-// waits at a hot-key question, reading the keyboard port. The probe runs twice, as "PATH steady"
+// waits at a hot-key question, reading the keyboard port; so are the
+// utilities menu ("VLU MENU"), the question box Esc opens over it ("VLU
+// BOX") and the help editor's colour dialog ("VLU COLOURS"). The probe runs twice, as "PATH steady"
 // and as "PATH screen" (the same screen with blinking cells), and is skipped when PATH is missing.
 // The reference is split at spaces and run with a scratch file in a temporary directory (which is
 // also its HOME); it is driven as vim is: "i" to insert, Ctrl-L to redraw, Esc ":q!" to leave;
@@ -263,7 +265,8 @@ std::shared_ptr<void> ResidentInstructor(const Settings& settings,
 PtyOptions UtilityOptions(const Settings& settings, const std::filesystem::path& scratch_dir,
                           const std::string& command) {
   PtyOptions options;
-  options.argv = {settings.utility_dir + "/VLU.EXE", command};
+  options.argv = {settings.utility_dir + "/VLU.EXE"};
+  if (!command.empty()) options.argv.push_back(command);
   options.working_directory = scratch_dir.string();
   options.env = {{"HOME", scratch_dir.string()},
                  {"VANTOREL_RUNTIME_DIR", (scratch_dir / "run").string()}};
@@ -285,24 +288,34 @@ double RedrawBytesByResize(PtyTerminal& term) {
   return Median(sizes);
 }
 
+// Keys to type and the text each must bring on the screen, in order.
+struct Step {
+  std::string keys;
+  std::string shows;
+};
+
+void WalkSteps(PtyTerminal& term, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    term.Type(step.keys);
+    Reach(term, step.shows);
+  }
+}
+
+const char* const kOnePageSchema = "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n";
+
+// Past the title screen (a key cuts it short), then page A, field A, and
+// Y to make the new help text.
+const std::vector<Step> kToTheEditor = {
+    {" ", "PAGE CHOICES"}, {"A", "BEMAIN.H01"}, {"A", "new file, Y/N?"}, {"Y", "key for HELP"}};
+
 Subject UtilitySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
-  const auto resident = ResidentInstructor(
-      settings, scratch_dir, "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n");
+  const auto resident = ResidentInstructor(settings, scratch_dir, kOnePageSchema);
   Subject s;
   s.name = "VLU.EXE";
   s.options = UtilityOptions(settings, scratch_dir, "EDIT");
-  // Past the title screen (a key cuts it short), then page A, field A, and
-  // Y to make the new help text.
   s.wait_started = [](PtyTerminal& term) {
     WaitStarted(term);
-    term.Type(" ");
-    Reach(term, "PAGE CHOICES");
-    term.Type("A");
-    Reach(term, "BEMAIN.H01");
-    term.Type("A");
-    Reach(term, "new file, Y/N?");
-    term.Type("Y");
-    Reach(term, "key for HELP");
+    WalkSteps(term, kToTheEditor);
   };
   s.redraw_bytes = RedrawBytesByResize;
   s.before_keys = [](PtyTerminal&) {};
@@ -318,6 +331,50 @@ Subject UtilitySubject(const Settings& settings, const std::filesystem::path& sc
     term.WaitExit(2s);
   };
   return s;
+}
+
+// The utility led by `steps` to a screen where it waits for a key, measured
+// only while it waits there.
+Subject WaitingUtilitySubject(const Settings& settings, const std::filesystem::path& scratch_dir,
+                              const std::string& name, const std::string& command,
+                              const std::vector<Step>& steps) {
+  const auto resident = ResidentInstructor(settings, scratch_dir, kOnePageSchema);
+  Subject s;
+  s.name = name;
+  s.options = UtilityOptions(settings, scratch_dir, command);
+  s.wait_started = [steps](PtyTerminal& term) {
+    WaitStarted(term);
+    WalkSteps(term, steps);
+  };
+  s.redraw_bytes = RedrawBytesByResize;
+  s.before_keys = [](PtyTerminal&) {};
+  s.between_keys = [](PtyTerminal&, int) {};
+  s.key = Letter;
+  s.quit = [resident](PtyTerminal& term) {
+    term.Signal(SIGTERM);
+    term.WaitExit(2s);
+  };
+  s.idle_only = true;
+  return s;
+}
+
+// The waiting screens measured only while they wait: the utilities menu,
+// the question box Esc opens over it, and the help editor's colour dialog
+// (Alt-X closes the editor into it).
+struct WaitingScreen {
+  const char* name;
+  const char* command;
+  std::vector<Step> steps;
+};
+
+std::vector<WaitingScreen> WaitingScreens() {
+  std::vector<Step> to_colours = kToTheEditor;
+  to_colours.push_back({"\x1bx", "COLOR ATTRIBUTES"});
+  return {
+      {"VLU MENU", "", {{" ", "UTILITIES MENU"}}},
+      {"VLU BOX", "", {{" ", "UTILITIES MENU"}, {"\x1b", "finished with session"}}},
+      {"VLU COLOURS", "EDIT", to_colours},
+  };
 }
 
 // The viewer's page: 21 fields, one a row from row 3, their columns spread
@@ -381,8 +438,7 @@ Subject ViewerSubject(const Settings& settings, const std::filesystem::path& scr
 // hot-key question, where it reads the keyboard port: the poll must sleep
 // as the wait for a key in the BIOS buffer does.
 Subject ModifySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
-  const auto resident = ResidentInstructor(
-      settings, scratch_dir, "prefix BE\ndisk\nram\ntitle 1 76\npage 1 MAIN\nfield 1 5 20\n");
+  const auto resident = ResidentInstructor(settings, scratch_dir, kOnePageSchema);
   std::filesystem::copy_file(settings.utility_dir + "/VLU.EXE", scratch_dir / "VLU.EXE");
   Subject s;
   s.name = "VLU MODIFY";
@@ -540,10 +596,11 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
 }
 
 // The utility's figures beside the reference's, each with its ratio, as the
-// figures are judged: the box, the viewer and MODIFY waiting; typing in the
-// editor against typing in the reference; the viewer's Tab (its exchange
-// pair included) against the reference's cursor moving with l and h; and
-// the bytes of a full redraw.
+// figures are judged: every waiting screen against the reference waiting;
+// typing in the editor against typing in the reference; the viewer's Tab
+// (its exchange pair included) against the reference's cursor moving with l
+// and h; and the bytes of a full redraw (of other cells: the same cells
+// against an ncurses program are in screen_bytes_bench).
 void PrintSideBySide(const std::vector<Figures>& all, const Settings& settings) {
   const std::vector<std::string> reference_words = SplitAtSpaces(settings.reference);
   if (reference_words.empty()) return;
@@ -561,14 +618,27 @@ void PrintSideBySide(const std::vector<Figures>& all, const Settings& settings) 
     bool of_keys;
   };
   const Pair pairs[] = {
-      {"CPU while idle (ms), the box", "VLU.EXE", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), the editor", "VLU.EXE", reference, &Figures::idle_cpu_ms, false},
       {"CPU while idle (ms), the viewer", "VLU PAGE", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), the menu", "VLU MENU", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), a box", "VLU BOX", reference, &Figures::idle_cpu_ms, false},
+      {"CPU while idle (ms), colour dialog", "VLU COLOURS", reference, &Figures::idle_cpu_ms,
+       false},
       {"CPU while idle (ms), hot-key question", "VLU MODIFY", reference, &Figures::idle_cpu_ms,
        false},
-      {"wake-ups while idle, the box", "VLU.EXE", reference, &Figures::idle_wake_ups, false},
+      {"wake-ups while idle, the editor", "VLU.EXE", reference, &Figures::idle_wake_ups, false},
+      {"wake-ups while idle, the viewer", "VLU PAGE", reference, &Figures::idle_wake_ups, false},
+      {"wake-ups while idle, the menu", "VLU MENU", reference, &Figures::idle_wake_ups, false},
+      {"wake-ups while idle, a box", "VLU BOX", reference, &Figures::idle_wake_ups, false},
+      {"wake-ups while idle, colour dialog", "VLU COLOURS", reference, &Figures::idle_wake_ups,
+       false},
+      {"wake-ups while idle, hot-key question", "VLU MODIFY", reference, &Figures::idle_wake_ups,
+       false},
       {"key to end of frame (ms), editor", "VLU.EXE", reference, &Figures::latency_median_ms, true},
       {"key to end of frame (ms), viewer", "VLU PAGE", reference + ", l/h",
        &Figures::latency_median_ms, true},
+      {"bytes for one key, editor", "VLU.EXE", reference, &Figures::bytes_per_key, true},
+      {"bytes for one key, viewer", "VLU PAGE", reference + ", l/h", &Figures::bytes_per_key, true},
       {"bytes for a full redraw, editor", "VLU.EXE", reference, &Figures::redraw_bytes, false},
   };
   std::printf("\n%-40s%12s%12s%10s\n", "side by side", "utility", reference.c_str(), "ratio");
@@ -650,6 +720,18 @@ int main(int argc, char** argv) {
   } else {
     all.push_back(
         Figures{.name = "VLU MODIFY", .skipped = "skipped, not found in " + settings.utility_dir});
+  }
+  for (const WaitingScreen& screen : WaitingScreens()) {
+    if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) != 0) {
+      all.push_back(
+          Figures{.name = screen.name, .skipped = "skipped, not found in " + settings.utility_dir});
+      continue;
+    }
+    const test::TempFolder scratch("terminal_bench");
+    run(screen.name, [&] {
+      return WaitingUtilitySubject(settings, scratch.path(), screen.name, screen.command,
+                                   screen.steps);
+    });
   }
   if (!SplitAtSpaces(settings.reference).empty()) {
     const std::string reference = SplitAtSpaces(settings.reference).front();
