@@ -15,58 +15,21 @@
 #include <vector>
 
 #include "median.hpp"
-#include "platform/headless/headless_pc.hpp"
 #include "platform/terminal/frame.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
-#include "screen/screen_detector.hpp"
-#include "startup/utility.hpp"
-#include "title/random_numbers.hpp"
-#include "title/title_background.hpp"
-#include "title/title_screen.hpp"
+#include "title_frames.hpp"
 
 using namespace vantorel;
 
 namespace {
 
+using bench::RunTitle;
+using bench::TitleFrames;
 using vpc::term::ColourDepth;
 using vpc::term::Frame;
 using vpc::term::Renderer;
 using vpc::term::TerminalCaps;
-
-struct TitleFrames {
-  Frame before;  // the screen the animation starts on: the background drawn
-  std::vector<Frame> boxes;
-  std::vector<Frame> wipe;
-};
-
-Frame FrameOf(vpc::HeadlessPc& pc) {
-  const vpc::ScreenShot shot = pc.Shot();
-  Frame frame;
-  frame.columns = shot.columns;
-  frame.rows = shot.rows;
-  frame.cells = shot.cells;
-  frame.cursor = shot.cursor;
-  frame.blink_enabled = pc.pc().video().BlinkEnabled();
-  return frame;
-}
-
-TitleFrames RunTitle(uint32_t ticks_at_start) {
-  vpc::HeadlessPc pc(vpc::StandardProfiles().front(), ticks_at_start);
-  vlu::Utility utility(pc.runtime());
-  vlu::Services& services = utility.services();
-  vlu::ScreenDetector(services.screen).Detect();
-  services.screen.cursor().SetVisibility(vlu::kHiddenCursor);
-  TitleFrames frames;
-  // The background alone, as the animation draws it before the first box.
-  vlu::DrawTitleBackground(services.screen);
-  frames.before = FrameOf(pc);
-  vlu::LinearRandom random = vlu::ClockSeededRandom(services.timers);
-  vlu::TitleScreen(services, random, [&](vlu::TitlePhase phase, int) {
-    (phase == vlu::TitlePhase::kBox ? frames.boxes : frames.wipe).push_back(FrameOf(pc));
-  });
-  return frames;
-}
 
 struct Figures {
   double box_median = 0, wipe_median = 0;
