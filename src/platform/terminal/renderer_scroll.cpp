@@ -3,8 +3,12 @@
 // there by the terminal, so that only what the move leaves different is
 // written cell by cell.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/scroll_finder.hpp"
