@@ -135,6 +135,9 @@ std::string Renderer::Render(const Frame& frame) {
   const bool all = redraw_all_;
   if (all) shown_.assign(static_cast<size_t>(frame.rows) * frame.columns, ShownCell{});
   const std::vector<ShownCell> wanted = ShownCells(frame);
+  // Rows that moved are moved by the terminal, before the cells that still
+  // differ are found.
+  const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted);
 
   std::vector<int> changed;
   int runs = 0;
@@ -153,12 +156,12 @@ std::string Renderer::Render(const Frame& frame) {
   }
 
   std::string out;
-  const bool busy = all || runs > 1 || longest_run > kShortRunCells;
+  const bool busy = all || !scrolled.empty() || runs > 1 || longest_run > kShortRunCells;
   const bool sync = busy && !caps_.begin_sync.empty() && !caps_.end_sync.empty();
   if (sync) {
     caps_.begin_sync.AppendTo(out);
-  } else if ((all || runs >= kRunsWorthHidingCursor) && cursor_shown_ != false &&
-             !caps_.cursor_invisible.empty()) {
+  } else if ((all || !scrolled.empty() || runs >= kRunsWorthHidingCursor) &&
+             cursor_shown_ != false && !caps_.cursor_invisible.empty()) {
     caps_.cursor_invisible.AppendTo(out);
     cursor_shown_ = false;
   }
@@ -170,6 +173,7 @@ std::string Renderer::Render(const Frame& frame) {
     cursor_column_ = 0;
     redraw_all_ = false;
   }
+  out += scrolled;
   for (const int index : changed) {
     Put(out, index / frame.columns, index % frame.columns, wanted[index]);
   }

@@ -52,6 +52,11 @@ class Renderer {
   void MoveTo(std::string& out, int row, int column);
   void Put(std::string& out, int row, int column, const ShownCell& cell);
   void PlaceCursor(std::string& out, const Frame& frame);
+  // Where the terminal can move rows of what it shows to where `wanted`
+  // has them, the bytes that do it, with the shown cells moved to match;
+  // empty otherwise (renderer_scroll.cpp).
+  std::string ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted);
+  void AppendScroll(std::string& out, int top, int bottom, int shift) const;
 
   TerminalCaps caps_;
   bool redraw_all_ = true;

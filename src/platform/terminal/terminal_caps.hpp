@@ -42,6 +42,19 @@ struct TerminalCaps {
   TermString begin_sync;
   TermString end_sync;
 
+  // Scrolling a band of rows in place. csr sets the band (top and bottom
+  // row, 0-based) and may move the cursor; ri and rin move the band's rows
+  // down with the cursor on its top row, ind and indn up with it on its
+  // bottom row, by one row or by their parameter.
+  TermTemplate change_scroll_region;  // csr
+  TermString scroll_reverse;          // ri
+  TermTemplate parm_rindex;           // rin
+  TermString scroll_forward;          // ind
+  TermTemplate parm_index;            // indn
+  // Rows that scrolling (or erasing) brings in take the current background
+  // colour; without it they come in in the terminal's default colours.
+  bool back_color_erase = false;  // bce
+
   // Writing the bottom-right cell scrolls the screen (auto margins without
   // the deferred wrap), so that cell is never written.
   bool last_cell_scrolls = false;

@@ -55,6 +55,12 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.set_foreground_rgb = Template("setrgbf");
   caps.set_background_rgb = Template("setrgbb");
   caps.last_cell_scrolls = Flag("am") && !Flag("xenl");
+  caps.change_scroll_region = Template("csr");
+  caps.scroll_reverse = Str("ri");
+  caps.parm_rindex = Template("rin");
+  caps.scroll_forward = Str("ind");
+  caps.parm_index = Template("indn");
+  caps.back_color_erase = Flag("bce");
 
   const int colours = Number("colors");
   const bool rgb = Flag("RGB") || Flag("Tc") || colours >= (1 << 24);
