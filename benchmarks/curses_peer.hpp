@@ -6,15 +6,23 @@
 // bytes of each refresh can be counted. Its colours are the renderer's own
 // choice of terminal colour for each PC colour, so that both send the same
 // look.
+//
+// ncurses takes over the terminfo library's pending screen, which the
+// renderer's terminfo output uses, so the peer runs only in a child process
+// of its own: see InChild.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/terminal/cell_look.hpp"
 #include "platform/terminal/frame.hpp"
@@ -120,5 +128,54 @@ class CursesPeer {
   SCREEN* screen_ = nullptr;
   std::map<std::pair<int, int>, int> pairs_;
 };
+
+// The figures `measure` gives, measured in a child process.
+inline std::vector<long> InChild(const std::function<std::vector<long>()>& measure) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) throw std::runtime_error("no pipe for the ncurses peer");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("no child process for the ncurses peer");
+  if (child == 0) {
+    close(pipe_ends[0]);
+    int status = 0;
+    try {
+      const std::vector<long> figures = measure();
+      const auto* bytes = reinterpret_cast<const char*>(figures.data());
+      size_t left = figures.size() * sizeof(long);
+      while (left > 0) {
+        const ssize_t n = write(pipe_ends[1], bytes, left);
+        if (n <= 0) break;
+        bytes += n;
+        left -= static_cast<size_t>(n);
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "ncurses peer: %s\n", e.what());
+      status = 1;
+    }
+    _exit(status);
+  }
+  close(pipe_ends[1]);
+  std::vector<long> figures;
+  long value = 0;
+  size_t have = 0;
+  char* into = reinterpret_cast<char*>(&value);
+  for (;;) {
+    const ssize_t n = read(pipe_ends[0], into + have, sizeof value - have);
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+    if (have == sizeof value) {
+      figures.push_back(value);
+      have = 0;
+    }
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the ncurses peer failed");
+  }
+  return figures;
+}
 
 }  // namespace vantorel::bench

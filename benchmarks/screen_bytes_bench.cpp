@@ -68,10 +68,14 @@ ScreenFigures MeasureScreen(const TerminalCaps& caps, const Frame& frame) {
   Renderer renderer(caps);
   f.utility_redraw = static_cast<long>(renderer.Render(frame).size());
   f.utility_cell = static_cast<long>(renderer.Render(WithOneCellChanged(frame)).size());
-  CursesPeer peer(kTerm, caps.depth, frame.columns, frame.rows);
-  peer.Draw(frame);
-  f.peer_redraw = peer.Redraw();
-  f.peer_cell = peer.Draw(WithOneCellChanged(frame));
+  const std::vector<long> peer = bench::InChild([&] {
+    CursesPeer curses(kTerm, caps.depth, frame.columns, frame.rows);
+    curses.Draw(frame);
+    const long redraw = curses.Redraw();
+    return std::vector<long>{redraw, curses.Draw(WithOneCellChanged(frame))};
+  });
+  f.peer_redraw = peer.at(0);
+  f.peer_cell = peer.at(1);
   return f;
 }
 
@@ -124,22 +128,33 @@ void PrintTitleFrames(const TerminalCaps& base, const Settings& settings) {
     TitleFigures t;
     for (const bench::TitleFrames& run : runs) {
       Renderer renderer(caps);
-      CursesPeer peer(kTerm, caps.depth, run.before.columns, run.before.rows);
       renderer.Render(run.before);
-      peer.Draw(run.before);
-      for (const Frame& f : run.boxes) {
-        t.utility_box.push_back(renderer.Render(f).size());
-        t.peer_box.push_back(static_cast<size_t>(peer.Draw(f)));
-      }
-      for (const Frame& f : run.wipe) {
-        t.utility_wipe.push_back(renderer.Render(f).size());
-        t.peer_wipe.push_back(static_cast<size_t>(peer.Draw(f)));
-      }
+      for (const Frame& f : run.boxes) t.utility_box.push_back(renderer.Render(f).size());
+      for (const Frame& f : run.wipe) t.utility_wipe.push_back(renderer.Render(f).size());
       // The whole screen drawn anew at the busiest moment: all boxes on it.
       t.utility_redraw.push_back(Renderer(caps).Render(run.boxes.back()).size());
-      CursesPeer fresh(kTerm, caps.depth, run.before.columns, run.before.rows);
-      fresh.Draw(run.boxes.back());
-      t.peer_redraw.push_back(static_cast<size_t>(fresh.Redraw()));
+
+      // The peer's figures in the same order: each box, each wipe step, the redraw.
+      const std::vector<long> peer = bench::InChild([&] {
+        std::vector<long> figures;
+        CursesPeer curses(kTerm, caps.depth, run.before.columns, run.before.rows);
+        curses.Draw(run.before);
+        for (const Frame& f : run.boxes) figures.push_back(curses.Draw(f));
+        for (const Frame& f : run.wipe) figures.push_back(curses.Draw(f));
+        CursesPeer fresh(kTerm, caps.depth, run.before.columns, run.before.rows);
+        fresh.Draw(run.boxes.back());
+        figures.push_back(fresh.Redraw());
+        return figures;
+      });
+      if (peer.size() != run.boxes.size() + run.wipe.size() + 1) {
+        throw std::runtime_error("the ncurses peer gave too few figures");
+      }
+      auto next = peer.begin();
+      for (size_t i = 0; i < run.boxes.size(); ++i)
+        t.peer_box.push_back(static_cast<size_t>(*next++));
+      for (size_t i = 0; i < run.wipe.size(); ++i)
+        t.peer_wipe.push_back(static_cast<size_t>(*next++));
+      t.peer_redraw.push_back(static_cast<size_t>(*next));
     }
     auto row = [&](const char* label, const std::vector<size_t>& utility,
                    const std::vector<size_t>& peer) {
