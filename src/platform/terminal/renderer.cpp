@@ -94,8 +94,10 @@ bool Renderer::Erasable(const ShownCell& cell) const {
 // those need not be written at all; otherwise the terminal's defaults.
 Renderer::ShownCell Renderer::ClearedCell(const Frame& frame,
                                           const std::vector<ShownCell>& wanted) const {
+  // Rows of the terminal below the frame are erased again in the default
+  // colours; columns beside it would cost that on every row.
   const bool covers_terminal = RowsReachTheRightEdge(frame) &&
-                               (caps_.rows <= 0 || VisibleRows(frame) == caps_.rows);
+                               (!RowsBelowTheFrame(frame) || !caps_.clear_to_screen_end.empty());
   // The bottom-right cell that is never written must show the same however
   // the screen came to be, so it keeps the default colours clearing gives it.
   if (!caps_.back_colour_erase || caps_.exit_attributes.empty() || caps_.clear_screen.empty() ||
@@ -171,13 +173,22 @@ std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
   return steps;
 }
 
-void Renderer::ClearScreen(std::string& out, const ShownCell& cleared) {
+bool Renderer::RowsBelowTheFrame(const Frame& frame) const {
+  return caps_.rows > 0 && VisibleRows(frame) < caps_.rows;
+}
+
+void Renderer::ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared) {
   caps_.exit_attributes.AppendTo(out);
   pen_ = caps_.exit_attributes.empty() ? std::nullopt : std::optional<Pen>(Pen{});
   if (cleared.pen != Pen{}) AppendPenChange(out, pen_, cleared.pen, caps_);
   caps_.clear_screen.AppendTo(out);
   cursor_row_ = 0;  // clearing homes the cursor
   cursor_column_ = 0;
+  if (cleared.pen != Pen{} && RowsBelowTheFrame(frame)) {
+    MoveTo(out, VisibleRows(frame), 0);
+    AppendPenChange(out, pen_, Pen{}, caps_);
+    caps_.clear_to_screen_end.AppendTo(out);
+  }
 }
 
 std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
@@ -288,7 +299,7 @@ std::string Renderer::Render(const Frame& frame) {
     cursor_shown_ = false;
   }
   if (all) {
-    ClearScreen(out, cleared);
+    ClearScreen(out, frame, cleared);
     redraw_all_ = false;
   }
   for (const Step& step : steps) {

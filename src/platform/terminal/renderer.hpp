@@ -72,7 +72,8 @@ class Renderer {
   std::vector<Step> Steps(const Frame& frame, const std::vector<ShownCell>& wanted,
                           bool cleared) const;
   Extent ExtentOf(const std::vector<Step>& steps, const Frame& frame) const;
-  void ClearScreen(std::string& out, const ShownCell& cleared);
+  bool RowsBelowTheFrame(const Frame& frame) const;
+  void ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared);
   std::optional<std::string> Retyped(int row, int from, int to) const;
   void MoveTo(std::string& out, int row, int column);
   void Put(std::string& out, int row, int column, const ShownCell& cell);
