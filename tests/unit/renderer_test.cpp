@@ -748,7 +748,7 @@ struct TerminalCase {
   const char* term;  // xterm-256color when null
   ColourDepth depth;
   bool bce;
-  bool blink;  // the terminal's own
+  bool blink;          // the terminal's own
   bool extra_strings;  // el and blink added to a description that lacks them
   int columns;
   int rows;
@@ -804,7 +804,8 @@ TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
         Frame edited = screens[to];
         check(edited, step);
         Write(edited, 2, 5, "         ", edited.Attr(2, 79));
-        for (int column = 40; column < 80; ++column) Put(edited, 2, column, ' ', edited.Attr(2, 79));
+        for (int column = 40; column < 80; ++column)
+          Put(edited, 2, column, ' ', edited.Attr(2, 79));
         check(edited, step + ", cut short");
         Put(edited, 12, 40, '#', 0x8C);
         check(edited, step + ", one cell");

@@ -20,8 +20,8 @@ const AttributePens::Table& AttributePens::For(const AttributeRules& rules) {
   // The terminal blinks the cells itself, so they are always in their
   // shown phase here.
   if (terminal_blink_) read.blink_visible = true;
-  const size_t key = (read.monochrome ? 4 : 0) | (read.blink_enabled ? 2 : 0) |
-                     (read.blink_visible ? 1 : 0);
+  const size_t key =
+      (read.monochrome ? 4 : 0) | (read.blink_enabled ? 2 : 0) | (read.blink_visible ? 1 : 0);
   if (!tables_[key]) tables_[key] = Make(read);
   return *tables_[key];
 }

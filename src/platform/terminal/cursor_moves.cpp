@@ -45,8 +45,8 @@ std::optional<std::string> Vertical(const TerminalCaps& caps, int from, int to) 
   if (from == to) return std::string();
   std::optional<std::string> best;
   if (!caps.row_address.empty()) Consider(best, caps.row_address.Bytes(to));
-  Consider(best, to > from ? Repeated(caps.cursor_down, to - from)
-                           : Repeated(caps.cursor_up, from - to));
+  Consider(best,
+           to > from ? Repeated(caps.cursor_down, to - from) : Repeated(caps.cursor_up, from - to));
   return best;
 }
 
@@ -69,7 +69,8 @@ std::string CheapestMove(const TerminalCaps& caps, CursorSpot from, CursorSpot t
     std::string start = caps.carriage_return.Bytes();
     start += *vertical;
     if (start.size() < best->size()) {
-      if (auto along = Horizontal(caps, to.row, 0, to.column, best->size() - start.size(), retype)) {
+      if (auto along =
+              Horizontal(caps, to.row, 0, to.column, best->size() - start.size(), retype)) {
         Consider(best, start + *along);
       }
     }

@@ -119,8 +119,9 @@ Renderer::ShownCell Renderer::ClearedCell(const Frame& frame,
     }
   }
   if (counts.empty()) return ShownCell{};
-  const auto most = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
   return ShownCell{U' ', most->first};
 }
 

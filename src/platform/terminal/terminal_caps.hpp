@@ -34,16 +34,16 @@ struct TerminalCaps {
   TermString cursor_style_reset;  // Se
 
   // Erasing and the cheaper ways of moving the cursor than cup.
-  TermString clear_to_line_end;        // el
-  TermString clear_to_screen_end;      // ed
-  TermString cursor_home;              // home
-  TermString carriage_return;          // cr
-  TermString cursor_down;              // cud1
-  TermString cursor_left;              // cub1
-  TermString cursor_up;                // cuu1
-  TermTemplate cursor_right_by;        // cuf: columns
-  TermTemplate column_address;         // hpa: column (0-based)
-  TermTemplate row_address;            // vpa: row (0-based)
+  TermString clear_to_line_end;    // el
+  TermString clear_to_screen_end;  // ed
+  TermString cursor_home;          // home
+  TermString carriage_return;      // cr
+  TermString cursor_down;          // cud1
+  TermString cursor_left;          // cub1
+  TermString cursor_up;            // cuu1
+  TermTemplate cursor_right_by;    // cuf: columns
+  TermTemplate column_address;     // hpa: column (0-based)
+  TermTemplate row_address;        // vpa: row (0-based)
   // Erasing fills with the current background colour (bce), not the default one.
   bool back_colour_erase = false;
 

@@ -36,7 +36,6 @@ void TerminalOutput::Draw(Pc& pc) {
   if (queued_.empty() && !redraw_needed_ && frame.cells == drawn_.cells &&
       frame.cursor == drawn_.cursor &&
       (!showing_blink_ || frame.blink_visible == drawn_.blink_visible) &&
-      frame.blink_enabled == drawn_.blink_enabled && frame.monochrome == drawn_.monochrome &&
       frame.columns == drawn_.columns && frame.rows == drawn_.rows) {
     return;
   }
