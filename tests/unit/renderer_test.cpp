@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -326,6 +327,26 @@ TEST(RendererBlink, TheTerminalsOwnBlinkShowsTheShownPhaseOnce) {
   EXPECT_FALSE(screen.Cell(3, 4).attrs.blink);
   EXPECT_EQ(screen.Background(3, 4), 0x5555FFu);
   EXPECT_FALSE(renderer.FollowsBlinkPhase(frame));
+}
+
+TEST(RendererBlink, APhaseChangeRewritesOnlyTheBlinkingCells) {
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  for (int row = 0; row < 25; row += 2) Write(frame, row, 0, "steady text", 0x1E);
+  Write(frame, 7, 30, "BLINK", 0x9C);
+  Renderer renderer(WithoutBlink(Xterm(ColourDepth::kDirect)));
+  VtermScreen screen(25, 80);
+  screen.Feed(renderer.Render(frame));
+  frame.blink_visible = false;
+  const std::string hidden = renderer.Render(frame);
+  screen.Feed(hidden);
+  EXPECT_EQ(hidden.find("steady"), std::string::npos);
+  EXPECT_EQ(screen.Glyph(7, 30), U' ');
+  EXPECT_EQ(screen.Glyph(7, 34), U' ');
+  // The five blinking cells, written as spaces (xterm's strings hold none).
+  EXPECT_EQ(std::count(hidden.begin(), hidden.end(), ' '), 5) << ::testing::PrintToString(hidden);
+  frame.blink_visible = true;
+  screen.Feed(renderer.Render(frame));
+  EXPECT_EQ(screen.Glyph(7, 32), U'I');
 }
 
 // --- Monochrome -----------------------------------------------------------
