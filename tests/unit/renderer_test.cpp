@@ -770,7 +770,7 @@ struct TerminalCase {
   ColourDepth depth;
   bool bce;
   bool blink;          // the terminal's own
-  bool extra_strings;  // el and blink added to a description that lacks them
+  bool extra_strings;  // el, ech and blink added to a description that lacks them
   int columns;
   int rows;
 };
@@ -783,7 +783,7 @@ constexpr TerminalCase kTerminals[] = {
     {"no colour, blink", "vt100", ColourDepth::k8, false, true, false, 80, 25},
     {"no colour, bce, no blink", "vt100", ColourDepth::k8, true, false, false, 80, 25},
     {"padded", kPadded, ColourDepth::k16, false, false, false, 80, 25},
-    {"padded, bce, el, blink", kPadded, ColourDepth::k16, true, true, true, 80, 25},
+    {"padded, bce, el, ech, blink", kPadded, ColourDepth::k16, true, true, true, 80, 25},
 };
 
 TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
@@ -797,6 +797,7 @@ TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
     if (t.extra_strings) {
       caps.clear_to_line_end = TermString("\x1b[K$<3>");
       caps.blink = TermString("\x1b[5m$<2>");
+      caps.erase_chars = TermTemplate("\x1b[%p1%dX$<2>");
     }
     if (!t.blink) caps.blink = TermString();
     ASSERT_EQ(caps.blink.empty(), !t.blink);

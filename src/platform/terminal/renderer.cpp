@@ -141,8 +141,8 @@ int Renderer::ErasableTail(const Frame& frame, const std::vector<ShownCell>& wan
   return first;
 }
 
-// The cells to write, in order, and the rows' tails to erase instead where
-// that is cheaper. `known`: what the terminal shows is as shown_ says.
+// The cells to write, in order, and the runs of blanks and rows' tails to
+// erase instead where that is cheaper. `known`: what the terminal shows is as shown_ says.
 std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
                                             const std::vector<ShownCell>& wanted,
                                             bool known) const {
@@ -166,10 +166,29 @@ std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
     }
     // Erasing pays where it saves more than its own bytes, or a move.
     if (differing <= erase_bytes && runs <= 1) erase_from = columns;
-    for (int column = 0; column < erase_from; ++column) {
-      if (differs(column)) steps.push_back({row * frame.columns + column, false});
+    for (int column = 0; column < erase_from;) {
+      const int index = row * frame.columns + column;
+      if (!differs(column)) {
+        ++column;
+        continue;
+      }
+      // A run of one blank, erased where that is cheaper than writing it.
+      int end = column + 1;
+      if (!caps_.erase_chars.empty() && Erasable(wanted[index])) {
+        while (end < erase_from && differs(end) && wanted[index + end - column] == wanted[index]) {
+          ++end;
+        }
+        if (ErasingCellsPays(end - column)) {
+          steps.push_back({index, Step::Kind::kEraseCells, end - column});
+          column = end;
+          continue;
+        }
+      }
+      for (; column < end; ++column) steps.push_back({row * frame.columns + column});
     }
-    if (erase_from < columns) steps.push_back({row * frame.columns + erase_from, true});
+    if (erase_from < columns) {
+      steps.push_back({row * frame.columns + erase_from, Step::Kind::kEraseToLineEnd});
+    }
   }
   return steps;
 }
@@ -225,6 +244,22 @@ void Renderer::Put(std::string& out, int row, int column, const ShownCell& cell)
   }
 }
 
+// Erasing leaves the cursor where it was: the cells cost a move over them
+// besides the erasing.
+bool Renderer::ErasingCellsPays(int cells) const {
+  const std::string skip = caps_.cursor_right_by.empty() ? caps_.cursor_address.Bytes(0, cells)
+                                                         : caps_.cursor_right_by.Bytes(cells);
+  return static_cast<size_t>(cells) > caps_.erase_chars.Bytes(cells).size() + skip.size();
+}
+
+void Renderer::EraseCells(std::string& out, int row, int column, int cells,
+                          const ShownCell& blank) {
+  MoveTo(out, row, column);
+  AppendPenChange(out, pen_, blank.pen, caps_);
+  caps_.erase_chars.AppendTo(out, cells);
+  for (int c = column; c < column + cells; ++c) shown_[row * frame_columns_ + c] = blank;
+}
+
 void Renderer::EraseToLineEnd(std::string& out, int row, int column, const ShownCell& blank) {
   MoveTo(out, row, column);
   AppendPenChange(out, pen_, blank.pen, caps_);
@@ -263,11 +298,12 @@ Renderer::Extent Renderer::ExtentOf(const std::vector<Step>& steps, const Frame&
   for (const Step& step : steps) {
     const int column = step.index % frame.columns;
     const bool continues_run = step.index == previous + 1 && column > 0;
-    const int cells = step.erase_to_line_end ? VisibleColumns(frame) - column : 1;
+    const bool to_line_end = step.kind == Step::Kind::kEraseToLineEnd;
+    const int cells = to_line_end ? VisibleColumns(frame) - column : step.cells;
     run_length = continues_run ? run_length + cells : cells;
     if (!continues_run) ++extent.runs;
     extent.longest_run = std::max(extent.longest_run, run_length);
-    previous = step.erase_to_line_end ? -2 : step.index;
+    previous = to_line_end ? -2 : step.index + cells - 1;
   }
   return extent;
 }
@@ -306,10 +342,16 @@ std::string Renderer::Render(const Frame& frame) {
   for (const Step& step : steps) {
     const int row = step.index / frame.columns;
     const int column = step.index % frame.columns;
-    if (step.erase_to_line_end) {
-      EraseToLineEnd(out, row, column, wanted[step.index]);
-    } else {
-      Put(out, row, column, wanted[step.index]);
+    switch (step.kind) {
+      case Step::Kind::kWrite:
+        Put(out, row, column, wanted[step.index]);
+        break;
+      case Step::Kind::kEraseCells:
+        EraseCells(out, row, column, step.cells, wanted[step.index]);
+        break;
+      case Step::Kind::kEraseToLineEnd:
+        EraseToLineEnd(out, row, column, wanted[step.index]);
+        break;
     }
   }
   PlaceCursor(out, frame);

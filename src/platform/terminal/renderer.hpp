@@ -48,11 +48,13 @@ class Renderer {
     bool operator==(const ShownCell&) const = default;
   };
 
-  // One step of an update: a cell to write, or a row to erase from a
-  // cell on.
+  // One step of an update: a cell to write, a run of blank cells to erase,
+  // or a row to erase from a cell on.
   struct Step {
+    enum class Kind { kWrite, kEraseCells, kEraseToLineEnd };
     int index;
-    bool erase_to_line_end;
+    Kind kind = Kind::kWrite;
+    int cells = 1;  // of kEraseCells
   };
 
   // How much an update changes: its runs of adjacent cells, the longest one.
@@ -77,6 +79,8 @@ class Renderer {
   std::optional<std::string> Retyped(int row, int from, int to) const;
   void MoveTo(std::string& out, int row, int column);
   void Put(std::string& out, int row, int column, const ShownCell& cell);
+  bool ErasingCellsPays(int cells) const;
+  void EraseCells(std::string& out, int row, int column, int cells, const ShownCell& blank);
   void EraseToLineEnd(std::string& out, int row, int column, const ShownCell& blank);
   void PlaceCursor(std::string& out, const Frame& frame);
 

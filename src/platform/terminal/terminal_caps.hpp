@@ -35,6 +35,7 @@ struct TerminalCaps {
 
   // Erasing and the cheaper ways of moving the cursor than cup.
   TermString clear_to_line_end;    // el
+  TermTemplate erase_chars;        // ech: cells
   TermString clear_to_screen_end;  // ed
   TermString cursor_home;          // home
   TermString carriage_return;      // cr

@@ -53,6 +53,7 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.cursor_style_reset = Str("Se");
   caps.clear_to_line_end = Str("el");
   caps.clear_to_screen_end = Str("ed");
+  caps.erase_chars = Template("ech");
   caps.cursor_home = Str("home");
   caps.carriage_return = Str("cr");
   caps.cursor_down = Str("cud1");
