@@ -528,6 +528,19 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
   caps.begin_sync = TermString("<sync>");
   caps.end_sync = TermString("<end sync>");
   caps.last_cell_scrolls = true;
+  caps.blink = TermString("<blink>");
+  caps.clear_to_line_end = TermString("<el>");
+  caps.clear_to_screen_end = TermString("<ed>");
+  caps.erase_chars = TermTemplate("<ech %p1%d>");
+  caps.cursor_home = TermString("<home>");
+  caps.carriage_return = TermString("<cr>");
+  caps.cursor_down = TermString("<cud1>");
+  caps.cursor_up = TermString("<cuu1>");
+  caps.cursor_left = TermString("<cub1>");
+  caps.cursor_right_by = TermTemplate("<cuf %p1%d>");
+  caps.column_address = TermTemplate("<hpa %p1%d>");
+  caps.row_address = TermTemplate("<vpa %p1%d>");
+  caps.back_colour_erase = true;
   for (const ColourDepth depth :
        {ColourDepth::kDirect, ColourDepth::k256, ColourDepth::k16, ColourDepth::k8}) {
     caps.depth = depth;
