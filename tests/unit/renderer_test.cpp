@@ -233,6 +233,27 @@ TEST(RendererColours, SixteenAndEightColoursUseAnsiOrder) {
   }
 }
 
+TEST(RendererColours, AChangeOfOneColourSendsOnlyThatOne) {
+  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  Renderer renderer(caps);
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  renderer.Render(frame);
+  Write(frame, 12, 40, "xy", 0x1E);  // yellow on the same blue
+  Put(frame, 12, 42, 'z', 0x4E);     // and yellow on red
+  const std::string update = renderer.Render(frame);
+  const auto count = [&update](const std::string& bytes) {
+    size_t n = 0;
+    for (size_t at = update.find(bytes); at != std::string::npos; at = update.find(bytes, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(caps.set_foreground_rgb.Bytes(0xFF, 0xFF, 0x55)), 1u) << update;
+  EXPECT_EQ(count(caps.set_background_rgb.Bytes(0x00, 0x00, 0xAA)), 0u) << update;
+  EXPECT_EQ(count(caps.set_background_rgb.Bytes(0xAA, 0x00, 0x00)), 1u) << update;
+  EXPECT_EQ(count(caps.exit_attributes.Bytes()), 0u) << update;
+}
+
 // --- Blink ----------------------------------------------------------------
 
 struct BlinkCase {
