@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "curses_reference.hpp"
 #include "median.hpp"
 #include "platform/headless/headless_pc.hpp"
 #include "platform/terminal/frame.hpp"
@@ -143,17 +142,5 @@ int main(int argc, char** argv) {
                 f.wipe_median, f.wipe_max, f.full_redraw);
   }
   std::printf("(bytes; medians over the frames, the maximum in brackets)\n");
-  // ncurses last: it takes over the terminfo library's current terminal.
-  std::printf("full redraw of the same cells by ncurses (median):");
-  for (const auto& d : depths) {
-    if (d.depth == ColourDepth::kDirect) continue;  // xterm-256color has no direct colour for it
-    std::vector<size_t> bytes;
-    for (const TitleFrames& run : frames) {
-      bytes.push_back(
-          vantorel::bench::CursesRedrawBytes(run.boxes.back(), "xterm-256color", d.depth));
-    }
-    std::printf(" %s colours %.0f,", d.name, Median(bytes));
-  }
-  std::printf("\n");
   return 0;
 }
