@@ -561,7 +561,7 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
   caps.cursor_right_by = TermTemplate("<cuf %p1%d>");
   caps.column_address = TermTemplate("<hpa %p1%d>");
   caps.row_address = TermTemplate("<vpa %p1%d>");
-  caps.back_colour_erase = true;
+  caps.back_color_erase = true;
   for (const ColourDepth depth :
        {ColourDepth::kDirect, ColourDepth::k256, ColourDepth::k16, ColourDepth::k8}) {
     caps.depth = depth;
@@ -827,7 +827,7 @@ TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
     SCOPED_TRACE(t.name);
     TerminalCaps caps = t.term == nullptr ? Xterm(t.depth, t.columns, t.rows)
                                           : Described(t.term, t.depth, t.columns, t.rows);
-    caps.back_colour_erase = t.bce;
+    caps.back_color_erase = t.bce;
     if (t.extra_strings) {
       caps.clear_to_line_end = TermString("\x1b[K$<3>");
       caps.blink = TermString("\x1b[5m$<2>");

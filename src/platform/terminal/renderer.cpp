@@ -86,7 +86,7 @@ bool Renderer::RowsReachTheRightEdge(const Frame& frame) const {
 // current colours, with no other attribute.
 bool Renderer::Erasable(const ShownCell& cell) const {
   return cell.glyph == U' ' && !cell.pen.bold && !cell.pen.underline && !cell.pen.blink &&
-         (caps_.back_colour_erase || cell.pen.background == Pen::kUnknownColour);
+         (caps_.back_color_erase || cell.pen.background == Pen::kUnknownColour);
 }
 
 // What the cells show after the screen is cleared: where erasing fills with
@@ -100,7 +100,7 @@ Renderer::ShownCell Renderer::ClearedCell(const Frame& frame,
                                (!RowsBelowTheFrame(frame) || !caps_.clear_to_screen_end.empty());
   // The bottom-right cell that is never written must show the same however
   // the screen came to be, so it keeps the default colours clearing gives it.
-  if (!caps_.back_colour_erase || caps_.exit_attributes.empty() || caps_.clear_screen.empty() ||
+  if (!caps_.back_color_erase || caps_.exit_attributes.empty() || caps_.clear_screen.empty() ||
       !covers_terminal || caps_.last_cell_scrolls) {
     return ShownCell{};
   }

@@ -46,7 +46,7 @@ struct TerminalCaps {
   TermTemplate column_address;     // hpa: column (0-based)
   TermTemplate row_address;        // vpa: row (0-based)
   // Erasing fills with the current background colour (bce), not the default one.
-  bool back_colour_erase = false;
+  bool back_color_erase = false;
 
   ColourDepth depth = ColourDepth::k8;
   TermTemplate set_foreground;      // setaf: colour index

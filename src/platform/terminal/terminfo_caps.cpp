@@ -62,7 +62,7 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.cursor_right_by = Template("cuf");
   caps.column_address = Template("hpa");
   caps.row_address = Template("vpa");
-  caps.back_colour_erase = Flag("bce");
+  caps.back_color_erase = Flag("bce");
   caps.set_foreground = Template("setaf");
   caps.set_background = Template("setab");
   caps.set_foreground_rgb = Template("setrgbf");
