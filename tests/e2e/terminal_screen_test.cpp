@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "e2e_paths.hpp"
 #include "platform/pc/cp437.hpp"
 #include "probe/probe_pattern.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vantorel::test {
 namespace {
@@ -78,8 +82,41 @@ TEST(TerminalScreen, APaddedDescriptionDrawsTheScreenWithoutItsPaddingMarks) {
   EXPECT_EQ(t.Output().find("$<"), std::string::npos);
 }
 
-TEST(TerminalScreen, BlinkingCellsShowTheirCharacterInOnePhaseOnly) {
+// xterm-256color without its blink string, compiled into a folder of its own.
+class TerminalWithoutBlink {
+ public:
+  static constexpr const char* kName = "vantorel-noblink";
+
+  TerminalWithoutBlink() : folder_("noblink-terminfo") {
+    const std::string source = folder_ / "noblink.src";
+    std::ofstream(source) << kName
+                          << "|xterm-256color that cannot blink,\n\tblink@, use=xterm-256color,\n";
+    const std::string command = "tic -x -o '" + folder_.path() + "' '" + source + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed");
+  }
+  void SetUp(PtyOptions& options) const {
+    options.env.emplace_back("TERM", kName);
+    options.env.emplace_back("TERMINFO", folder_.path());
+  }
+
+ private:
+  TempFolder folder_;
+};
+
+TEST(TerminalScreen, WhereTheTerminalBlinksTheCellsAreDrawnOnceWithItsBlink) {
   PtyTerminal t(ProgramOptions("terminal_probe", {"screen"}));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
+  EXPECT_EQ(ShownChar(t.CellAt(16, 0)), U'0');
+  EXPECT_TRUE(t.CellAt(16, 0).blink);
+  EXPECT_EQ(Shown(t.CellAt(16, 0)).bg, kPcPalette[1]);
+  EXPECT_FALSE(t.CellAt(16, 1).blink);
+}
+
+TEST(TerminalScreen, BlinkingCellsShowTheirCharacterInOnePhaseOnly) {
+  const TerminalWithoutBlink terminal;
+  PtyOptions options = ProgramOptions("terminal_probe", {"screen"});
+  terminal.SetUp(options);
+  PtyTerminal t(options);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsProbeScreen(t); }));
   const auto shown = [&] { return ShownChar(t.CellAt(16, 0)); };
   EXPECT_TRUE(t.WaitUntil([&] { return shown() == U'0'; }, std::chrono::seconds(2)));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ TerminalCaps Described(const char* term, ColourDepth depth, int columns, int row
   caps.depth = depth;
   caps.columns = columns;
   caps.rows = rows;
+  return caps;
+}
+
+// The terminal cannot blink by itself: the renderer draws the blink phases.
+TerminalCaps WithoutBlink(TerminalCaps caps) {
+  caps.blink = TermString();
   return caps;
 }
 
@@ -226,6 +233,27 @@ TEST(RendererColours, SixteenAndEightColoursUseAnsiOrder) {
   }
 }
 
+TEST(RendererColours, AChangeOfOneColourSendsOnlyThatOne) {
+  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  Renderer renderer(caps);
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  renderer.Render(frame);
+  Write(frame, 12, 40, "xy", 0x1E);  // yellow on the same blue
+  Put(frame, 12, 42, 'z', 0x4E);     // and yellow on red
+  const std::string update = renderer.Render(frame);
+  const auto count = [&update](const std::string& bytes) {
+    size_t n = 0;
+    for (size_t at = update.find(bytes); at != std::string::npos; at = update.find(bytes, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(caps.set_foreground_rgb.Bytes(0xFF, 0xFF, 0x55)), 1u) << update;
+  EXPECT_EQ(count(caps.set_background_rgb.Bytes(0x00, 0x00, 0xAA)), 0u) << update;
+  EXPECT_EQ(count(caps.set_background_rgb.Bytes(0xAA, 0x00, 0x00)), 1u) << update;
+  EXPECT_EQ(count(caps.exit_attributes.Bytes()), 0u) << update;
+}
+
 // --- Blink ----------------------------------------------------------------
 
 struct BlinkCase {
@@ -254,7 +282,7 @@ TEST(RendererBlink, PhaseAndBrightBackground) {
     frame.blink_visible = c.blink_visible;
     Put(frame, 3, 4, 'X', c.attribute);
     VtermScreen screen(25, 80);
-    Show(screen, Xterm(ColourDepth::kDirect), frame);
+    Show(screen, WithoutBlink(Xterm(ColourDepth::kDirect)), frame);
     EXPECT_EQ(static_cast<uint32_t>(screen.Glyph(3, 4)), static_cast<uint32_t>(c.glyph));
     if (c.glyph != U' ') {
       EXPECT_EQ(screen.Foreground(3, 4), c.foreground);
@@ -289,6 +317,57 @@ TEST(RendererBlink, BlinkingCellsAreThoseThatChangeWithThePhase) {
     Put(frame, 10, 10, c.character, c.attribute);
     EXPECT_EQ(Renderer::HasBlinkingCells(frame), c.blinks) << c.name;
   }
+}
+
+TEST(RendererBlink, TheTerminalsOwnBlinkShowsTheShownPhaseOnce) {
+  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  ASSERT_FALSE(caps.blink.empty());
+  Frame frame = BlankFrame();
+  frame.blink_visible = false;
+  Put(frame, 3, 4, 'X', 0x9E);
+  Put(frame, 3, 5, ' ', 0x9E);  // a blinking blank looks the same in both phases
+  Put(frame, 3, 6, 'Y', 0x1E);
+  Renderer renderer(caps);
+  VtermScreen screen(25, 80);
+  screen.Feed(renderer.Render(frame));
+  EXPECT_EQ(screen.Glyph(3, 4), U'X');
+  EXPECT_TRUE(screen.Cell(3, 4).attrs.blink);
+  EXPECT_EQ(screen.Foreground(3, 4), 0xFFFF55u);
+  EXPECT_EQ(screen.Background(3, 4), 0x0000AAu);
+  EXPECT_FALSE(screen.Cell(3, 5).attrs.blink);
+  EXPECT_FALSE(screen.Cell(3, 6).attrs.blink);
+  EXPECT_EQ(screen.Glyph(3, 6), U'Y');
+  EXPECT_FALSE(renderer.FollowsBlinkPhase(frame));
+  EXPECT_TRUE(Renderer(WithoutBlink(caps)).FollowsBlinkPhase(frame));
+
+  frame.blink_visible = true;  // the terminal blinks it: nothing to draw
+  EXPECT_EQ(renderer.Render(frame), "");
+
+  frame.blink_enabled = false;  // bit 7 now brightens the background
+  screen.Feed(renderer.Render(frame));
+  EXPECT_FALSE(screen.Cell(3, 4).attrs.blink);
+  EXPECT_EQ(screen.Background(3, 4), 0x5555FFu);
+  EXPECT_FALSE(renderer.FollowsBlinkPhase(frame));
+}
+
+TEST(RendererBlink, APhaseChangeRewritesOnlyTheBlinkingCells) {
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  for (int row = 0; row < 25; row += 2) Write(frame, row, 0, "steady text", 0x1E);
+  Write(frame, 7, 30, "BLINK", 0x9C);
+  Renderer renderer(WithoutBlink(Xterm(ColourDepth::kDirect)));
+  VtermScreen screen(25, 80);
+  screen.Feed(renderer.Render(frame));
+  frame.blink_visible = false;
+  const std::string hidden = renderer.Render(frame);
+  screen.Feed(hidden);
+  EXPECT_EQ(hidden.find("steady"), std::string::npos);
+  EXPECT_EQ(screen.Glyph(7, 30), U' ');
+  EXPECT_EQ(screen.Glyph(7, 34), U' ');
+  // The five blinking cells, written as spaces (xterm's strings hold none).
+  EXPECT_EQ(std::count(hidden.begin(), hidden.end(), ' '), 5) << ::testing::PrintToString(hidden);
+  frame.blink_visible = true;
+  screen.Feed(renderer.Render(frame));
+  EXPECT_EQ(screen.Glyph(7, 32), U'I');
 }
 
 // --- Monochrome -----------------------------------------------------------
@@ -342,7 +421,7 @@ TEST(RendererMonochrome, BlinkAndIntensityWithEightColours) {
   Put(frame, 0, 0, 'I', 0x0F);  // intensity: bold light grey
   Put(frame, 0, 1, 'B', 0x81);  // blinking underline, hidden phase
   VtermScreen screen(25, 80);
-  Show(screen, Xterm(ColourDepth::k8), frame);
+  Show(screen, WithoutBlink(Xterm(ColourDepth::k8)), frame);
   const VTermScreenCell bright = screen.Cell(0, 0);
   EXPECT_TRUE(bright.attrs.bold);
   EXPECT_EQ(bright.fg.indexed.idx, 7);
@@ -383,6 +462,8 @@ TEST(RendererCursor, PlaceVisibilityAndShape) {
   }
 }
 
+constexpr int kBlinkingBlock = 1;  // the cursor style's number
+
 TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
   const TerminalCaps caps = Xterm(ColourDepth::k256);
   Renderer renderer(caps);
@@ -393,7 +474,9 @@ TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
 
   frame.cursor.column = 2;
   const std::string moved = renderer.Render(frame);
-  EXPECT_EQ(moved, caps.cursor_address.Bytes(1, 2));  // no shape: it did not change
+  // No shape: it did not change. The move is cheaper than an address.
+  EXPECT_EQ(moved.find(caps.cursor_style.Bytes(kBlinkingBlock)), std::string::npos);
+  EXPECT_LT(moved.size(), caps.cursor_address.Bytes(1, 2).size());
   screen.Feed(moved);
 
   frame.cursor.visible = false;
@@ -466,6 +549,19 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
   caps.begin_sync = TermString("<sync>");
   caps.end_sync = TermString("<end sync>");
   caps.last_cell_scrolls = true;
+  caps.blink = TermString("<blink>");
+  caps.clear_to_line_end = TermString("<el>");
+  caps.clear_to_screen_end = TermString("<ed>");
+  caps.erase_chars = TermTemplate("<ech %p1%d>");
+  caps.cursor_home = TermString("<home>");
+  caps.carriage_return = TermString("<cr>");
+  caps.cursor_down = TermString("<cud1>");
+  caps.cursor_up = TermString("<cuu1>");
+  caps.cursor_left = TermString("<cub1>");
+  caps.cursor_right_by = TermTemplate("<cuf %p1%d>");
+  caps.column_address = TermTemplate("<hpa %p1%d>");
+  caps.row_address = TermTemplate("<vpa %p1%d>");
+  caps.back_color_erase = true;
   for (const ColourDepth depth :
        {ColourDepth::kDirect, ColourDepth::k256, ColourDepth::k16, ColourDepth::k8}) {
     caps.depth = depth;
@@ -652,6 +748,129 @@ TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
       ASSERT_EQ(Difference(live, fresh, c.terminal_rows, c.terminal_columns), "")
           << "step " << step;
     }
+  }
+}
+
+// Screens that differ in what a full redraw can save on: blank row tails
+// in the commonest colour or another one, a coloured background, blinking
+// cells (blank ones too), and noise where nothing repeats.
+Frame EditorScreen() {
+  Frame frame = BlankFrame(80, 25, 0x07);
+  Write(frame, 0, 0, " File  Edit  Search ", 0x70);
+  for (int column = 20; column < 80; ++column) Put(frame, 0, column, ' ', 0x70);
+  for (int row = 2; row < 22; row += 2) Write(frame, row, 0, "int main(void) { return 0; }", 0x07);
+  Write(frame, 5, 4, "/* a comment */", 0x03);
+  for (int column = 0; column < 80; ++column) Put(frame, 24, column, ' ', 0x1F);
+  Write(frame, 24, 0, "Line 5", 0x1F);
+  frame.cursor = {2, 10, 6, 7, true, false};
+  return frame;
+}
+
+Frame ColouredScreen() {
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  for (int row = 6; row < 14; ++row) {
+    for (int column = 20; column < 60; ++column) Put(frame, row, column, ' ', 0x70);
+  }
+  Write(frame, 7, 22, "Save changes?", 0x70);
+  Write(frame, 12, 79 - 5, "(Y/N)", 0x4E);  // up to the last column
+  frame.cursor = {12, 30, 6, 7, true, true};
+  return frame;
+}
+
+Frame BlinkingScreen() {
+  Frame frame = BlankFrame(80, 25, 0x1F);
+  Write(frame, 3, 4, "Press any key", 0x9E);
+  Write(frame, 3, 17, "   ", 0x9E);
+  Write(frame, 4, 0, "steady", 0x1E);
+  for (int column = 0; column < 80; ++column) Put(frame, 20, column, 0xB0, 0xC4);
+  frame.cursor = {0, 0, 6, 7, false, false};
+  return frame;
+}
+
+Frame NoiseScreen() {
+  std::mt19937 random(7);
+  Frame frame = BlankFrame();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      Put(frame, row, column, random() % 256, random() % 256);
+    }
+  }
+  return frame;
+}
+
+struct TerminalCase {
+  const char* name;
+  const char* term;  // xterm-256color when null
+  ColourDepth depth;
+  bool bce;
+  bool blink;          // the terminal's own
+  bool extra_strings;  // el, ech and blink added to a description that lacks them
+  int columns;
+  int rows;
+};
+
+constexpr TerminalCase kTerminals[] = {
+    {"16 colours, bce, blink", nullptr, ColourDepth::k16, true, true, false, 80, 25},
+    {"16 colours, no bce, no blink", nullptr, ColourDepth::k16, false, false, false, 80, 25},
+    {"direct colour, taller terminal", nullptr, ColourDepth::kDirect, true, true, false, 80, 27},
+    {"256 colours, wider terminal", nullptr, ColourDepth::k256, true, true, false, 90, 25},
+    {"no colour, blink", "vt100", ColourDepth::k8, false, true, false, 80, 25},
+    {"no colour, bce, no blink", "vt100", ColourDepth::k8, true, false, false, 80, 25},
+    {"padded", kPadded, ColourDepth::k16, false, false, false, 80, 25},
+    {"padded, bce, el, ech, blink", kPadded, ColourDepth::k16, true, true, true, 80, 25},
+};
+
+TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
+  const test::PaddedTerminfo padded;
+  const Frame screens[] = {EditorScreen(), ColouredScreen(), BlinkingScreen(), NoiseScreen()};
+  for (const TerminalCase& t : kTerminals) {
+    SCOPED_TRACE(t.name);
+    TerminalCaps caps = t.term == nullptr ? Xterm(t.depth, t.columns, t.rows)
+                                          : Described(t.term, t.depth, t.columns, t.rows);
+    caps.back_color_erase = t.bce;
+    if (t.extra_strings) {
+      caps.clear_to_line_end = TermString("\x1b[K$<3>");
+      caps.blink = TermString("\x1b[5m$<2>");
+      caps.erase_chars = TermTemplate("\x1b[%p1%dX$<2>");
+    }
+    if (!t.blink) caps.blink = TermString();
+    ASSERT_EQ(caps.blink.empty(), !t.blink);
+    Renderer renderer(caps);
+    VtermScreen live(t.rows, t.columns);
+    const auto check = [&](const Frame& frame, const std::string& step) {
+      const std::string update = renderer.Render(frame);
+      ASSERT_EQ(update.find("$<"), std::string::npos) << step;
+      live.Feed(update);
+      VtermScreen fresh(t.rows, t.columns);
+      Show(fresh, caps, frame);
+      ASSERT_EQ(Difference(live, fresh, t.rows, t.columns), "") << step;
+      // Beside and below the frame the terminal keeps its own colours.
+      for (int row = 0; row < t.rows; ++row) {
+        for (int column = row < frame.rows ? frame.columns : 0; column < t.columns; ++column) {
+          ASSERT_TRUE(live.DefaultBackground(row, column)) << step << " " << row << "," << column;
+        }
+      }
+    };
+    // Every screen over every other, and again with edits: a line cut
+    // short (a new blank tail), one cell, the other blink phase.
+    for (size_t from = 0; from < std::size(screens); ++from) {
+      for (size_t to = 0; to < std::size(screens); ++to) {
+        const std::string step = std::to_string(from) + " to " + std::to_string(to);
+        check(screens[from], step);
+        Frame edited = screens[to];
+        check(edited, step);
+        Write(edited, 2, 5, "         ", edited.Attr(2, 79));
+        for (int column = 40; column < 80; ++column)
+          Put(edited, 2, column, ' ', edited.Attr(2, 79));
+        check(edited, step + ", cut short");
+        Put(edited, 12, 40, '#', 0x8C);
+        check(edited, step + ", one cell");
+        edited.blink_visible = !edited.blink_visible;
+        check(edited, step + ", other phase");
+      }
+    }
+    renderer.Invalidate();
+    check(screens[0], "after invalidating");
   }
 }
 

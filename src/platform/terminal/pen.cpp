@@ -32,12 +32,19 @@ void AppendColour(std::string& out, const TermTemplate& indexed, const TermTempl
   }
 }
 
+// Only a reset brings a colour back to the terminal's default.
+bool Defaulted(int current, int wanted) {
+  return wanted == Pen::kUnknownColour && current != Pen::kUnknownColour;
+}
+
 }  // namespace
 
-Pen PenFor(const CellLook& look, ColourDepth depth) {
+Pen PenFor(const CellLook& look, ColourDepth depth, bool colourless) {
   Pen pen;
-  pen.foreground = TerminalColour(look.foreground, depth);
-  pen.background = TerminalColour(look.background, depth);
+  if (!colourless) {
+    pen.foreground = TerminalColour(look.foreground, depth);
+    pen.background = TerminalColour(look.background, depth);
+  }
   pen.underline = look.underline;
   // With eight colours, bold is the only way to a bright foreground.
   pen.bold = depth == ColourDepth::k8 && look.foreground >= 8;
@@ -46,14 +53,17 @@ Pen PenFor(const CellLook& look, ColourDepth depth) {
 
 void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& wanted,
                      const TerminalCaps& caps) {
-  // Terminfo has no strings to end bold or underline alone: a reset ends
-  // both, and takes the colours with it.
-  if (!current || (current->bold && !wanted.bold) || (current->underline && !wanted.underline)) {
+  // Terminfo has no strings to end bold, underline or blink alone: a reset
+  // ends them all, and takes the colours with it.
+  if (!current || (current->bold && !wanted.bold) || (current->underline && !wanted.underline) ||
+      (current->blink && !wanted.blink) || Defaulted(current->foreground, wanted.foreground) ||
+      Defaulted(current->background, wanted.background)) {
     caps.exit_attributes.AppendTo(out);
     current = Pen{};
   }
   if (wanted.bold && !current->bold) caps.bold.AppendTo(out);
   if (wanted.underline && !current->underline) caps.underline.AppendTo(out);
+  if (wanted.blink && !current->blink) caps.blink.AppendTo(out);
   if (wanted.foreground != current->foreground) {
     AppendColour(out, caps.set_foreground, caps.set_foreground_rgb, wanted.foreground, caps.depth);
   }

@@ -17,10 +17,13 @@ struct Pen {
   int background = kUnknownColour;
   bool bold = false;
   bool underline = false;
+  bool blink = false;  // the terminal's own blinking
   bool operator==(const Pen&) const = default;
 };
 
-Pen PenFor(const CellLook& look, ColourDepth depth);
+// Colourless (the terminal has no strings to set colours) leaves both
+// colours at the terminal's default.
+Pen PenFor(const CellLook& look, ColourDepth depth, bool colourless = false);
 
 // Appends what turns the terminal's attributes from `current` (unknown when
 // empty) into `wanted`, and records `wanted` as the current ones.

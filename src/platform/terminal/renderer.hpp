@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/attribute_pens.hpp"
+#include "platform/terminal/cursor_moves.hpp"
 #include "platform/terminal/frame.hpp"
 #include "platform/terminal/pen.hpp"
 #include "platform/terminal/terminal_caps.hpp"
@@ -26,9 +28,11 @@ class Renderer {
   // The terminal's size changed; its contents are then unknown too.
   void Resize(int columns, int rows);
 
-  // True when a cell of the frame looks different in the two blink phases,
-  // so the frame must be drawn again at each phase change.
+  // True when a cell of the frame looks different in the two blink phases.
   static bool HasBlinkingCells(const Frame& frame);
+  // True when the frame must be drawn again at each blink phase change: it
+  // has blinking cells, and the terminal cannot blink them by itself.
+  bool FollowsBlinkPhase(const Frame& frame) const;
 
   // Bytes that leave the frame's text in the terminal's normal screen after
   // the program ends: the rows from the top to the last one that is not
@@ -44,13 +48,40 @@ class Renderer {
     bool operator==(const ShownCell&) const = default;
   };
 
-  std::vector<ShownCell> ShownCells(const Frame& frame) const;
+  // One step of an update: a cell to write, a run of blank cells to erase,
+  // or a row to erase from a cell on.
+  struct Step {
+    enum class Kind { kWrite, kEraseCells, kEraseToLineEnd };
+    int index;
+    Kind kind = Kind::kWrite;
+    int cells = 1;  // of kEraseCells
+  };
+
+  // How much an update changes: its runs of adjacent cells, the longest one.
+  struct Extent {
+    int runs = 0;
+    int longest_run = 0;
+  };
+
+  std::vector<ShownCell> ShownCells(const Frame& frame);
   int VisibleColumns(const Frame& frame) const;
   int VisibleRows(const Frame& frame) const;
   bool NeverWritten(int row, int column) const;
-  std::string CursorAddress(int row, int column) const;
+  bool RowsReachTheRightEdge(const Frame& frame) const;
+  bool Erasable(const ShownCell& cell) const;
+  ShownCell ClearedCell(const Frame& frame, const std::vector<ShownCell>& wanted) const;
+  int ErasableTail(const Frame& frame, const std::vector<ShownCell>& wanted, int row) const;
+  std::vector<Step> Steps(const Frame& frame, const std::vector<ShownCell>& wanted,
+                          bool cleared) const;
+  Extent ExtentOf(const std::vector<Step>& steps, const Frame& frame) const;
+  bool RowsBelowTheFrame(const Frame& frame) const;
+  void ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared);
+  std::optional<std::string> Retyped(int row, int from, int to) const;
   void MoveTo(std::string& out, int row, int column);
   void Put(std::string& out, int row, int column, const ShownCell& cell);
+  bool ErasingCellsPays(int cells) const;
+  void EraseCells(std::string& out, int row, int column, int cells, const ShownCell& blank);
+  void EraseToLineEnd(std::string& out, int row, int column, const ShownCell& blank);
   void PlaceCursor(std::string& out, const Frame& frame);
   // Where the terminal can move rows of what it shows to where `wanted`
   // has them, the bytes that do it, with the shown cells moved to match;
@@ -59,6 +90,7 @@ class Renderer {
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
 
   TerminalCaps caps_;
+  AttributePens pens_;
   bool redraw_all_ = true;
   int frame_columns_ = 0;
   int frame_rows_ = 0;

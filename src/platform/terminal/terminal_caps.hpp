@@ -26,11 +26,28 @@ struct TerminalCaps {
   TermString exit_attributes;   // sgr0
   TermString bold;              // bold
   TermString underline;         // smul
+  TermString blink;             // blink; ended only by sgr0, as bold and smul are
   TermString reverse;           // rev
   TermString cursor_invisible;  // civis
   TermString cursor_normal;     // cnorm
   TermTemplate cursor_style;  // Ss: DECSCUSR style number (1 blinking block, 3 blinking underline)
   TermString cursor_style_reset;  // Se
+
+  // Erasing and the cheaper ways of moving the cursor than cup.
+  TermString clear_to_line_end;    // el
+  TermTemplate erase_chars;        // ech: cells
+  TermString clear_to_screen_end;  // ed
+  TermString cursor_home;          // home
+  TermString carriage_return;      // cr
+  TermString cursor_down;          // cud1
+  TermString cursor_left;          // cub1
+  TermString cursor_up;            // cuu1
+  TermTemplate cursor_right_by;    // cuf: columns
+  TermTemplate column_address;     // hpa: column (0-based)
+  TermTemplate row_address;        // vpa: row (0-based)
+  // Erasing, and the rows scrolling brings in, take the current background
+  // colour (bce); without it they come in in the terminal's default colours.
+  bool back_color_erase = false;
 
   ColourDepth depth = ColourDepth::k8;
   TermTemplate set_foreground;      // setaf: colour index
@@ -51,9 +68,6 @@ struct TerminalCaps {
   TermTemplate parm_rindex;           // rin
   TermString scroll_forward;          // ind
   TermTemplate parm_index;            // indn
-  // Rows that scrolling (or erasing) brings in take the current background
-  // colour; without it they come in in the terminal's default colours.
-  bool back_color_erase = false;  // bce
 
   // Writing the bottom-right cell scrolls the screen (auto margins without
   // the deferred wrap), so that cell is never written.

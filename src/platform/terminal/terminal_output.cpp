@@ -32,13 +32,15 @@ void TerminalOutput::Draw(Pc& pc) {
   last_draw_ = clock_.NowMicros();
   // A waiting program wakes at every tick; most wake-ups change nothing, and
   // comparing the bytes is far cheaper than comparing what the cells look like.
+  // The blink phase matters only to a frame that is drawn again at its changes.
   if (queued_.empty() && !redraw_needed_ && frame.cells == drawn_.cells &&
-      frame.cursor == drawn_.cursor && frame.blink_visible == drawn_.blink_visible &&
+      frame.cursor == drawn_.cursor &&
+      (!showing_blink_ || frame.blink_visible == drawn_.blink_visible) &&
       frame.columns == drawn_.columns && frame.rows == drawn_.rows) {
     return;
   }
   redraw_needed_ = false;
-  showing_blink_ = Renderer::HasBlinkingCells(frame);
+  showing_blink_ = renderer_.FollowsBlinkPhase(frame);
   last_blink_visible_ = frame.blink_visible;
   std::string out;
   out.swap(queued_);

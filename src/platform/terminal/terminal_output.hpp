@@ -18,8 +18,9 @@ namespace vantorel::vpc::term {
 
 // What goes out to the terminal on standard output: the frames of video
 // memory, each drawn only when it changed, with the bytes queued since the
-// last one (the bell), the blinking cells drawn again at each phase change,
-// and any other bytes written whole.
+// last one (the bell), the blinking cells drawn again at each phase change
+// where the terminal cannot blink them itself, and any other bytes written
+// whole.
 class TerminalOutput {
  public:
   TerminalOutput(const TerminalCaps& caps, Host& clock);
@@ -38,9 +39,9 @@ class TerminalOutput {
   void Queue(std::string_view bytes) { queued_ += bytes; }
   void DropQueued() { queued_.clear(); }
 
-  // The frame drawn has blinking cells and the blink phase has changed since.
+  // The frame drawn follows the blink phase, and the phase has changed since.
   bool BlinkChanged();
-  // When the blink phase next changes, while the frame drawn has blinking cells.
+  // When the blink phase next changes, while the frame drawn follows it.
   std::optional<int64_t> NextBlinkChange(int64_t now) const;
 
   // The last frame's text for the terminal's own screen (see Renderer::Epilogue).

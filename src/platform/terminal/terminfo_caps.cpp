@@ -45,11 +45,24 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.exit_attributes = Str("sgr0");
   caps.bold = Str("bold");
   caps.underline = Str("smul");
+  caps.blink = Str("blink");
   caps.reverse = Str("rev");
   caps.cursor_invisible = Str("civis");
   caps.cursor_normal = Str("cnorm");
   caps.cursor_style = Template("Ss");
   caps.cursor_style_reset = Str("Se");
+  caps.clear_to_line_end = Str("el");
+  caps.clear_to_screen_end = Str("ed");
+  caps.erase_chars = Template("ech");
+  caps.cursor_home = Str("home");
+  caps.carriage_return = Str("cr");
+  caps.cursor_down = Str("cud1");
+  caps.cursor_left = Str("cub1");
+  caps.cursor_up = Str("cuu1");
+  caps.cursor_right_by = Template("cuf");
+  caps.column_address = Template("hpa");
+  caps.row_address = Template("vpa");
+  caps.back_color_erase = Flag("bce");
   caps.set_foreground = Template("setaf");
   caps.set_background = Template("setab");
   caps.set_foreground_rgb = Template("setrgbf");
@@ -60,7 +73,6 @@ base::Result<TerminalCaps, std::string> LoadTerminfo(int output_fd, const char* 
   caps.parm_rindex = Template("rin");
   caps.scroll_forward = Str("ind");
   caps.parm_index = Template("indn");
-  caps.back_color_erase = Flag("bce");
 
   const int colours = Number("colors");
   const bool rgb = Flag("RGB") || Flag("Tc") || colours >= (1 << 24);
