@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,6 +38,11 @@ class CursesPeer {
     out_ = std::tmpfile();
     in_ = std::fopen("/dev/null", "r");
     if (out_ == nullptr || in_ == nullptr) throw std::runtime_error("no scratch file for ncurses");
+    // Without a UTF-8 locale ncurses sends no UTF-8, and the box and block
+    // glyphs would go out as something else, fewer bytes than they take.
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
+      throw std::runtime_error("no C.UTF-8 locale for ncurses");
+    }
     // Without a terminal to ask, ncurses takes its size from these.
     setenv("LINES", std::to_string(rows).c_str(), 1);
     setenv("COLUMNS", std::to_string(columns).c_str(), 1);
