@@ -31,10 +31,10 @@ constexpr int kMaxScreenColumns = 80;
 // The last column where the title still fits.
 constexpr int kLastTitleColumn = kMaxScreenColumns - static_cast<int>(kPageTitleCapacity) + 1;
 
-// A schema is a few dozen short lines; these bounds keep whatever else a
-// path may name (a device without end, a huge file, one endless line) from
-// taking the Instructor's memory and time, and its messages short.
-constexpr size_t kMaxSchemaBytes = 1024 * 1024;
+// The bounds on a schema keep whatever else a path may name (a device
+// without end, a huge file, one endless line) from taking the Instructor's
+// memory and time, and its messages short.
+constexpr size_t kMaxSchemaBytes = kMaxSchemaFileBytes;
 
 // Reads the schema line by line; the first broken rule is kept as the error.
 class SchemaReader {

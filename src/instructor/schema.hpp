@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ struct Schema {
 
   int PageCount() const;
 };
+
+// The largest schema file read: a schema is a few dozen short lines, and
+// the bound keeps whatever else a path may name from taking the memory.
+inline constexpr size_t kMaxSchemaFileBytes = 1024 * 1024;
 
 // Reads a schema's text: one statement a line of at most 1,000 bytes, in
 // UTF-8 without control characters (words are split on spaces and tabs, a

@@ -7,6 +7,7 @@ namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::CommRecord;
+using vantorel::records::FieldAtPlace;
 using vantorel::records::FieldRowWithoutFlag;
 using vantorel::records::HelpNameForField;
 using vantorel::records::kFieldsPerPage;
@@ -85,15 +86,10 @@ bool FindPageByTitle(const CommRecord& record, const PageState& pages, uint8_t& 
 }
 
 std::string HelpNameAtCursor(const CommRecord& record, PageState& pages, uint8_t row, uint8_t col) {
-  const PageEntry& entry = CurrentEntry(record, pages);
-  for (uint8_t field = 1; field <= kLastField; ++field) {
-    if (entry.FieldColumn[field - 1u] == col &&
-        FieldRowWithoutFlag(entry.FieldRow[field - 1u]) == row) {
-      pages.CurrentField = field;
-      return HelpNameForField(record, pages.CurrentPage, field);
-    }
-  }
-  return {};
+  const uint8_t field = FieldAtPlace(record, pages.CurrentPage, row, col);
+  if (field == 0) return {};
+  pages.CurrentField = field;
+  return HelpNameForField(record, pages.CurrentPage, field);
 }
 
 }  // namespace vantorel::vlu

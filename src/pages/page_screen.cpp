@@ -21,8 +21,6 @@ namespace {
 using vantorel::records::FileTrailer;
 using vantorel::records::kFileTrailerLength;
 
-constexpr std::string_view kPageScreenExtension = ".SCR";
-
 // The reading and the checks, in their order; the file is open on the way
 // in. True, with the file closed and the mode byte in `video_mode`, when
 // every check passes; false at the first that fails, with the file still
@@ -53,16 +51,6 @@ bool ReadPageScreen(Services& services, uint8_t& video_mode) {
 }
 
 }  // namespace
-
-std::string PageScreenPath(const vantorel::records::CommRecord& record, std::string_view directory,
-                           int slot) {
-  std::string path(directory);
-  path += record.FilePrefix.View();
-  path += record.Page(slot).PageTitle.View();
-  path += kPageScreenExtension;
-  if (path.size() > kPageScreenPathCapacity) path.resize(kPageScreenPathCapacity);
-  return path;
-}
 
 bool OpenPageScreen(CheckedFiles& files, const vantorel::records::CommRecord& record,
                     const PageState& pages) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "records/comm_record.hpp"
+#include "records/page_table.hpp"
 
 namespace vantorel::vlu {
 
@@ -14,13 +15,10 @@ struct Services;
 
 inline constexpr std::string_view kPageLoadError = "Error during page load.";
 inline constexpr std::string_view kVideoModeWarning = "One time WARNING: video mode mismatch.";
-inline constexpr size_t kPageScreenPathCapacity = 30;
 
-// `directory` + FilePrefix + the title of page `slot` + ".SCR", joined as
-// they stand and cut to 30 characters: a longer path is cut, and then
-// normally names no file.
-[[nodiscard]] std::string PageScreenPath(const vantorel::records::CommRecord& record,
-                                         std::string_view directory, int slot);
+// The path of a page's screen file is the records' (records/page_table.hpp).
+using vantorel::records::kPageScreenPathCapacity;
+using vantorel::records::PageScreenPath;
 
 // Opens the screen file of page CurrentPage as DataFile, for reading: the
 // one in the RAM directory, else the one in the disk directory. True when

@@ -3,19 +3,16 @@
 #include <cstdint>
 
 #include "records/comm_record.hpp"
+#include "records/screen_title.hpp"
 
 namespace vantorel::vlu {
 
 class Screen;
 struct PageState;
 
-// "-", "0" to "9", "A" to "Z" and "_": what a page title is made of.
-[[nodiscard]] constexpr bool IsTitleCharacter(uint8_t c) {
-  return c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-// A screen character as a title character: a to z upper-cased, anything
-// else that is no title character made "-".
-[[nodiscard]] uint8_t TitleCharacter(uint8_t screen_char);
+// The rule for title characters is the records' own (records/screen_title.hpp).
+using vantorel::records::IsTitleCharacter;
+using vantorel::records::TitleCharacter;
 
 // PageState::ScreenTitle := the four cells at the record's TitleRow and
 // TitleColumn on the live screen, left to right, as title characters.

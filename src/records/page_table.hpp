@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/comm_record.hpp"
 
@@ -19,6 +20,18 @@ namespace vantorel::records {
 // FilePrefix + the page's title + ".H" + the field number in two digits:
 // ABMAIN.H07. At most 12 characters; the caller puts the directory in front.
 [[nodiscard]] std::string HelpNameForField(const CommRecord& record, uint8_t page, uint8_t field);
+
+// `directory` + FilePrefix + the title of page `slot` + ".SCR", joined as
+// they stand and cut to 30 characters: a longer path is cut, and then
+// normally names no file.
+inline constexpr size_t kPageScreenPathCapacity = 30;
+[[nodiscard]] std::string PageScreenPath(const CommRecord& record, std::string_view directory,
+                                         int slot);
+
+// The lowest field of page `page` whose stored place is exactly `row`
+// (without the flag) and `col`, both counted from 1; 0 when none is there.
+[[nodiscard]] uint8_t FieldAtPlace(const CommRecord& record, uint8_t page, uint8_t row,
+                                   uint8_t col);
 
 // The lowest slot whose title equals `title` (length and characters); 0 when
 // none does.

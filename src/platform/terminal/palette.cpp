@@ -1,5 +1,6 @@
 #include "platform/terminal/palette.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace vantorel::vpc::term {
@@ -80,6 +81,18 @@ int Nearest256(Rgb colour) {
     }
   }
   return best_index;
+}
+
+Rgb Xterm256Colour(int index) {
+  const int i = std::clamp(index, kCubeBase, kGreyBase + kGreys - 1);
+  if (i >= kGreyBase) {
+    const auto level = static_cast<uint8_t>(GreyLevel(i - kGreyBase));
+    return Rgb{level, level, level};
+  }
+  const int cube = i - kCubeBase;
+  return Rgb{static_cast<uint8_t>(kCubeLevels[static_cast<size_t>(cube / 36)]),
+             static_cast<uint8_t>(kCubeLevels[static_cast<size_t>(cube / 6 % 6)]),
+             static_cast<uint8_t>(kCubeLevels[static_cast<size_t>(cube % 6)])};
 }
 
 }  // namespace vantorel::vpc::term

@@ -21,5 +21,8 @@ int AnsiIndex(int pc_index);
 // The nearest of the xterm 256-colour indexes 16..255 (the 6x6x6 cube and the
 // grey ramp). Indexes 0..15 are left out: their colours are the user's theme.
 int Nearest256(Rgb colour);
+// The colour of xterm index 16..255 (the cube and grey ramp Nearest256
+// chooses from); an index outside them is clamped into them.
+Rgb Xterm256Colour(int index);
 
 }  // namespace vantorel::vpc::term
