@@ -44,12 +44,14 @@ targets=(
   "program_image_fuzz 70000"        # past two chunks of 32,766 bytes, as the image is read
   "help_text_load_fuzz 1024"        # help_text_file_fuzz's file through the utility's load and save
   "help_text_file_fuzz 1024"        # one 687-byte record
+  "field_help_fuzz 1024"            # one 687-byte record, as the hosted application checks it
   "input_decoder_fuzz 4096"         # a terminal read
   "program_file_config_fuzz 8192"   # the last 2,204 bytes count
   "page_screen_file_fuzz 8192"      # 50 x 80 cells and the trailer: 8,007 bytes
   "kitty_keys_fuzz 256"             # one key report
   "command_tail_fuzz 512"           # a command line past the tail's 126 characters
   "schema_fuzz 16384"               # a schema is a few hundred bytes of text
+  "schema_field_fuzz 16384"         # a field's slot and place, then a schema
 )
 count=${#targets[@]}
 if [ "$jobs" -ge "$count" ]; then
