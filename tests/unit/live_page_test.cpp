@@ -10,6 +10,7 @@
 #include "instructor/schema.hpp"
 #include "live/field_at_cursor.hpp"
 #include "live/page_recognition.hpp"
+#include "support/demo_files.hpp"
 
 namespace vantorel::live {
 namespace {
@@ -81,6 +82,16 @@ TEST(LivePage, ATitleRunsOnIntoTheNextRowAsOnThePcsScreen) {
   EXPECT_EQ(RecognisePage(low, ImageWith(25, 77, "----", 25, 79), 25, 79), std::nullopt);
   EXPECT_EQ(RecognisePage(low, ImageWith(1, 1, "", 24, 80), 24, 80), std::nullopt);
   EXPECT_EQ(RecognisePage(low, ImageWith(25, 77, "----"), 25, 80), 3);
+}
+
+TEST(LivePage, EveryDemoPageIsKnownByItsScreen) {
+  const auto record = RecordOf(test::DemoSchema());
+  const std::pair<const char*, uint8_t> pages[] = {
+      {"MENU", 1}, {"CUST", 2}, {"ORDR", 3}, {"STOK", 4}};
+  for (const auto& [title, slot] : pages) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(RecognisePage(record, test::DemoImage(title), 25, 80), slot);
+  }
 }
 
 constexpr std::string_view kFields =

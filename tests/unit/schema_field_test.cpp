@@ -11,6 +11,7 @@
 #include <string>
 
 #include "instructor/schema.hpp"
+#include "support/demo_files.hpp"
 #include "support/host_file_bytes.hpp"
 #include "support/temp_folder.hpp"
 
@@ -68,6 +69,16 @@ TEST(SchemaField, TheLineGoesUnderItsPageWithTheLowestFreeNumber) {
     EXPECT_EQ(page.field_row[c.field - 1u], c.row);
     EXPECT_EQ(page.field_column[c.field - 1u], c.col);
   }
+}
+
+TEST(SchemaField, TheDemosCustomerPageGetsItsEighthFieldBeforeTheNextPagesComment) {
+  const std::string demo = test::HostFileText(test::kDemoSources / "DEMO.SCH");
+  const auto added = AddFieldToSchema(demo, 2, 17, 17);
+  ASSERT_TRUE(added) << added.error();
+  EXPECT_EQ(added->field, 8);
+  const std::string after = "field   7 15 17     # terms\n";
+  const size_t at = demo.find(after) + after.size();
+  EXPECT_EQ(added->text, demo.substr(0, at) + "field 8 17 17\n" + demo.substr(at));
 }
 
 TEST(SchemaField, LineEndsFollowTheFile) {
