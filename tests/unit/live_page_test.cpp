@@ -21,7 +21,7 @@ vantorel::records::CommRecord RecordOf(std::string_view schema_text) {
   return vli::BuildCommRecord(*schema, true, vpc::FarPtr{});
 }
 
-// A blank 25 x 80 image with `text` written at `row`, `col` (from 1).
+// A blank 25 x 80 image with `text` written at `row`, `col` (from 1) on.
 std::vector<uint8_t> ImageWith(int row, int col, std::string_view text, int rows = 25,
                                int cols = 80) {
   std::vector<uint8_t> image(static_cast<size_t>(rows * cols * 2));
@@ -30,9 +30,9 @@ std::vector<uint8_t> ImageWith(int row, int col, std::string_view text, int rows
     image[i + 1] = 0x07;
   }
   size_t at = static_cast<size_t>(((row - 1) * cols + col - 1) * 2);
-  for (char c : text) {
-    image[at] = static_cast<uint8_t>(c);
-    at += 2;
+  // What would run past the last cell is left out.
+  for (size_t i = 0; i < text.size() && at < image.size(); ++i, at += 2) {
+    image[at] = static_cast<uint8_t>(text[i]);
   }
   return image;
 }
