@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +14,13 @@ namespace vantorel::live {
 
 // The files of the schema's directories, named as the utility names them on
 // the virtual PC (`DATA\BCMENU.H01`, `D:\BCMENU.H01`) and found on the host
-// as its DOS finds them: through the same drive table (vpc::DriveTable, made
-// from the machine settings: C: the host's file system with the working
-// directory as its current one, D: the RAM drive, VANTOREL_DRIVE_X), names
-// matched without regard to case, never out of a drive.
+// as its DOS finds them: through the same drive table, names matched
+// without regard to case, never out of a drive. The utility's table is
+// `vpc::DriveTable(vpc::ReadMachineSettings(lookup)->drives)`
+// (platform/runtime/machine_settings.hpp): C: the host's file system with
+// the working directory as its current one, D: the RAM drive, and the
+// VANTOREL_DRIVE_X folders, so a relative `DATA\` is the working
+// directory's data folder, as when the demo runs.
 
 enum class DosReadFault : uint8_t {
   kNoFile,      // no such folder or file, or a folder by that name
