@@ -38,6 +38,8 @@ struct SharedRecord {
   uint16_t id = 0;
   uint64_t hand_backs = 0;
   records::CommRecordBytes record{};
+
+  bool operator==(const SharedRecord&) const = default;
 };
 
 // Writes `shared` into `page`. There is one writer of a page (the daemon's
