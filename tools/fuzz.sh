@@ -50,6 +50,7 @@ targets=(
   "kitty_keys_fuzz 256"             # one key report
   "command_tail_fuzz 512"           # a command line past the tail's 126 characters
   "schema_fuzz 16384"               # a schema is a few hundred bytes of text
+  "link_protocol_fuzz 1024"         # a header, or the record page of 928 bytes and a seal byte
 )
 count=${#targets[@]}
 if [ "$jobs" -ge "$count" ]; then
