@@ -224,8 +224,8 @@ TEST_F(InstructorServerSocket, EveryPageHasWhatARequestChangedBeforeItsAnswerGoe
   CommRecordBytes handed_back = other_page.Read()->record;
   handed_back[0x00F] = 1;  // ViewerMark
   ASSERT_TRUE(other.Send(Op::kHandBack, kId, handed_back, kClientDeadline));
-  ASSERT_TRUE(other.Call(Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity,
-                         kClientDeadline));
+  ASSERT_TRUE(
+      other.Call(Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity, kClientDeadline));
   EXPECT_EQ(other_page.Read()->hand_backs, 1u);
   EXPECT_EQ(other_page.Read()->record[0x00F], 1);
   EXPECT_EQ(page.Read()->hand_backs, 0u);
