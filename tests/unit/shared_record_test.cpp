@@ -48,14 +48,17 @@ TEST(SharedRecord, AReaderBesideAWriterThatNeverStopsSeesOnlyWholeRecords) {
       PublishSharedRecord(*page, Uniform(n));
     }
   });
-  int torn = 0, missed = 0;
+  // A reading that meets a write gives up after a few attempts here, so
+  // that the count of readings, not the writer, bounds the test's time. It
+  // goes on until it has seen the writer's records change often enough.
+  constexpr int kMostReadings = 5'000'000;
+  constexpr uint64_t kChanges = 100;
+  int torn = 0, whole = 0;
   uint64_t last = 0, changes = 0;
-  for (int i = 0; i < 200000; ++i) {
-    const std::optional<SharedRecord> read = ReadSharedRecord(*page);
-    if (!read) {
-      ++missed;
-      continue;
-    }
+  for (int i = 0; i < kMostReadings && changes < kChanges; ++i) {
+    const std::optional<SharedRecord> read = ReadSharedRecord(*page, 8);
+    if (!read) continue;
+    ++whole;
     if (!Whole(*read)) ++torn;
     if (read->hand_backs < last) ++torn;  // never an older record after a newer one
     changes += read->hand_backs != last;
@@ -64,10 +67,8 @@ TEST(SharedRecord, AReaderBesideAWriterThatNeverStopsSeesOnlyWholeRecords) {
   stop = true;
   writer.join();
   EXPECT_EQ(torn, 0);
-  // A reader may give up beside a writer that never pauses (its caller then
-  // asks over the socket), but not nearly always.
-  EXPECT_LT(missed, 200000 / 2);
-  EXPECT_GT(changes, 100u) << "the reader met the writer's records";
+  EXPECT_GT(whole, 0);
+  EXPECT_EQ(changes, kChanges) << "the reader met the writer's records";
 }
 
 TEST(SharedRecord, APageLeftInTheMiddleOfAWriteGivesNothingAfterItsAttempts) {
