@@ -1,8 +1,10 @@
 // Real time of the link to the resident Instructor: the page viewer makes a
 // record exchange (two calls) for every key, so a pair must take far less
-// than a key's time.
+// than a key's time. Pairs back to back find the last hand-back not yet
+// applied, and ask over the socket behind it: one wait a pair.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,6 +70,25 @@ void BM_ExchangePairOverTheSocket(benchmark::State& state) {
   ExchangePairs(state, served);
 }
 BENCHMARK(BM_ExchangePairOverTheSocket)->Unit(benchmark::kMicrosecond);
+
+// The pair as the viewer makes it, one a key: between two keys the
+// Instructor has long applied the last hand-back, so the first call reads
+// the shared record and the second only sends. The pause between pairs is
+// left out of the time.
+void BM_ExchangePairBetweenKeys(benchmark::State& state) {
+  const ServedInstructor served;
+  vantorel::link::SocketInstructor link(served.socket());
+  const uint16_t id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity).value_or(0);
+  vantorel::records::CommRecordBytes record{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+    benchmark::DoNotOptimize(link.CallUser(id, record));
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ExchangePairBetweenKeys)->Unit(benchmark::kMicrosecond);
 
 // The same pair while 255 other utilities hold their connections, idle
 // between two keys: the Instructor looks at every connection in each turn.

@@ -52,6 +52,7 @@ targets=(
   "command_tail_fuzz 512"           # a command line past the tail's 126 characters
   "schema_fuzz 16384"               # a schema is a few hundred bytes of text
   "schema_field_fuzz 16384"         # a field's slot and place, then a schema
+  "link_protocol_fuzz 1024"         # a header, or the record page of 928 bytes and a seal byte
 )
 count=${#targets[@]}
 if [ "$jobs" -ge "$count" ]; then

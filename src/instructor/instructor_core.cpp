@@ -105,6 +105,17 @@ uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
   return 0;
 }
 
+uint16_t InstructorCore::HandBack(InstructorSession& session, uint16_t id,
+                                  std::span<const uint8_t, kCommRecordLength> handed_back) {
+  if (id != kId) return kUnknownId;
+  // The first call was the read of the published record, which changed
+  // nothing here.
+  session.mid_pair = true;
+  CommRecordBytes buffer{};
+  std::copy(handed_back.begin(), handed_back.end(), buffer.begin());
+  return Exchange(session, id, buffer);
+}
+
 void InstructorCore::Reload(const Schema& schema) {
   FillFromSchema(record_, schema);
 }

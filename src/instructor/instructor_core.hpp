@@ -48,6 +48,11 @@ class InstructorCore {
   // again. A caller that vanishes in mid-pair has changed nothing.
   uint16_t Exchange(InstructorSession& session, uint16_t id,
                     std::span<uint8_t, vantorel::records::kCommRecordLength> buffer);
+  // The second call of a pair whose first the caller answered from the
+  // record published for it (or, the same, made as a call before): the two
+  // flags are taken back as by Exchange, and the session stands after a pair.
+  uint16_t HandBack(InstructorSession& session, uint16_t id,
+                    std::span<const uint8_t, vantorel::records::kCommRecordLength> handed_back);
 
   // A new schema while resident: its pages and directories replace the old
   // ones; the lock, the enabled state and the flags stay.

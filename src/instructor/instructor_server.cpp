@@ -22,6 +22,7 @@ using vantorel::link::Deadline;
 using vantorel::link::LinkClock;
 using vantorel::link::Op;
 using vantorel::link::RequestHeader;
+using vantorel::records::CommRecordBytes;
 
 struct InstructorServer::Client {
   explicit Client(InstructorCore& owner) : core(owner) {}
@@ -47,6 +48,11 @@ struct InstructorServer::Client {
   bool spoken = false;    // has had an answer
   Deadline idle_since{};  // when its last answer went, or its accept
   bool done = false;      // to be closed
+  // The record published for this connection, once it asked for it, and
+  // its hand-backs: those applied, and those the page shows applied.
+  std::optional<vantorel::link::PublishedRecord> shared;
+  uint64_t hand_backs = 0;
+  uint64_t published_hand_backs = 0;
 
   bool Idle() const { return bytes.empty(); }
 };
@@ -213,13 +219,61 @@ bool InstructorServer::ReadFrom(Client& client) {
   }
 }
 
+void InstructorServer::PublishTo(Client& client, const CommRecordBytes& record) {
+  if (!client.shared) return;
+  client.shared->Publish({InstructorCore::kId, client.hand_backs, record});
+  client.published_hand_backs = client.hand_backs;
+}
+
+void InstructorServer::Publish(Client& handled) {
+  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.record());
+  if (record != published_record_) {
+    published_record_ = record;
+    for (const auto& client : clients_) PublishTo(*client, record);
+  } else if (handled.hand_backs != handled.published_hand_backs) {
+    PublishTo(handled, record);
+  }
+}
+
+bool InstructorServer::ShareRecord(Client& client) {
+  base::Result<vantorel::link::PublishedRecord, std::string> made =
+      vantorel::link::PublishedRecord::Create();
+  if (!made) {
+    // Out of descriptors or memory: the caller goes on without the page.
+    const std::vector<uint8_t> refused = vantorel::link::EncodeResponse(Op::kShareRecord, 1, 0, {});
+    return send(client.fd.get(), refused.data(), refused.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(refused.size());
+  }
+  // A second request gives the connection a page anew; the old one ends here.
+  client.shared = std::move(made).value();
+  PublishTo(client, vantorel::records::CommRecordToBytes(core_.record()));
+  const UniqueFd descriptor = client.shared->TakeDescriptor();
+  const std::vector<uint8_t> response = vantorel::link::EncodeResponse(Op::kShareRecord, 0, 0, {});
+  return static_cast<bool>(
+      vantorel::link::SendWithDescriptor(client.fd.get(), response, descriptor.get()));
+}
+
 bool InstructorServer::Handle(Client& client) {
   const auto header = vantorel::link::HeaderFromBytes<RequestHeader>(
       std::span<const uint8_t, sizeof(RequestHeader)>(client.bytes.data(), sizeof(RequestHeader)));
   const Op op = static_cast<Op>(header.op);
   std::span<uint8_t> payload(client.bytes.data() + sizeof(RequestHeader),
                              client.bytes.size() - sizeof(RequestHeader));
+  if (op == Op::kShareRecord) return ShareRecord(client);
+  if (op == Op::kHandBack) {
+    // Not answered: the caller has gone on. Whatever it said, the count
+    // goes up, so that the caller sees it is through.
+    static_cast<void>(core_.HandBack(client.session, header.cx.Get(),
+                                     std::span<const uint8_t, vantorel::records::kCommRecordLength>(
+                                         payload.data(), vantorel::records::kCommRecordLength)));
+    ++client.hand_backs;
+    Publish(client);
+    return true;
+  }
   Reply reply = Answer(client, op, header.cx.Get(), payload);
+  // What the request changed is in every page before the answer goes, so
+  // that whoever waited for the answer finds it there.
+  Publish(client);
   if (reply.payload.size() > vantorel::link::kMaxResponsePayload) {
     reply.payload.resize(vantorel::link::kMaxResponsePayload);
   }
@@ -276,6 +330,9 @@ InstructorServer::Reply InstructorServer::Answer(Client& client, Op op, uint16_t
     case Op::kSignal:
       core_.Signal();
       break;
+    case Op::kHandBack:
+    case Op::kShareRecord:
+      break;  // handled before, without a reply of this kind
   }
   return reply;
 }

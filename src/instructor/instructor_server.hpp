@@ -14,6 +14,8 @@
 #include "instructor/instructor_core.hpp"
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
+#include "link/record_mapping.hpp"
+#include "records/comm_record.hpp"
 
 namespace vantorel::vli {
 
@@ -26,6 +28,9 @@ namespace vantorel::vli {
 // idle for as long as it likes, until the slots are full and a newcomer
 // needs its place (one that holds the Instructor disabled keeps it). Each
 // connection is one session of the core, ended when the connection ends.
+// A connection that asks for it gets the record published in a page of its
+// own, kept as the record stands after every request: the hand-backs it
+// sends there are applied without an answer, and counted in its page.
 class InstructorServer {
  public:
   // Far more utilities than one user runs at once, each with its one
@@ -74,6 +79,13 @@ class InstructorServer {
     std::vector<uint8_t> payload;
   };
   Reply Answer(Client& client, vantorel::link::Op op, uint16_t cx, std::span<uint8_t> payload);
+  // Hands the client a page of its own with the record in it; false when
+  // the answer could not be sent.
+  bool ShareRecord(Client& client);
+  // After a request of `handled`: a changed record goes into every page,
+  // and the handled client's page shows its hand-backs.
+  void Publish(Client& handled);
+  void PublishTo(Client& client, const vantorel::records::CommRecordBytes& record);
   int PollTimeoutMs() const;
 
   InstructorCore& core_;
@@ -84,6 +96,8 @@ class InstructorServer {
   base::UniqueFd wake_write_;
   base::UniqueFd stop_source_;
   std::vector<std::unique_ptr<Client>> clients_;
+  // The record as the pages last had it.
+  vantorel::records::CommRecordBytes published_record_{};
   // Set when a connection could not be taken for want of descriptors: until
   // then the listener is left alone.
   std::optional<vantorel::link::Deadline> accepts_resume_at_;

@@ -73,6 +73,13 @@ base::Result<LinkClient, LinkClient::ConnectFailure> LinkClient::Connect(
 base::Result<LinkResponse, LinkFault> LinkClient::Call(Op op, uint16_t cx,
                                                        std::span<const uint8_t> payload,
                                                        std::chrono::milliseconds deadline) {
+  return Exchange(op, cx, payload, deadline, nullptr);
+}
+
+base::Result<LinkResponse, LinkFault> LinkClient::Exchange(Op op, uint16_t cx,
+                                                           std::span<const uint8_t> payload,
+                                                           std::chrono::milliseconds deadline,
+                                                           base::UniqueFd* descriptor) {
   if (!fd_) return base::Fail(LinkFault::kClosed);
   const Deadline until = DeadlineIn(deadline);
   // Whatever goes wrong, the connection is closed: a half-read answer would
@@ -84,7 +91,13 @@ base::Result<LinkResponse, LinkFault> LinkClient::Call(Op op, uint16_t cx,
   const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
   if (auto sent = SendAll(fd_.get(), request, until); !sent) return broken(sent.error());
   std::array<uint8_t, sizeof(ResponseHeader)> header_bytes{};
-  if (auto got = ReceiveExactly(fd_.get(), header_bytes, until); !got) return broken(got.error());
+  // A descriptor comes with the first byte of the answer.
+  base::UniqueFd ignored;
+  if (auto got = ReceiveExactlyWithDescriptor(fd_.get(), header_bytes, until,
+                                              descriptor != nullptr ? *descriptor : ignored);
+      !got) {
+    return broken(got.error());
+  }
   const auto header = HeaderFromBytes<ResponseHeader>(header_bytes);
   const std::optional<size_t> length = ResponsePayloadLength(header, op);
   if (!length) return broken(LinkFault::kMalformed);
@@ -96,6 +109,44 @@ base::Result<LinkResponse, LinkFault> LinkClient::Call(Op op, uint16_t cx,
     return broken(got.error());
   }
   return response;
+}
+
+base::Result<void, LinkFault> LinkClient::Send(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                               std::chrono::milliseconds deadline) {
+  if (!fd_) return base::Fail(LinkFault::kClosed);
+  const std::vector<uint8_t> request = EncodeRequest(op, cx, payload);
+  if (auto sent = SendAll(fd_.get(), request, DeadlineIn(deadline)); !sent) {
+    fd_.Reset();
+    return sent;
+  }
+  return {};
+}
+
+base::Result<base::UniqueFd, LinkFault> LinkClient::ShareRecord(
+    std::chrono::milliseconds deadline) {
+  base::UniqueFd descriptor;
+  const base::Result<LinkResponse, LinkFault> response =
+      Exchange(Op::kShareRecord, 0, {}, deadline, &descriptor);
+  if (!response) return base::Fail(response.error());
+  if (response->ax != 0) return base::UniqueFd();
+  if (!descriptor) {
+    fd_.Reset();
+    return base::Fail(LinkFault::kMalformed);
+  }
+  return descriptor;
+}
+
+base::Result<void, LinkFault> LinkClient::CheckOpen() {
+  if (!fd_) return base::Fail(LinkFault::kClosed);
+  pollfd p{fd_.get(), POLLIN | POLLRDHUP, 0};
+  int n = 0;
+  do {
+    n = poll(&p, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) return {};
+  const bool hung_up = n < 0 || (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+  fd_.Reset();
+  return base::Fail(hung_up ? LinkFault::kClosed : LinkFault::kMalformed);
 }
 
 bool LinkClient::WaitForClose(std::chrono::milliseconds deadline) {

@@ -38,12 +38,29 @@ class LinkClient {
   // closed).
   base::Result<LinkResponse, LinkFault> Call(Op op, uint16_t cx, std::span<const uint8_t> payload,
                                              std::chrono::milliseconds deadline);
+  // A request that has no answer: sent whole, or why not (the connection is
+  // then closed). Only a peer that stops reading can make it wait, up to
+  // the deadline.
+  base::Result<void, LinkFault> Send(Op op, uint16_t cx, std::span<const uint8_t> payload,
+                                     std::chrono::milliseconds deadline);
+  // Asks for this connection's shared record: the memory file's descriptor,
+  // or an empty one when the peer has none to give.
+  base::Result<base::UniqueFd, LinkFault> ShareRecord(std::chrono::milliseconds deadline);
+  // Without waiting: whether the connection is still open and quiet between
+  // two calls. A peer that has hung up, or has sent what no call asked for,
+  // makes it fail, and the connection is closed.
+  base::Result<void, LinkFault> CheckOpen();
   // Waits for the peer to close the connection (after a stop).
   [[nodiscard]] bool WaitForClose(std::chrono::milliseconds deadline);
   bool connected() const { return static_cast<bool>(fd_); }
 
  private:
   explicit LinkClient(base::UniqueFd fd) : fd_(std::move(fd)) {}
+  // The answer to `op`, and the descriptor sent along it when `descriptor` is given.
+  base::Result<LinkResponse, LinkFault> Exchange(Op op, uint16_t cx,
+                                                 std::span<const uint8_t> payload,
+                                                 std::chrono::milliseconds deadline,
+                                                 base::UniqueFd* descriptor);
   base::UniqueFd fd_;
 };
 

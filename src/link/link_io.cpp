@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vantorel::link {
 namespace {
@@ -28,6 +29,54 @@ Transfer WaitReady(int fd, short events, Deadline deadline) {
     if ((p.revents & (events | POLLHUP | POLLERR)) == 0) return base::Fail(LinkFault::kFailed);
     return {};
   }
+}
+
+// What a recvmsg brought besides the bytes: the descriptors of SCM_RIGHTS.
+// The first is kept in `descriptor` when one is wanted and none came
+// before; every other one is closed at once, so a peer cannot fill the
+// table with them.
+void TakeDescriptors(msghdr& message, base::UniqueFd* descriptor) {
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+       header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int received = -1;
+      std::memcpy(&received, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+      base::UniqueFd owned(received);
+      if (descriptor != nullptr && !*descriptor) *descriptor = std::move(owned);
+    }
+  }
+}
+
+// Fills `out`; with `descriptor`, also takes a descriptor sent along.
+Transfer Receive(int fd, std::span<uint8_t> out, Deadline deadline, base::UniqueFd* descriptor) {
+  size_t done = 0;
+  while (done < out.size()) {
+    iovec part{out.data() + done, out.size() - done};
+    // Room for a few, so that more than one is still seen, and closed.
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd, &message, MSG_CMSG_CLOEXEC);
+    if (n >= 0) TakeDescriptors(message, descriptor);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0) return base::Fail(LinkFault::kClosed);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (Transfer ready = WaitReady(fd, POLLIN, deadline); !ready) return ready;
+      continue;
+    }
+    if (errno == ECONNRESET) return base::Fail(LinkFault::kClosed);
+    return base::Fail(LinkFault::kFailed);
+  }
+  return {};
 }
 
 }  // namespace
@@ -67,23 +116,34 @@ Transfer SendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
 }
 
 Transfer ReceiveExactly(int fd, std::span<uint8_t> out, Deadline deadline) {
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = recv(fd, out.data() + done, out.size() - done, 0);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0) return base::Fail(LinkFault::kClosed);
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (Transfer ready = WaitReady(fd, POLLIN, deadline); !ready) return ready;
-      continue;
-    }
-    if (errno == ECONNRESET) return base::Fail(LinkFault::kClosed);
-    return base::Fail(LinkFault::kFailed);
-  }
-  return {};
+  return Receive(fd, out, deadline, nullptr);
+}
+
+Transfer ReceiveExactlyWithDescriptor(int fd, std::span<uint8_t> out, Deadline deadline,
+                                      base::UniqueFd& descriptor) {
+  return Receive(fd, out, deadline, &descriptor);
+}
+
+Transfer SendWithDescriptor(int fd, std::span<const uint8_t> bytes, int descriptor) {
+  iovec part{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+  ssize_t n = -1;
+  do {
+    n = sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(bytes.size())) return {};
+  if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return base::Fail(LinkFault::kClosed);
+  return base::Fail(LinkFault::kFailed);
 }
 
 bool SetNonBlocking(int fd) {

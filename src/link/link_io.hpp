@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/result.hpp"
+#include "base/unique_fd.hpp"
 
 namespace vantorel::link {
 
@@ -36,6 +37,16 @@ enum class LinkFault {
 // Fills `out`, or says why it could not.
 [[nodiscard]] base::Result<void, LinkFault> ReceiveExactly(int fd, std::span<uint8_t> out,
                                                            Deadline deadline);
+
+// The same, and a descriptor the peer sent along (SCM_RIGHTS) in
+// `descriptor`, if one came; any further ones are closed.
+[[nodiscard]] base::Result<void, LinkFault> ReceiveExactlyWithDescriptor(
+    int fd, std::span<uint8_t> out, Deadline deadline, base::UniqueFd& descriptor);
+// Sends `bytes` with `descriptor` attached, at once and whole or not at
+// all: the sender never waits for its peer.
+[[nodiscard]] base::Result<void, LinkFault> SendWithDescriptor(int fd,
+                                                               std::span<const uint8_t> bytes,
+                                                               int descriptor);
 
 bool SetNonBlocking(int fd);
 // The address of the Unix socket at `path`; refused when the path does not

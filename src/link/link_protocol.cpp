@@ -17,6 +17,8 @@ bool KnownOp(uint8_t op) {
     case Op::kEnable:
     case Op::kDisable:
     case Op::kCallUser:
+    case Op::kHandBack:
+    case Op::kShareRecord:
     case Op::kStatus:
     case Op::kStop:
     case Op::kReload:
@@ -42,7 +44,10 @@ std::optional<size_t> RequestPayloadLength(const RequestHeader& header) {
   }
   size_t expected = 0;
   if (header.op == static_cast<uint8_t>(Op::kInstallCheck)) expected = multiplex::kIdentityLength;
-  if (header.op == static_cast<uint8_t>(Op::kCallUser)) expected = records::kCommRecordLength;
+  if (header.op == static_cast<uint8_t>(Op::kCallUser) ||
+      header.op == static_cast<uint8_t>(Op::kHandBack)) {
+    expected = records::kCommRecordLength;
+  }
   if (header.length.Get() != expected) return std::nullopt;
   return expected;
 }
@@ -58,9 +63,12 @@ std::optional<size_t> ResponsePayloadLength(const ResponseHeader& header, Op op)
       // A refused call carries no record.
       if (length != 0 && length != records::kCommRecordLength) return std::nullopt;
       break;
+    case Op::kHandBack:
+      return std::nullopt;
     case Op::kInstallCheck:
     case Op::kEnable:
     case Op::kDisable:
+    case Op::kShareRecord:
     case Op::kStop:
     case Op::kSignal:
       if (length != 0) return std::nullopt;

@@ -21,6 +21,12 @@ enum class Op : uint8_t {
   kEnable = 0x10,
   kDisable = 0x11,
   kCallUser = 0x20,  // payload: the communication record, answered with the record
+  // The second call of a record exchange whose first the caller answered
+  // from the shared record: payload the record handed back, and no answer.
+  kHandBack = 0x21,
+  // Asks for this connection's shared record: answered AX 0 with the memory
+  // file's descriptor sent along the header, or AX 1 and none.
+  kShareRecord = 0x22,
   // The resident program's own control, for its command line.
   kStatus = 0x80,  // answered with the status text
   kStop = 0x81,
@@ -56,7 +62,7 @@ inline constexpr size_t kMaxResponsePayload = 16384;
 // The payload length a request must carry, or nothing when the header is
 // not a request of this protocol.
 std::optional<size_t> RequestPayloadLength(const RequestHeader& header);
-// The same for a response to `op`.
+// The same for a response to `op`; nothing for kHandBack, which has none.
 std::optional<size_t> ResponsePayloadLength(const ResponseHeader& header, Op op);
 
 std::vector<uint8_t> EncodeRequest(Op op, uint16_t cx, std::span<const uint8_t> payload);

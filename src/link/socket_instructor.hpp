@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "link/link_client.hpp"
+#include "link/record_mapping.hpp"
 #include "link/resident_handler.hpp"
 
 namespace vantorel::link {
@@ -17,6 +19,14 @@ namespace vantorel::link {
 // for as long as it lives (a new one only after the old one broke): the
 // Instructor ties a disable to the connection that asked for it, so the
 // close the kernel makes of it, however the utility ends, enables it again.
+//
+// The record exchange waits for the Instructor at most once a pair. With
+// each connection the Instructor hands over a page where it keeps the
+// record as it stands, and how many of the connection's hand-backs it has
+// applied. The first call of a pair reads the record there, once the
+// connection is seen to be still open and every earlier hand-back is seen
+// applied (until then it asks over the socket, behind them); the second
+// call sends the hand-back and does not wait for it to be applied.
 class SocketInstructor : public ResidentInstructor {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{2000};
@@ -30,14 +40,32 @@ class SocketInstructor : public ResidentInstructor {
   uint16_t Disable(uint16_t id) override;
   uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) override;
 
+  // Whether the Instructor handed over its shared record on this connection.
+  bool shares_record() const { return view_.has_value(); }
+
  private:
   // The connection, made now when there is none.
   LinkClient* Link();
+  // Forgets the connection and everything that belonged to it.
+  void Drop();
   uint16_t Simple(Op op, uint16_t id);
+  // The user procedure as one request and its answer.
+  uint16_t CallUserOverSocket(LinkClient& link, uint16_t id,
+                              std::span<uint8_t, records::kCommRecordLength> record);
+  uint16_t FirstOfPair(LinkClient& link, uint16_t id,
+                       std::span<uint8_t, records::kCommRecordLength> record);
+  uint16_t HandBack(LinkClient& link, uint16_t id,
+                    std::span<uint8_t, records::kCommRecordLength> record);
 
   std::string socket_path_;
   std::chrono::milliseconds deadline_;
   std::optional<LinkClient> link_;
+  // What belongs to the connection: its shared record, where it stands in
+  // a pair, and the hand-backs it has sent.
+  std::optional<RecordView> view_;
+  uint16_t shared_id_ = 0;  // the identifier the page's record answers to
+  bool mid_pair_ = false;
+  uint64_t hand_backs_sent_ = 0;
 };
 
 }  // namespace vantorel::link

@@ -726,6 +726,46 @@ TEST_F(InstructorDaemon, TwoHundredFiftySixUtilitiesAtOnceAreEachServedOnEveryKe
   EXPECT_TRUE(ClosedWithin(stalled.get(), 3s)) << "the stalled request is dropped at its deadline";
 }
 
+// The utility's link to the real daemon, which is stopped or killed before
+// the first call of a pair or between its two calls: that call fails, and
+// the one after it finds no Instructor either.
+TEST_F(InstructorDaemon, ADaemonStoppedOrKilledBeforeEitherCallOfAPairFailsThatCall) {
+  struct Case {
+    const char* name;
+    bool kill;
+    int before_call;
+  };
+  for (const Case& c :
+       {Case{"stopped before the first call", false, 1},
+        Case{"stopped between the calls", false, 2}, Case{"killed before the first call", true, 1},
+        Case{"killed between the calls", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    Start();
+    vantorel::link::SocketInstructor link(socket_);
+    const std::optional<uint16_t> id = link.InstallCheck(vantorel::multiplex::kInstructorIdentity);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(link.shares_record());
+    vantorel::records::CommRecordBytes record{};
+    // A whole pair first, as at the utility's start.
+    ASSERT_EQ(link.CallUser(*id, record), 0);
+    ASSERT_EQ(link.CallUser(*id, record), 0);
+    if (c.before_call == 2) {
+      ASSERT_EQ(link.CallUser(*id, record), 0);
+      EXPECT_EQ(record[0x010], 2) << "the schema's prefix AB";
+    }
+    if (c.kill) {
+      ASSERT_EQ(kill(Daemon(), SIGKILL), 0);
+    } else {
+      ASSERT_EQ(Vli({"stop"}).exit, 0);
+    }
+    ASSERT_TRUE(WaitUntilNoDaemon());
+    record.fill(0x3C);
+    EXPECT_EQ(link.CallUser(*id, record), vantorel::multiplex::kLinkFailed);
+    EXPECT_EQ(record[0], 0x3C);
+    EXPECT_EQ(link.CallUser(*id, record), vantorel::multiplex::kLinkFailed);
+  }
+}
+
 TEST_F(InstructorDaemon, RuntimeFolderGivenAsALinkWithATrailingSlashIsRefused) {
   const std::string real = base_ / "real";
   ASSERT_EQ(mkdir(real.c_str(), 0700), 0);

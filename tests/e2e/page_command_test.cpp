@@ -175,5 +175,70 @@ TEST(PageCommandInTerminal, TheInstructorsSignalIsAcknowledgedWithTheNextKey) {
   LeaveAndCheckTheTerminal(t);
 }
 
+// Key after key, each after a change the Instructor made: the viewer's
+// record is the Instructor's as it stands at every key, and every hand-back
+// before it is applied.
+TEST(PageCommandInTerminal, EachKeySeesWhatTheInstructorChangedJustBeforeIt) {
+  PageRun r;
+  PtyTerminal t(r.instructor.Utility({"page"}));
+  StartViewing(t);
+  const std::filesystem::path schema = std::filesystem::path(r.instructor.folder()) / "TEST.SCH";
+  t.Type("\t");
+  EXPECT_TRUE(t.WaitUntil([&] { return CursorAt(t, 8, 40); }));
+  ASSERT_EQ(r.instructor.Run({"signal"}).code, 0);
+  t.Type("\t");
+  EXPECT_TRUE(t.WaitUntil([&] { return CursorAt(t, 5, 20); }));
+  EXPECT_TRUE(t.WaitUntil([&] {
+    return Contains(r.instructor.Run({"status"}).output,
+                    "ViewerMark 1, InstructorSignal 1, SignalAcknowledged 1");
+  }));
+  // MAIN goes: the next key is the key list; it comes back with a field
+  // moved, and the next page down is MAIN again, its field where the reload put it.
+  std::ofstream(schema) << kMainDropped;
+  ASSERT_EQ(r.instructor.Run({"reload"}).code, 0);
+  t.Type("\t");
+  ASSERT_TRUE(t.WaitForText("Quit PAGE viewing."));
+  t.Type("\x1b[6~");
+  ASSERT_TRUE(t.WaitForText("The CUST page"));
+  std::ofstream(schema) << test::SchemaOf("DATA\\", "NORAM\\",
+                                          "page 4 CUST\n"
+                                          "field 2 7 30\n"
+                                          "page 6 MAIN\n"
+                                          "field 1 12 33\n");
+  ASSERT_EQ(r.instructor.Run({"reload"}).code, 0);
+  t.Type("\x1b[6~");
+  ASSERT_TRUE(t.WaitForText("The MAIN page"));
+  EXPECT_TRUE(t.WaitUntil([&] { return CursorAt(t, 12, 33); }));
+  LeaveAndCheckTheTerminal(t);
+}
+
+TEST(PageCommandInTerminal, AnInstructorStoppedBetweenTwoKeysFailsTheNextExchange) {
+  PageRun r;
+  PtyTerminal t(r.instructor.Utility({"page"}));
+  StartViewing(t);
+  ASSERT_EQ(r.instructor.Run({"stop"}).code, 0);
+  t.Type("\t");
+  ASSERT_TRUE(t.WaitForText("Error during schema communication."));
+  // The box beeps before it reads its key and drops one typed meanwhile; a
+  // Space more is nothing to the viewer.
+  const auto box_shown = [&] {
+    for (int row = 0; row < 25; ++row) {
+      if (Contains(t.RowText(row), "Press any key")) return true;
+    }
+    return false;
+  };
+  for (int attempt = 0; attempt < 5 && box_shown(); ++attempt) {
+    t.Type(" ");
+    static_cast<void>(t.WaitUntil([&] { return !box_shown(); }, std::chrono::seconds(1)));
+  }
+  ASSERT_FALSE(box_shown());
+
+  // The key is still handled, and no exchange is tried again.
+  EXPECT_TRUE(t.WaitUntil([&] { return CursorAt(t, 8, 40); }));
+  t.Type("\t");
+  EXPECT_TRUE(t.WaitUntil([&] { return CursorAt(t, 5, 20); }));
+  LeaveAndCheckTheTerminal(t);
+}
+
 }  // namespace
 }  // namespace vantorel::test

@@ -137,6 +137,39 @@ TEST(InstructorCore, ExchangeHandsOutTheRecordThenTakesBackOnlyTheTwoFlags) {
   EXPECT_EQ(core.record().SignalAcknowledged, 1);
 }
 
+TEST(InstructorCore, AHandBackEndsThePairWhetherItsFirstCallWasARecordReadOrAnExchange) {
+  for (const bool first_was_exchange : {false, true}) {
+    SCOPED_TRACE(first_was_exchange ? "after an exchange" : "after a read of the record");
+    InstructorCore core(TwoPages(), true);
+    const CommRecordBytes original = CommRecordToBytes(core.record());
+    InstructorSession session;
+    CommRecordBytes buffer{};
+    if (first_was_exchange) {
+      ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
+    }
+    buffer[0x00F] = 1;
+    buffer[0x377] = 1;
+    for (size_t at : kNotTheCallersBytes) buffer[at] ^= 0x5A;
+    ASSERT_EQ(core.HandBack(session, kId, buffer), 0);
+    EXPECT_FALSE(session.mid_pair);
+    CommRecordBytes want = original;
+    want[0x00F] = 1;
+    want[0x377] = 1;
+    EXPECT_EQ(FirstDifference(CommRecordToBytes(core.record()), want), "");
+    // The next exchange is the first of a pair: it takes nothing back.
+    buffer[0x00F] = 0;
+    ASSERT_EQ(core.Exchange(session, kId, buffer), 0);
+    EXPECT_EQ(core.record().ViewerMark, 1);
+  }
+  InstructorCore core(TwoPages(), true);
+  InstructorSession session;
+  CommRecordBytes buffer{};
+  buffer[0x00F] = 1;
+  EXPECT_EQ(core.HandBack(session, kId + 1, buffer), InstructorCore::kUnknownId);
+  EXPECT_FALSE(session.mid_pair);
+  EXPECT_EQ(core.record().ViewerMark, 0);
+}
+
 TEST(InstructorCore, SessionThatVanishesMidPairChangesNothingForTheNext) {
   InstructorCore core(TwoPages(), true);
   const CommRecordBytes original = CommRecordToBytes(core.record());

@@ -32,6 +32,7 @@
 #include "link/link_client.hpp"
 #include "link/link_memory.hpp"
 #include "link/link_protocol.hpp"
+#include "link/record_mapping.hpp"
 #include "link/socket_instructor.hpp"
 #include "platform/pc/memory_map.hpp"
 #include "support/raw_connect.hpp"
@@ -191,6 +192,49 @@ TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
   EXPECT_NE(StatusOver(control).find("Instructor resident: disabled"), std::string::npos);
   EXPECT_EQ(instructor.Enable(kId), 0);
   EXPECT_NE(StatusOver(control).find("Instructor resident: enabled"), std::string::npos);
+}
+
+// A connection's page, as the server hands it over.
+vantorel::link::RecordView SharedPage(LinkClient& client) {
+  base::Result<UniqueFd, vantorel::link::LinkFault> descriptor = client.ShareRecord(kBound);
+  EXPECT_TRUE(descriptor && *descriptor);
+  base::Result<vantorel::link::RecordView, std::string> view =
+      vantorel::link::RecordView::Adopt(descriptor ? std::move(descriptor).value() : UniqueFd());
+  EXPECT_TRUE(view) << (view ? "" : view.error());
+  return std::move(view).value();
+}
+
+TEST_F(InstructorServerSocket, EveryPageHasWhatARequestChangedBeforeItsAnswerGoes) {
+  LinkClient viewer = Connected();
+  const vantorel::link::RecordView page = SharedPage(viewer);
+  ASSERT_EQ(page.Read()->record, Served());
+  EXPECT_EQ(page.Read()->id, kId);
+  LinkClient control = Connected();
+  ASSERT_TRUE(control.Call(Op::kSignal, 0, {}, kClientDeadline));
+  EXPECT_EQ(page.Read()->record[0x376], 1) << "InstructorSignal";
+  SetReloadText("prefix XY\ntitle 1 76\npage 4 EDIT\nfield 2 8 9\n");
+  ASSERT_TRUE(control.Call(Op::kReload, 0, {}, kClientDeadline));
+  const CommRecordBytes reloaded = page.Read()->record;
+  EXPECT_EQ(std::string(reloaded.begin() + 0x011, reloaded.begin() + 0x013), "XY");
+
+  // Another connection's hand-back is counted in its own page, and what it
+  // changed is in both.
+  LinkClient other = Connected();
+  const vantorel::link::RecordView other_page = SharedPage(other);
+  CommRecordBytes handed_back = other_page.Read()->record;
+  handed_back[0x00F] = 1;  // ViewerMark
+  ASSERT_TRUE(other.Send(Op::kHandBack, kId, handed_back, kClientDeadline));
+  ASSERT_TRUE(
+      other.Call(Op::kInstallCheck, 0, vantorel::multiplex::kInstructorIdentity, kClientDeadline));
+  EXPECT_EQ(other_page.Read()->hand_backs, 1u);
+  EXPECT_EQ(other_page.Read()->record[0x00F], 1);
+  EXPECT_EQ(page.Read()->hand_backs, 0u);
+  EXPECT_EQ(page.Read()->record[0x00F], 1);
+  // One for another identifier is counted too, and changes nothing.
+  handed_back[0x00F] = 0;
+  ASSERT_TRUE(other.Send(Op::kHandBack, kId + 1, handed_back, kClientDeadline));
+  EXPECT_NE(StatusOver(other).find("ViewerMark 1,"), std::string::npos);
+  EXPECT_EQ(other_page.Read()->hand_backs, 2u);
 }
 
 TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPair) {
