@@ -11,6 +11,7 @@ struct AttributeRules {
   bool monochrome = false;
   bool blink_enabled = true;
   bool blink_visible = true;
+  bool operator==(const AttributeRules&) const = default;
 
   static AttributeRules Of(const Frame& frame) {
     return {frame.monochrome, frame.blink_enabled, frame.blink_visible};

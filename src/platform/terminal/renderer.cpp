@@ -140,6 +140,16 @@ std::string Renderer::Render(const Frame& frame) {
     frame_rows_ = frame.rows;
   }
   const bool all = redraw_all_;
+  // The cells read as the last frame's were: the terminal shows them
+  // already, so at most the cursor has moved (the page viewer's Tab). This
+  // spares the look-up, scroll search and comparison of every cell.
+  if (!all && frame.cells == rendered_cells_ && AttributeRules::Of(frame) == rendered_rules_) {
+    std::string out;
+    PlaceCursor(out, frame);
+    return out;
+  }
+  rendered_cells_ = frame.cells;
+  rendered_rules_ = AttributeRules::Of(frame);
   const std::vector<ShownCell> wanted = ShownCells(frame);
   ShownCell cleared;
   if (all) {

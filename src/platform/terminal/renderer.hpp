@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,7 +96,10 @@ class Renderer {
   int frame_columns_ = 0;
   int frame_rows_ = 0;
   std::vector<ShownCell> shown_;  // by the frame's geometry
-  std::optional<Pen> pen_;        // the terminal's attributes; empty when unknown
+  // The cells and rules of the last frame drawn, which shown_ reflects.
+  std::vector<uint8_t> rendered_cells_;
+  AttributeRules rendered_rules_;
+  std::optional<Pen> pen_;  // the terminal's attributes; empty when unknown
   // Where the terminal's cursor is; -1 when unknown (after the last column
   // the cursor waits to wrap, which terminals handle differently).
   int cursor_row_ = -1;
