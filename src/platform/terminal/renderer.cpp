@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/pc/cp437.hpp"
@@ -48,20 +49,38 @@ void Renderer::Resize(int columns, int rows) {
   Invalidate();
 }
 
-std::vector<Renderer::ShownCell> Renderer::ShownCells(const Frame& frame) {
+void Renderer::UpdateWanted(const Frame& frame, const std::vector<bool>* rows) {
   const AttributePens::Table& pens = pens_.For(AttributeRules::Of(frame));
   const std::array<char32_t, 256>& glyphs = Glyphs();
-  std::vector<ShownCell> cells(static_cast<size_t>(frame.rows) * frame.columns);
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const AttributePen& entry = pens[frame.cells[2 * i + 1]];
-    ShownCell& cell = cells[i];
-    cell.glyph = entry.hides_glyph ? U' ' : glyphs[frame.cells[2 * i]];
-    cell.pen = entry.pen;
-    // A blank looks the same in both phases: blinking it would only cost an
-    // attribute change.
-    if (cell.pen.blink && cell.glyph == U' ' && !cell.pen.underline) cell.pen.blink = false;
+  wanted_.resize(static_cast<size_t>(frame.rows) * frame.columns);
+  for (int row = 0; row < frame.rows; ++row) {
+    if (rows != nullptr && !(*rows)[row]) continue;
+    for (size_t i = static_cast<size_t>(row) * frame.columns;
+         i < static_cast<size_t>(row + 1) * frame.columns; ++i) {
+      const AttributePen& entry = pens[frame.cells[2 * i + 1]];
+      ShownCell& cell = wanted_[i];
+      cell.glyph = entry.hides_glyph ? U' ' : glyphs[frame.cells[2 * i]];
+      cell.pen = entry.pen;
+      // A blank looks the same in both phases: blinking it would only cost
+      // an attribute change.
+      if (cell.pen.blink && cell.glyph == U' ' && !cell.pen.underline) cell.pen.blink = false;
+    }
   }
-  return cells;
+}
+
+int Renderer::ChangedRows(const Frame& frame, std::vector<bool>& rows) const {
+  int changed = 0;
+  const size_t row_bytes = 2 * static_cast<size_t>(frame.columns);
+  for (int row = 0; row < frame.rows; ++row) {
+    const uint8_t* now = frame.cells.data() + row * row_bytes;
+    const uint8_t* before = rendered_cells_.data() + row * row_bytes;
+    rows[row] = std::memcmp(now, before, row_bytes) != 0;
+    if (!rows[row]) continue;
+    for (size_t i = 0; i < row_bytes; i += 2) {
+      changed += now[i] != before[i] || now[i + 1] != before[i + 1];
+    }
+  }
+  return changed;
 }
 
 // A size of 0 means the terminal did not tell it: the frame is taken to fit.
@@ -140,17 +159,28 @@ std::string Renderer::Render(const Frame& frame) {
     frame_rows_ = frame.rows;
   }
   const bool all = redraw_all_;
-  // The cells read as the last frame's were: the terminal shows them
-  // already, so at most the cursor has moved (the page viewer's Tab). This
-  // spares the look-up, scroll search and comparison of every cell.
-  if (!all && frame.cells == rendered_cells_ && AttributeRules::Of(frame) == rendered_rules_) {
-    std::string out;
-    PlaceCursor(out, frame);
-    return out;
+  const AttributeRules rules = AttributeRules::Of(frame);
+  // Under the same rules, a row whose bytes read as the last frame's did
+  // shows what is wanted already: only the others are looked up and
+  // compared, and a frame with none (the page viewer's Tab) only moves
+  // the cursor.
+  const bool comparable = !all && rules == rendered_rules_ &&
+                          rendered_cells_.size() == frame.cells.size() &&
+                          wanted_.size() * 2 == frame.cells.size();
+  std::vector<bool> changed_rows(static_cast<size_t>(frame.rows), true);
+  int changed_cells = frame.rows * frame.columns;
+  if (comparable) {
+    changed_cells = ChangedRows(frame, changed_rows);
+    if (changed_cells == 0) {
+      std::string out;
+      PlaceCursor(out, frame);
+      return out;
+    }
   }
   rendered_cells_ = frame.cells;
-  rendered_rules_ = AttributeRules::Of(frame);
-  const std::vector<ShownCell> wanted = ShownCells(frame);
+  rendered_rules_ = rules;
+  UpdateWanted(frame, comparable ? &changed_rows : nullptr);
+  const std::vector<ShownCell>& wanted = wanted_;
   ShownCell cleared;
   if (all) {
     cleared = ClearedCell(frame, wanted);
@@ -158,9 +188,12 @@ std::string Renderer::Render(const Frame& frame) {
   }
   // Rows that moved are moved by the terminal, before the cells that still
   // differ are found.
-  const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted);
+  const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted, changed_cells);
+  // A scroll moved what the terminal shows: every row is compared then.
+  const bool rows_known = comparable && scrolled.empty();
   // Without a string to clear it, the screen shows what it showed before.
-  const std::vector<Step> steps = Steps(frame, wanted, !all || !caps_.clear_screen.empty());
+  const std::vector<Step> steps = Steps(frame, wanted, !all || !caps_.clear_screen.empty(),
+                                        rows_known ? &changed_rows : nullptr);
   const Extent extent = ExtentOf(steps, frame);
 
   std::string out;

@@ -64,7 +64,10 @@ class Renderer {
     int longest_run = 0;
   };
 
-  std::vector<ShownCell> ShownCells(const Frame& frame);
+  // wanted_ brought up to `frame`: every row, or only those marked.
+  void UpdateWanted(const Frame& frame, const std::vector<bool>* rows);
+  // Marks the rows whose cells differ from the last frame's and counts those cells.
+  int ChangedRows(const Frame& frame, std::vector<bool>& rows) const;
   int VisibleColumns(const Frame& frame) const;
   int VisibleRows(const Frame& frame) const;
   bool NeverWritten(int row, int column) const;
@@ -72,8 +75,10 @@ class Renderer {
   bool Erasable(const ShownCell& cell) const;
   ShownCell ClearedCell(const Frame& frame, const std::vector<ShownCell>& wanted) const;
   int ErasableTail(const Frame& frame, const std::vector<ShownCell>& wanted, int row) const;
-  std::vector<Step> Steps(const Frame& frame, const std::vector<ShownCell>& wanted,
-                          bool cleared) const;
+  // Only the marked rows are looked at when `rows` is given: the others
+  // show what is wanted already.
+  std::vector<Step> Steps(const Frame& frame, const std::vector<ShownCell>& wanted, bool cleared,
+                          const std::vector<bool>* rows = nullptr) const;
   Extent ExtentOf(const std::vector<Step>& steps, const Frame& frame) const;
   bool RowsBelowTheFrame(const Frame& frame) const;
   void ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared);
@@ -87,7 +92,9 @@ class Renderer {
   // Where the terminal can move rows of what it shows to where `wanted`
   // has them, the bytes that do it, with the shown cells moved to match;
   // empty otherwise (renderer_scroll.cpp).
-  std::string ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted);
+  // `changed_cells` bounds the cells that differ from what the terminal shows.
+  std::string ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted,
+                            int changed_cells);
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
 
   TerminalCaps caps_;
@@ -99,7 +106,8 @@ class Renderer {
   // The cells and rules of the last frame drawn, which shown_ reflects.
   std::vector<uint8_t> rendered_cells_;
   AttributeRules rendered_rules_;
-  std::optional<Pen> pen_;  // the terminal's attributes; empty when unknown
+  std::vector<ShownCell> wanted_;  // how the last frame's cells look
+  std::optional<Pen> pen_;         // the terminal's attributes; empty when unknown
   // Where the terminal's cursor is; -1 when unknown (after the last column
   // the cursor waits to wrap, which terminals handle differently).
   int cursor_row_ = -1;

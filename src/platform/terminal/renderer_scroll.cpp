@@ -104,7 +104,8 @@ void Renderer::AppendScroll(std::string& out, int top, int bottom, int shift) co
   caps_.change_scroll_region.AppendTo(out, 0, caps_.rows - 1);
 }
 
-std::string Renderer::ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted) {
+std::string Renderer::ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted,
+                                    int changed_cells) {
   const bool can_down = !caps_.scroll_reverse.empty() || !caps_.parm_rindex.empty();
   const bool can_up = !caps_.scroll_forward.empty() || !caps_.parm_index.empty();
   // The band's rows are the terminal's whole rows, so the frame must be
@@ -118,7 +119,6 @@ std::string Renderer::ScrollToFrame(const Frame& frame, const std::vector<ShownC
   const bool needs_reset = !colour_fill && pen_ != defaults;
   if (needs_reset && caps_.exit_attributes.empty()) return {};
 
-  const CellRows<ShownCell> screens(shown_, wanted, frame.columns, colour_fill);
   ScrollLimits limits;
   limits.down = can_down;
   limits.up = can_up;
@@ -132,6 +132,14 @@ std::string Renderer::ScrollToFrame(const Frame& frame, const std::vector<ShownC
     AppendScroll(bytes, 0, frame.rows - 1, shift);
     return static_cast<int>(bytes.size()) + reset_bytes;
   };
+  // No scroll can save more cells than changed, so a frame that changed
+  // fewer than the cheapest scroll costs is not searched (most frames: a
+  // key typed, a cursor moved).
+  const int cheapest =
+      std::min(can_down ? limits.cost(1) : changed_cells, can_up ? limits.cost(-1) : changed_cells);
+  if (changed_cells <= cheapest) return {};
+
+  const CellRows<ShownCell> screens(shown_, wanted, frame.columns, colour_fill);
   const std::optional<ScrollBand> band = FindScrollBand(screens, frame.rows, frame.columns, limits);
   if (!band) return {};
 

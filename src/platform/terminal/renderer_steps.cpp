@@ -76,12 +76,13 @@ int Renderer::ErasableTail(const Frame& frame, const std::vector<ShownCell>& wan
 // The cells to write, in order, and the runs of blanks and rows' tails to
 // erase instead where that is cheaper. `known`: what the terminal shows is as shown_ says.
 std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
-                                            const std::vector<ShownCell>& wanted,
-                                            bool known) const {
+                                            const std::vector<ShownCell>& wanted, bool known,
+                                            const std::vector<bool>* rows) const {
   const size_t erase_bytes = caps_.clear_to_line_end.Bytes().size();
   const int columns = VisibleColumns(frame);
   std::vector<Step> steps;
   for (int row = 0; row < VisibleRows(frame); ++row) {
+    if (rows != nullptr && !(*rows)[row]) continue;
     const auto differs = [&](int column) {
       const int index = row * frame.columns + column;
       return !NeverWritten(row, column) && (!known || shown_[index] != wanted[index]);
