@@ -23,6 +23,10 @@
 // mode. An empty
 // --reference skips it.
 //
+// The editor and the reference typing, and the viewer and the reference
+// moving its cursor, are typed at in turn, a key to one and then a key to
+// the other, so that the machine's other load weighs on both alike.
+//
 // Apart from the table: how long the utility ("VLU.EXE EDIT", beside its resident Instructor)
 // and the reference take from their start to their first frame in a pseudo-terminal that answers
 // none of their queries, the median of several starts each, and the ratio of the two.
@@ -41,6 +45,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "median.hpp"
@@ -114,47 +119,83 @@ double Ms(PtyTerminal::Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-Figures Measure(const Subject& subject, const Settings& settings) {
-  Figures figures;
-  figures.name = subject.name;
-  PtyTerminal term(subject.options);
-  subject.wait_started(term);
-  if (const auto status = term.WaitExit(0ms))
-    throw std::runtime_error("ended at start, wait status " + std::to_string(*status));
-  figures.redraw_bytes = subject.redraw_bytes(term);
+// One program being measured: started, its full redraw and its waiting
+// measured at once, then typed at a key at a time.
+class Session {
+ public:
+  Session(Subject subject, const Settings& settings)
+      : subject_(std::move(subject)), term_(std::make_unique<PtyTerminal>(subject_.options)) {
+    PtyTerminal& term = *term_;
+    figures_.name = subject_.name;
+    subject_.wait_started(term);
+    if (const auto status = term.WaitExit(0ms))
+      throw std::runtime_error("ended at start, wait status " + std::to_string(*status));
+    figures_.redraw_bytes = subject_.redraw_bytes(term);
 
-  const double cpu_before = term.ChildCpuSeconds();
-  const long long wake_ups_before = term.ChildWakeUps();
-  term.Pump(std::chrono::seconds(settings.idle_seconds));
-  figures.idle_cpu_ms = (term.ChildCpuSeconds() - cpu_before) * 1000;
-  figures.idle_wake_ups = static_cast<double>(term.ChildWakeUps() - wake_ups_before);
+    const double cpu_before = term.ChildCpuSeconds();
+    const long long wake_ups_before = term.ChildWakeUps();
+    term.Pump(std::chrono::seconds(settings.idle_seconds));
+    figures_.idle_cpu_ms = (term.ChildCpuSeconds() - cpu_before) * 1000;
+    figures_.idle_wake_ups = static_cast<double>(term.ChildWakeUps() - wake_ups_before);
 
-  figures.idle_only = subject.idle_only;
-  subject.before_keys(term);
-  std::vector<double> latencies, bytes;
-  for (int i = 0; !subject.idle_only && i < settings.samples; ++i) {
-    subject.between_keys(term, i);
+    figures_.idle_only = subject_.idle_only;
+    if (!subject_.idle_only) subject_.before_keys(term);
+  }
+
+  // The n-th key and the frame it causes.
+  void TypeKey(int n) {
+    if (subject_.idle_only || !figures_.skipped.empty()) return;
+    PtyTerminal& term = *term_;
+    subject_.between_keys(term, n);
     const size_t size_before = term.OutputSize();
     const auto typed_at = PtyTerminal::Clock::now();
-    term.Type(subject.key(i));
+    term.Type(subject_.key(n));
     if (!term.WaitForQuiet(kFrameQuiet, 2s)) {
-      figures.skipped = "output never paused after a key";
-      break;
+      figures_.skipped = "output never paused after a key";
+      return;
     }
-    ++figures.keys_typed;
-    bytes.push_back(static_cast<double>(term.OutputSize() - size_before));
+    ++figures_.keys_typed;
+    bytes_.push_back(static_cast<double>(term.OutputSize() - size_before));
     // A key with no visible effect has no frame to time.
-    if (term.OutputSize() > size_before) latencies.push_back(Ms(term.LastOutputAt() - typed_at));
+    if (term.OutputSize() > size_before) latencies_.push_back(Ms(term.LastOutputAt() - typed_at));
   }
-  if (const auto status = term.WaitExit(0ms))
-    figures.skipped = "ended while keys were typed, wait status " + std::to_string(*status);
-  figures.latency_samples = static_cast<int>(latencies.size());
-  figures.latency_median_ms = Median(latencies);
-  figures.latency_p99_ms = Percentile(latencies, 0.99);
-  figures.bytes_per_key = Median(bytes);
 
-  subject.quit(term);
-  return figures;
+  Figures Finish() {
+    PtyTerminal& term = *term_;
+    if (const auto status = term.WaitExit(0ms))
+      figures_.skipped = "ended while keys were typed, wait status " + std::to_string(*status);
+    figures_.latency_samples = static_cast<int>(latencies_.size());
+    figures_.latency_median_ms = Median(latencies_);
+    figures_.latency_p99_ms = Percentile(latencies_, 0.99);
+    figures_.bytes_per_key = Median(bytes_);
+    subject_.quit(term);
+    return figures_;
+  }
+
+ private:
+  Subject subject_;
+  std::unique_ptr<PtyTerminal> term_;
+  Figures figures_;
+  std::vector<double> latencies_, bytes_;
+};
+
+Figures Measure(const Subject& subject, const Settings& settings) {
+  Session session(subject, settings);
+  for (int i = 0; i < settings.samples; ++i) session.TypeKey(i);
+  return session.Finish();
+}
+
+// Two programs typed at in turn, a key to one and then a key to the other,
+// so that whatever else the machine does weighs on both alike.
+std::pair<Figures, Figures> MeasureSideBySide(const Subject& first, const Subject& second,
+                                              const Settings& settings) {
+  Session a(first, settings);
+  Session b(second, settings);
+  for (int i = 0; i < settings.samples; ++i) {
+    a.TypeKey(i);
+    b.TypeKey(i);
+  }
+  return {a.Finish(), b.Finish()};
 }
 
 void WaitStarted(PtyTerminal& term) {
@@ -700,20 +741,45 @@ int main(int argc, char** argv) {
   } else {
     all.push_back(Figures{.name = "probe", .skipped = "skipped, not found: " + settings.probe});
   }
-  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    const test::TempFolder scratch("terminal_bench");
-    run("VLU.EXE", [&] { return UtilitySubject(settings, scratch.path()); });
-  } else {
-    all.push_back(
-        Figures{.name = "VLU.EXE", .skipped = "skipped, not found in " + settings.utility_dir});
-  }
-  if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
-    const test::TempFolder scratch("terminal_bench");
-    run("VLU PAGE", [&] { return ViewerSubject(settings, scratch.path()); });
-  } else {
-    all.push_back(
-        Figures{.name = "VLU PAGE", .skipped = "skipped, not found in " + settings.utility_dir});
-  }
+  const bool have_utility = access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0;
+  const bool have_reference = !SplitAtSpaces(settings.reference).empty();
+  const std::string reference =
+      have_reference ? SplitAtSpaces(settings.reference).front() : std::string();
+  // The utility and the reference, each alone where the other is missing.
+  auto run_side_by_side = [&](const std::string& utility_name,
+                              const std::function<Subject(const std::filesystem::path&)>& utility,
+                              const std::string& reference_name,
+                              const std::function<Subject(const std::filesystem::path&)>& peer) {
+    const test::TempFolder utility_scratch("terminal_bench");
+    const test::TempFolder reference_scratch("terminal_bench");
+    if (!have_utility) {
+      all.push_back(Figures{.name = utility_name,
+                            .skipped = "skipped, not found in " + settings.utility_dir});
+    }
+    if (have_utility && have_reference) {
+      std::fprintf(stderr, "measuring %s beside %s ...\n", utility_name.c_str(),
+                   reference_name.c_str());
+      try {
+        auto [u, r] = MeasureSideBySide(utility(utility_scratch.path()),
+                                        peer(reference_scratch.path()), settings);
+        all.push_back(u);
+        all.push_back(r);
+      } catch (const std::exception& e) {
+        all.push_back(Figures{.name = utility_name, .skipped = e.what()});
+        all.push_back(Figures{.name = reference_name, .skipped = e.what()});
+      }
+      return;
+    }
+    if (have_utility) run(utility_name, [&] { return utility(utility_scratch.path()); });
+    if (have_reference) run(reference_name, [&] { return peer(reference_scratch.path()); });
+  };
+  run_side_by_side(
+      "VLU.EXE", [&](const std::filesystem::path& dir) { return UtilitySubject(settings, dir); },
+      reference, [&](const std::filesystem::path& dir) { return ReferenceSubject(settings, dir); });
+  run_side_by_side(
+      "VLU PAGE", [&](const std::filesystem::path& dir) { return ViewerSubject(settings, dir); },
+      reference + ", l/h",
+      [&](const std::filesystem::path& dir) { return ReferenceCursorSubject(settings, dir); });
   if (access((settings.utility_dir + "/VLU.EXE").c_str(), X_OK) == 0) {
     const test::TempFolder scratch("terminal_bench");
     run("VLU MODIFY", [&] { return ModifySubject(settings, scratch.path()); });
@@ -732,15 +798,6 @@ int main(int argc, char** argv) {
       return WaitingUtilitySubject(settings, scratch.path(), screen.name, screen.command,
                                    screen.steps);
     });
-  }
-  if (!SplitAtSpaces(settings.reference).empty()) {
-    const std::string reference = SplitAtSpaces(settings.reference).front();
-    {
-      const test::TempFolder scratch("terminal_bench");
-      run(reference, [&] { return ReferenceSubject(settings, scratch.path()); });
-    }
-    const test::TempFolder scratch("terminal_bench");
-    run(reference + ", l/h", [&] { return ReferenceCursorSubject(settings, scratch.path()); });
   }
   PrintTable(all, settings);
   PrintSideBySide(all, settings);
