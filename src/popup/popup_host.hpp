@@ -13,10 +13,14 @@ namespace vantorel::popup {
 // host that shows it. A wait that only new input can end (the program has
 // slept a tick and polls the keyboard alone) goes to the key wait instead,
 // which delivers the next key to the machine; without one such a wait is a
-// broken invariant, since it would last for ever.
+// broken invariant, since it would last for ever. So is a program that
+// waits on the clock alone for longer than kLongestClockWait of virtual
+// time since the last key: on this clock it would spin through the time
+// and never let the host have its thread back.
 class PopupHost : public vpc::Host {
  public:
   using KeyWait = std::function<void(vpc::Pc&)>;
+  static constexpr int64_t kLongestClockWait = 600'000'000;  // ten minutes
 
   explicit PopupHost(uint32_t ticks_at_start) : ticks_at_start_(ticks_at_start) {}
 
@@ -31,6 +35,7 @@ class PopupHost : public vpc::Host {
  private:
   uint32_t ticks_at_start_;
   int64_t now_ = 0;
+  int64_t last_key_ = 0;  // when the last key wait ended
   KeyWait key_wait_;
 };
 

@@ -65,9 +65,10 @@ void PopupMachine::Load() {
 
   // Boxes placed against the cursor find it where the image has it.
   vlu::ScreenCursor& cursor = s.screen.cursor();
-  cursor.SetPos(
-      static_cast<uint8_t>(std::clamp(loaded_.cursor_row, 1, static_cast<int>(profile_.rows))),
-      static_cast<uint8_t>(std::clamp(loaded_.cursor_column, 1, kColumns)));
+  cursor_on_pc_row_ = std::clamp(loaded_.cursor_row, 1, static_cast<int>(profile_.rows));
+  cursor_on_pc_column_ = std::clamp(loaded_.cursor_column, 1, kColumns);
+  cursor.SetPos(static_cast<uint8_t>(cursor_on_pc_row_),
+                static_cast<uint8_t>(cursor_on_pc_column_));
   cursor.SetVisibility(loaded_.cursor_visible ? vlu::kVisibleCursor : vlu::kHiddenCursor);
   shown_ = loaded_;
 }
@@ -83,9 +84,13 @@ PcImage PopupMachine::Image() {
     std::copy(line.begin(), line.end(),
               image.cells.begin() + static_cast<std::ptrdiff_t>(image.Index(row, 1)));
   }
+  // A cursor the image has off the PC's screen stood at the screen's edge;
+  // until it moves it is still the image's own.
   const vpc::CursorState cursor = pc_.video().Cursor();
-  image.cursor_row = cursor.row + 1;
-  image.cursor_column = cursor.column + 1;
+  if (cursor.row + 1 != cursor_on_pc_row_ || cursor.column + 1 != cursor_on_pc_column_) {
+    image.cursor_row = cursor.row + 1;
+    image.cursor_column = cursor.column + 1;
+  }
   image.cursor_visible = cursor.visible;
   return image;
 }

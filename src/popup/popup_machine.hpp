@@ -41,7 +41,7 @@ class PopupMachine {
 
   // The image as it stands now: each of its cells that the PC's screen
   // shows read from video memory, the others as loaded; the cursor is the
-  // PC's.
+  // PC's once it has moved from where the load put it.
   [[nodiscard]] PcImage Image();
   // The same with the cursor of the image as it was loaded: what a popup
   // drew over it, and nothing of where the drawing left the PC's cursor.
@@ -64,6 +64,10 @@ class PopupMachine {
   vpc::Runtime runtime_;
   vlu::Utility utility_;
   std::optional<PcImage> shown_;
+  // Where the load put the PC's cursor: the image's, or the nearest cell
+  // of the PC's screen to it.
+  int cursor_on_pc_row_ = 1;
+  int cursor_on_pc_column_ = 1;
 };
 
 }  // namespace vantorel::popup
