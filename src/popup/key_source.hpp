@@ -26,6 +26,8 @@ class KeySource {
   // keys it needs around them (vpc::StrokeEvents makes them from a
   // vpc::KeyStroke). No events at all closes the popup at once, as Esc
   // would: the host has to stop (the application ended, the screen went).
+  // An exception thrown here (vpc::HostEnd at a signal) leaves the popup
+  // and reaches the popup's caller; the machine goes with it.
   virtual std::vector<vpc::KeyEvent> NextKey() = 0;
 
   // The popup sounded a tone (a key it refuses): ring the terminal's bell.

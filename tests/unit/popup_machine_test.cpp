@@ -128,6 +128,24 @@ TEST(PopupMachine, TheSourceClosingThePopupLeavesItWhereItWaited) {
   EXPECT_EQ(keys_read, 1);
 }
 
+// A host that ends while the popup waits, as at a signal.
+class Ending : public KeySource {
+ public:
+  void ShowImage(const PcImage&) override {}
+  std::vector<vpc::KeyEvent> NextKey() override { throw vpc::HostEnd{15}; }
+};
+
+TEST(PopupMachine, TheHostsEndReachesThePopupsCaller) {
+  PopupMachine machine(Patterned(25, 80));
+  Ending keys;
+  try {
+    machine.Run(keys, [&] { machine.services().keys.console().ReadKey(); });
+    ADD_FAILURE() << "the popup went on";
+  } catch (const vpc::HostEnd& end) {
+    EXPECT_EQ(end.signal, 15);
+  }
+}
+
 TEST(PopupMachine, AWaitNothingCouldEndIsABrokenInvariant) {
   PopupMachine machine(Patterned(25, 80));
   // A key wait outside Run has no key source.
