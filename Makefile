@@ -17,6 +17,7 @@ bench: build
 	@bash tools/install-deps.sh bench
 	./$(BUILD)/bin/vpc_bench
 	./$(BUILD)/bin/instructor_bench
+	./$(BUILD)/bin/popup_bench
 	./$(BUILD)/bin/terminal_bench
 	./$(BUILD)/bin/title_frames_bench
 	./$(BUILD)/bin/screen_bytes_bench

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "helpedit/colour_dialog.hpp"
 #include "helpedit/editor_key_help.hpp"
 #include "helpedit/help_editor_state.hpp"
 #include "helpedit/help_lines.hpp"
+#include "helpedit/help_window.hpp"
 #include "helpedit/line_editor.hpp"
 #include "menus/window_mover.hpp"
-#include "screen/fit_on_screen.hpp"
-#include "screen/frame_styles.hpp"
 #include "screen/screen.hpp"
 #include "screen/window_stack.hpp"
 #include "shell/key_codes.hpp"
@@ -22,12 +20,6 @@ namespace vantorel::vlu {
 namespace {
 
 using vantorel::records::HelpTextRecord;
-
-// The window always has room for all ten lines of 60 columns and its frame.
-constexpr uint8_t kWindowHeight = HelpLines::kLast + 2;
-constexpr uint8_t kWindowWidth = HelpLines::kLength + 2;
-constexpr uint8_t kHelpWindowTag = 2;
-constexpr std::string_view kBottomText = " Press `Esc' key for HELP ";
 
 constexpr uint8_t kLineLength = HelpLines::kLength;
 
@@ -50,23 +42,6 @@ const KeySet& TypedKeys() {
   return keys;
 }
 
-AttrWord Attribute(uint8_t fore, uint8_t back) {
-  return static_cast<AttrWord>(static_cast<uint8_t>(fore + back));
-}
-
-// A file may hold any place: one made on a screen with more rows, or bytes
-// no screen has. The window opens where it lies whole on this screen, moved
-// in from the stored place no further than it must; the colour dialog's box,
-// three rows below the window's top at column 29, then lies on it too.
-// The window stack draws wherever it is told, so a place off the screen
-// would wrap its frame onto other rows and leave cells behind.
-uint8_t RowOnScreen(const Services& services, uint8_t stored) {
-  return FitOnScreen(stored, kWindowHeight, services.screen.state().ScreenRows);
-}
-uint8_t ColumnOnScreen(const Services& services, uint8_t stored) {
-  return FitOnScreen(stored, kWindowWidth, services.screen.state().ScreenCols);
-}
-
 // One editing of a help text in its window, from opening to closing.
 class HelpWindowEditor {
  public:
@@ -75,8 +50,8 @@ class HelpWindowEditor {
         record_(record),
         lines_(record),
         last_key_(help_editor.last_key),
-        window_row_(RowOnScreen(services, record.WindowRow)),
-        window_column_(ColumnOnScreen(services, record.WindowColumn)) {}
+        window_row_(HelpWindowRow(services.screen, record.WindowRow)),
+        window_column_(HelpWindowColumn(services.screen, record.WindowColumn)) {}
 
   void Run() {
     if (!Open()) return;
@@ -91,18 +66,9 @@ class HelpWindowEditor {
     // The help is always shown in a window of this size, whatever the file
     // held. Set before the window is asked for, so that a record saved after
     // a refused window carries it too: no file gets another size.
-    record_.WindowHeight = kWindowHeight;
-    record_.WindowWidth = kWindowWidth;
-    const HelpTextRecord& r = record_;
-    WindowStack& windows = services_.windows;
-    if (!windows.OpenWindow(window_row_, window_column_, kWindowHeight, kWindowWidth,
-                            Attribute(r.TextForeground, r.TextBackground),
-                            Attribute(r.FrameForeground, r.FrameBackground),
-                            kDoubleTopSingleSideFrame, kHelpWindowTag)) {
-      return false;
-    }
-    windows.WindowTitle(WindowStack::kTopEdge, WindowStack::kAlignCentre, r.Title.View());
-    windows.WindowTitle(WindowStack::kBottomEdge, WindowStack::kAlignLeft, kBottomText);
+    record_.WindowHeight = kHelpWindowHeight;
+    record_.WindowWidth = kHelpWindowWidth;
+    if (!OpenHelpWindow(services_.windows, record_, window_row_, window_column_)) return false;
     Redraw();
     Screen& screen = services_.screen;
     saved_cursor_shape_ = screen.cursor().Shape();
@@ -110,20 +76,7 @@ class HelpWindowEditor {
     return true;
   }
 
-  // The inside blanked in the window's text colours, then the lines written
-  // over it without touching those colours.
-  void Redraw() {
-    const WindowRecord& w = services_.windows.CurrentWindow();
-    Screen& screen = services_.screen;
-    const auto inside_top = static_cast<uint8_t>(w.Top + 1);
-    const auto inside_left = static_cast<uint8_t>(w.Left + 1);
-    screen.FillRegion(inside_top, inside_left, static_cast<uint8_t>(w.Height - 2),
-                      static_cast<uint8_t>(w.Width - 2), w.Attr, ' ');
-    for (int n = HelpLines::kFirst; n <= HelpLines::kLast; ++n) {
-      screen.WriteText(static_cast<uint8_t>(inside_top + n - HelpLines::kFirst), inside_left,
-                       kCharsOnly, lines_[n]);
-    }
-  }
+  void Redraw() { DrawHelpLines(services_.screen, services_.windows.CurrentWindow(), lines_); }
 
   void EditUntilDone() {
     for (;;) {

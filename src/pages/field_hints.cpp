@@ -41,14 +41,11 @@ void MarkTitle(Screen& screen, const vantorel::records::CommRecord& record,
 
 // A blinking checkmark in the colours of each present field's cell.
 void MarkFields(Screen& screen, const vantorel::records::CommRecord& record, PageState& pages) {
-  const char checkmark = static_cast<char>(kCheckmark);
   uint8_t& field = pages.CurrentField;
   for (field = 1;; ++field) {
     uint8_t row = 0;
     uint8_t col = 0;
-    if (FieldPosition(record, pages, row, col) && OnScreen(screen.state(), row, col)) {
-      screen.WriteText(row, col, BlinkingAttr(screen, row, col), std::string_view(&checkmark, 1));
-    }
+    if (FieldPosition(record, pages, row, col)) MarkFieldCell(screen, row, col);
     if (field == kFieldsPerPage) break;
   }
 }
@@ -75,6 +72,12 @@ void FlashBoxUntilAKey(Services& services) {
 
 uint8_t BlinkingAttr(Screen& screen, uint8_t row, uint8_t col) {
   return static_cast<uint8_t>(screen.ReadAttr(row, col) | kBlinkBit);
+}
+
+void MarkFieldCell(Screen& screen, uint8_t row, uint8_t col) {
+  if (!OnScreen(screen.state(), row, col)) return;
+  const char checkmark = static_cast<char>(kCheckmark);
+  screen.WriteText(row, col, BlinkingAttr(screen, row, col), std::string_view(&checkmark, 1));
 }
 
 void ShowFieldHints(Services& services, PageState& pages) {

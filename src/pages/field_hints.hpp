@@ -17,6 +17,11 @@ inline constexpr std::string_view kHintsPressAnyKey = "Press any key to continue
 // The attribute of the screen cell with bit 7, blink, set; its colours stay.
 [[nodiscard]] uint8_t BlinkingAttr(Screen& screen, uint8_t row, uint8_t col);
 
+// The mark of a field with help: a blinking checkmark in the colours of its
+// cell, at `row`, `col` counted from 1. Nothing where the cell lies off the
+// screen.
+void MarkFieldCell(Screen& screen, uint8_t row, uint8_t col);
+
 // Shows where help can be edited on page CurrentPage: the page title
 // blinks, every present field's cell shows a blinking checkmark, and a box
 // explaining it flashes a second on and a second off until a key is

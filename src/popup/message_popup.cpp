@@ -1,0 +1,19 @@
+#include "popup/message_popup.hpp"
+
+#include "popup/popup_machine.hpp"
+#include "screen/screen_state.hpp"
+#include "shell/message_box.hpp"
+
+namespace vantorel::popup {
+
+PcImage DrawMessage(const PcImage& image, const vantorel::records::ConfigRecord& config,
+                    std::string_view text) {
+  PopupMachine machine(image, config);
+  vlu::MessageBox& messages = machine.services().messages;
+  messages.ClearMessageLines();
+  messages.AddMessageLine(text);
+  messages.OpenMessageBox(0, 0, messages.lines_held(), vlu::kHiddenCursor);
+  return machine.DrawnCells();
+}
+
+}  // namespace vantorel::popup
