@@ -16,6 +16,10 @@ constexpr int kShortRunCells = 8;
 // From this many separate runs on, the cursor is hidden while it jumps.
 constexpr int kRunsWorthHidingCursor = 4;
 
+// What a shown cell holds once the terminal may no longer show it as
+// shown_ says: no wanted cell has it, so it is written again.
+constexpr char32_t kForgotten = U'\uFFFF';
+
 constexpr int kCursorStyleBlinkingBlock = 1;
 constexpr int kCursorStyleBlinkingUnderline = 3;
 
@@ -65,11 +69,11 @@ std::vector<Renderer::ShownCell> Renderer::ShownCells(const Frame& frame) {
 }
 
 // A size of 0 means the terminal did not tell it: the frame is taken to fit.
-int Renderer::VisibleColumns(const Frame& frame) const {
+int Renderer::VisibleColumns(const Shape& frame) const {
   return caps_.columns > 0 ? std::min(frame.columns, caps_.columns) : frame.columns;
 }
 
-int Renderer::VisibleRows(const Frame& frame) const {
+int Renderer::VisibleRows(const Shape& frame) const {
   return caps_.rows > 0 ? std::min(frame.rows, caps_.rows) : frame.rows;
 }
 
@@ -82,7 +86,10 @@ std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
   std::string text;
   for (int column = from; column < to; ++column) {
     const ShownCell& cell = shown_[row * frame_columns_ + column];
-    if (cell.pen != *pen_) return std::nullopt;
+    // A wide glyph cannot be retyped one cell at a time.
+    if (cell.pen != *pen_ || cell.glyph == TermCell::kRightHalf || cell.glyph == kForgotten) {
+      return std::nullopt;
+    }
     AppendUtf8(text, cell.glyph);
   }
   return text;
@@ -96,21 +103,33 @@ void Renderer::MoveTo(std::string& out, int row, int column) {
   cursor_column_ = column;
 }
 
-void Renderer::Put(std::string& out, int row, int column, const ShownCell& cell) {
+void Renderer::Put(std::string& out, int row, int column, const std::vector<ShownCell>& wanted) {
+  const int index = row * frame_columns_ + column;
+  const ShownCell& cell = wanted[index];
+  // The right half of a wide glyph is drawn with its left half.
+  if (cell.glyph == TermCell::kRightHalf) {
+    shown_[index] = cell;
+    return;
+  }
   MoveTo(out, row, column);
   AppendPenChange(out, pen_, cell.pen, caps_);
   AppendUtf8(out, cell.glyph);
-  shown_[row * frame_columns_ + column] = cell;
+  shown_[index] = cell;
+  int next = column + 1;
+  if (next < frame_columns_ && wanted[index + 1].glyph == TermCell::kRightHalf) {
+    shown_[index + 1] = wanted[index + 1];
+    ++next;
+  }
   const int width = caps_.columns > 0 ? caps_.columns : frame_columns_;
-  if (column + 1 >= width) {
+  if (next >= width) {
     cursor_row_ = -1;
     cursor_column_ = -1;
   } else {
-    cursor_column_ = column + 1;
+    cursor_column_ = next;
   }
 }
 
-void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
+void Renderer::PlaceCursor(std::string& out, const Shape& frame) {
   const int row = frame.cursor.row;
   const int column = frame.cursor.column;
   const bool inside = row < VisibleRows(frame) && column < VisibleColumns(frame);
@@ -134,13 +153,45 @@ void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
 }
 
 std::string Renderer::Render(const Frame& frame) {
+  const Shape shape = ShapeOf(frame);
+  Reshape(shape);
+  return RenderCells(shape, ShownCells(frame));
+}
+
+std::string Renderer::Render(const CellScreen& screen) {
+  const Shape shape{screen.columns, screen.rows, screen.cursor};
+  Reshape(shape);
+  if (!redraw_all_) ForgetBrokenWideGlyphs(screen.cells);
+  return RenderCells(shape, screen.cells);
+}
+
+void Renderer::Reshape(const Shape& frame) {
   if (frame.columns != frame_columns_ || frame.rows != frame_rows_) {
     Invalidate();
     frame_columns_ = frame.columns;
     frame_rows_ = frame.rows;
   }
+}
+
+void Renderer::ForgetBrokenWideGlyphs(const std::vector<ShownCell>& wanted) {
+  // Writing over either half of a wide glyph makes the terminal erase the
+  // other half; the cell of that half no longer shows what shown_ says.
+  for (int row = 0; row < frame_rows_; ++row) {
+    for (int column = 0; column < frame_columns_; ++column) {
+      const size_t index = static_cast<size_t>(row) * frame_columns_ + column;
+      if (shown_[index] == wanted[index]) continue;
+      if (shown_[index].glyph == TermCell::kRightHalf && column > 0) {
+        shown_[index - 1].glyph = kForgotten;
+      }
+      if (column + 1 < frame_columns_ && shown_[index + 1].glyph == TermCell::kRightHalf) {
+        shown_[index + 1].glyph = kForgotten;
+      }
+    }
+  }
+}
+
+std::string Renderer::RenderCells(const Shape& frame, const std::vector<ShownCell>& wanted) {
   const bool all = redraw_all_;
-  const std::vector<ShownCell> wanted = ShownCells(frame);
   ShownCell cleared;
   if (all) {
     cleared = ClearedCell(frame, wanted);
@@ -174,7 +225,7 @@ std::string Renderer::Render(const Frame& frame) {
     const int column = step.index % frame.columns;
     switch (step.kind) {
       case Step::Kind::kWrite:
-        Put(out, row, column, wanted[step.index]);
+        Put(out, row, column, wanted);
         break;
       case Step::Kind::kEraseCells:
         EraseCells(out, row, column, step.cells, wanted[step.index]);
@@ -215,7 +266,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   // The text stays for good, so blinking characters are shown.
   AttributeRules rules = AttributeRules::Of(frame);
   rules.blink_visible = true;
-  int columns = VisibleColumns(frame);
+  int columns = VisibleColumns(ShapeOf(frame));
   // A character in the last column would wrap at once, and "\r\n" would
   // then leave an empty line.
   if (caps_.last_cell_scrolls && columns == caps_.columns) --columns;
