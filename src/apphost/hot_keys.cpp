@@ -43,6 +43,11 @@ AltKeyForms AltFormsOfScan(uint8_t scan, const std::function<std::string(int)>& 
   if (const std::optional<char> ch = UnshiftedCharacter(scan)) {
     forms.name = std::string("Alt-") + static_cast<char>(std::toupper(*ch));
     forms.sequences.push_back(std::string("\x1b") + *ch);
+    // With Shift or Caps Lock a letter comes in upper case: on a PC the key
+    // with Alt is the same key either way.
+    if (std::islower(*ch)) {
+      forms.sequences.push_back(std::string("\x1b") + static_cast<char>(std::toupper(*ch)));
+    }
     forms.sequences.push_back("\x1b[" + std::to_string(static_cast<int>(*ch)) + ";" +
                               std::to_string(kKittyAlt) + "u");
   } else if (const std::optional<int> n = FunctionKeyNumber(scan)) {

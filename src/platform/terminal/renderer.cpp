@@ -16,10 +16,6 @@ constexpr int kShortRunCells = 8;
 // From this many separate runs on, the cursor is hidden while it jumps.
 constexpr int kRunsWorthHidingCursor = 4;
 
-// What a shown cell holds once the terminal may no longer show it as
-// shown_ says: no wanted cell has it, so it is written again.
-constexpr char32_t kForgotten = U'\uFFFF';
-
 constexpr int kCursorStyleBlinkingBlock = 1;
 constexpr int kCursorStyleBlinkingUnderline = 3;
 
@@ -87,7 +83,7 @@ std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
   for (int column = from; column < to; ++column) {
     const ShownCell& cell = shown_[row * frame_columns_ + column];
     // A wide glyph cannot be retyped one cell at a time.
-    if (cell.pen != *pen_ || cell.glyph == TermCell::kRightHalf || cell.glyph == kForgotten) {
+    if (cell.pen != *pen_ || cell.glyph == TermCell::kRightHalf) {
       return std::nullopt;
     }
     AppendUtf8(text, cell.glyph);
@@ -161,7 +157,6 @@ std::string Renderer::Render(const Frame& frame) {
 std::string Renderer::Render(const CellScreen& screen) {
   const Shape shape{screen.columns, screen.rows, screen.cursor};
   Reshape(shape);
-  if (!redraw_all_) ForgetBrokenWideGlyphs(screen.cells);
   return RenderCells(shape, screen.cells);
 }
 
@@ -170,23 +165,6 @@ void Renderer::Reshape(const Shape& frame) {
     Invalidate();
     frame_columns_ = frame.columns;
     frame_rows_ = frame.rows;
-  }
-}
-
-void Renderer::ForgetBrokenWideGlyphs(const std::vector<ShownCell>& wanted) {
-  // Writing over either half of a wide glyph makes the terminal erase the
-  // other half; the cell of that half no longer shows what shown_ says.
-  for (int row = 0; row < frame_rows_; ++row) {
-    for (int column = 0; column < frame_columns_; ++column) {
-      const size_t index = static_cast<size_t>(row) * frame_columns_ + column;
-      if (shown_[index] == wanted[index]) continue;
-      if (shown_[index].glyph == TermCell::kRightHalf && column > 0) {
-        shown_[index - 1].glyph = kForgotten;
-      }
-      if (column + 1 < frame_columns_ && shown_[index + 1].glyph == TermCell::kRightHalf) {
-        shown_[index + 1].glyph = kForgotten;
-      }
-    }
   }
 }
 

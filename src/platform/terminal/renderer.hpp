@@ -14,7 +14,8 @@ namespace vantorel::vpc::term {
 
 // A cell as the terminal is to show it: a glyph in the terminal's own
 // attributes. A glyph two cells wide is followed by a cell whose glyph is
-// kRightHalf, in the same pen.
+// kRightHalf, in the same pen. A screen keeps its wide glyphs whole, as a
+// terminal emulator does: a half overwritten takes the other half with it.
 struct TermCell {
   static constexpr char32_t kRightHalf = 0;
   char32_t glyph = U' ';
@@ -73,8 +74,6 @@ class Renderer {
   static Shape ShapeOf(const Frame& frame) { return {frame.columns, frame.rows, frame.cursor}; }
   void Reshape(const Shape& frame);
   std::string RenderCells(const Shape& frame, const std::vector<ShownCell>& wanted);
-  // Cells whose wide glyph a change would break are to be written again.
-  void ForgetBrokenWideGlyphs(const std::vector<ShownCell>& wanted);
 
   // One step of an update: a cell to write, a run of blank cells to erase,
   // or a row to erase from a cell on.
