@@ -164,12 +164,35 @@ TEST(InstructorRun, TheApplicationsEndEndsRunWithItsStatusAndTheInstructorStops)
   EXPECT_TRUE(Contains(status.output, "not resident")) << status.output;
 }
 
+TEST(InstructorRun, TheApplicationsModesReachTheTerminalAndAreTakenOffAtTheEnd) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const size_t before = t.OutputSize();
+  t.Type("\x0b");
+  ASSERT_TRUE(t.WaitForText("0b"));
+  ASSERT_TRUE(t.WaitForQuiet(100ms));
+  const std::string asked = t.Output().substr(before);
+  // xterm-256color's smkx and BE, and the mouse by its DEC private mode.
+  EXPECT_TRUE(Contains(asked, "\x1b[?1h\x1b=")) << asked;
+  EXPECT_TRUE(Contains(asked, "\x1b[?2004h")) << asked;
+  EXPECT_TRUE(Contains(asked, "\x1b[?1000h")) << asked;
+  const size_t ending = t.OutputSize();
+  t.Type(
+      "\x18"
+      "0");
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 0));
+  const std::string end = t.Output().substr(ending);
+  EXPECT_TRUE(Contains(end, "\x1b[?1l\x1b>")) << end;
+  EXPECT_TRUE(Contains(end, "\x1b[?2004l")) << end;
+  EXPECT_TRUE(Contains(end, "\x1b[?1000l")) << end;
+}
+
 TEST(InstructorRun, AResizeReachesTheApplication) {
   const RunFixture fixture;
   PtyTerminal t(fixture.Run());
   ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
   t.Resize(100, 30);
-  t.Type("z");  // the form redraws its fields at its next key
   ASSERT_TRUE(t.WaitForText("SIZE 100x30"));
   EXPECT_TRUE(t.ShowsText("ORDER FORM"));
 }

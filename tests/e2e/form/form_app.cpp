@@ -1,7 +1,9 @@
 // A small full-screen program of the tests' own, written with plain escape
 // sequences: a title, labelled fields in colours inside a box, the keys
 // typed echoed into a field and as bytes, the window's size, its own pid.
-// Ctrl-X followed by a digit ends it with that digit as its status.
+// Ctrl-X followed by a digit ends it with that digit as its status; Ctrl-K
+// asks for the cursor keys' application mode, bracketed paste and mouse
+// clicks; Delete empties the field.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -91,8 +93,10 @@ int main() {
       return byte - '0';
     }
     ending = byte == 0x18;
+    if (byte == 0x0B) Out("\x1b[?1h\x1b[?2004h\x1b[?1000h");
     bytes_seen += byte;
     if (byte >= 0x20 && byte < 0x7F) typed += byte;
+    if (byte == 0x7F) typed.clear();
     DrawFields();
   }
   return 99;
