@@ -59,6 +59,7 @@ AppScreen::AppScreen(int columns, int rows, ColourDepth depth, bool colourless)
   // the user's terminal is in its own alternate screen throughout.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  Damage(0, rows);
 }
 
 AppScreen::~AppScreen() {
@@ -75,7 +76,7 @@ void AppScreen::Resize(int columns, int rows) {
   rows_ = rows;
   vterm_set_size(vterm_, rows, columns);
   vterm_screen_flush_damage(screen_);
-  changed_ = true;
+  Damage(0, rows);
 }
 
 std::string AppScreen::TakeAnswers() {
@@ -88,9 +89,20 @@ int AppScreen::TakeBells() {
   return std::exchange(bells_, 0);
 }
 
-int AppScreen::OnDamage(VTermRect, void* user) {
-  static_cast<AppScreen*>(user)->changed_ = true;
+int AppScreen::OnDamage(VTermRect rect, void* user) {
+  static_cast<AppScreen*>(user)->Damage(rect.start_row, rect.end_row);
   return 1;
+}
+
+void AppScreen::Damage(int top, int bottom) {
+  changed_ = true;
+  if (damage_top_ >= damage_bottom_) {
+    damage_top_ = top;
+    damage_bottom_ = bottom;
+  } else {
+    damage_top_ = std::min(damage_top_, top);
+    damage_bottom_ = std::max(damage_bottom_, bottom);
+  }
 }
 
 int AppScreen::OnMoveCursor(VTermPos, VTermPos, int, void* user) {
@@ -167,27 +179,36 @@ Pen AppScreen::PenOf(const VTermScreenCell& cell) const {
   return pen;
 }
 
-vpc::term::CellScreen AppScreen::Cells() {
-  vpc::term::CellScreen out;
-  out.columns = columns_;
-  out.rows = rows_;
-  out.cells.resize(static_cast<size_t>(columns_) * rows_);
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-      TermCell& shown = out.cells[static_cast<size_t>(row) * columns_ + column];
-      const uint32_t ch = cell.chars[0];
-      shown.pen = PenOf(cell);
-      shown.glyph = ch == 0 || ch == 0xFFFFFFFFu ? U' ' : static_cast<char32_t>(ch);
-      if (cell.width == 2 && column + 1 < columns_) {
-        TermCell& right = out.cells[static_cast<size_t>(row) * columns_ + column + 1];
-        right.glyph = TermCell::kRightHalf;
-        right.pen = shown.pen;
-        ++column;
-      }
+void AppScreen::ReadRow(int row) {
+  for (int column = 0; column < columns_; ++column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    TermCell& shown = cells_.cells[static_cast<size_t>(row) * columns_ + column];
+    const uint32_t ch = cell.chars[0];
+    shown.pen = PenOf(cell);
+    shown.glyph = ch == 0 || ch == 0xFFFFFFFFu ? U' ' : static_cast<char32_t>(ch);
+    if (cell.width == 2 && column + 1 < columns_) {
+      TermCell& right = cells_.cells[static_cast<size_t>(row) * columns_ + column + 1];
+      right.glyph = TermCell::kRightHalf;
+      right.pen = shown.pen;
+      ++column;
     }
   }
+}
+
+const vpc::term::CellScreen& AppScreen::Cells() {
+  if (cells_.columns != columns_ || cells_.rows != rows_ || cells_.cells.empty()) {
+    cells_.columns = columns_;
+    cells_.rows = rows_;
+    cells_.cells.assign(static_cast<size_t>(columns_) * rows_, TermCell{});
+    damage_top_ = 0;
+    damage_bottom_ = rows_;
+  }
+  for (int row = std::max(0, damage_top_); row < std::min(damage_bottom_, rows_); ++row) {
+    ReadRow(row);
+  }
+  damage_top_ = damage_bottom_ = 0;
+  vpc::term::CellScreen& out = cells_;
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
   out.cursor.row = static_cast<uint8_t>(std::clamp(cursor.row, 0, 255));
@@ -195,7 +216,7 @@ vpc::term::CellScreen AppScreen::Cells() {
   out.cursor.visible = cursor_visible_;
   out.cursor.block = cursor_block_;
   changed_ = false;
-  return out;
+  return cells_;
 }
 
 }  // namespace vantorel::apphost

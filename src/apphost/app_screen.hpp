@@ -31,7 +31,7 @@ class AppScreen {
 
   // Changed since the last Cells().
   bool changed() const { return changed_; }
-  vpc::term::CellScreen Cells();
+  const vpc::term::CellScreen& Cells();
 
  private:
   static int OnDamage(VTermRect rect, void* user);
@@ -41,6 +41,8 @@ class AppScreen {
   static void OnOutput(const char* bytes, size_t length, void* user);
   int Colour(VTermColor colour) const;
   vpc::term::Pen PenOf(const VTermScreenCell& cell) const;
+  void Damage(int top, int bottom);
+  void ReadRow(int row);
 
   VTerm* vterm_;
   VTermScreen* screen_;
@@ -52,6 +54,11 @@ class AppScreen {
   std::string answers_;
   int bells_ = 0;
   bool changed_ = true;
+  // The cells as last read, and the rows the emulator has changed since
+  // [damage_top_, damage_bottom_): only those are read again.
+  vpc::term::CellScreen cells_;
+  int damage_top_ = 0;
+  int damage_bottom_ = 0;
   bool cursor_visible_ = true;
   bool cursor_block_ = true;
 };
