@@ -188,6 +188,42 @@ TEST(InstructorRun, TheApplicationsModesReachTheTerminalAndAreTakenOffAtTheEnd) 
   EXPECT_TRUE(Contains(end, "\x1b[?1000l")) << end;
 }
 
+TEST(InstructorRun, SuspendGivesTheTerminalBackAndResumeDrawsTheApplicationAgain) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const size_t before = t.OutputSize();
+  // Ctrl-Z is run's (the terminal driver's SIGTSTP), not the application's.
+  // With no shell to continue it, the kernel lets run go on at once.
+  t.Type("\x1a");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    const std::string after = t.Output().substr(before);
+    const size_t left = after.find("\x1b[?1049l");
+    return left != std::string::npos && after.find("ORDER FORM", left) != std::string::npos;
+  }));
+  EXPECT_TRUE(t.AltScreen());
+  t.Type("q");
+  ASSERT_TRUE(t.WaitForText("71"));
+  EXPECT_FALSE(t.ShowsText("1a"));
+}
+
+TEST(InstructorRun, AStopFromOutsideEndsTheInstructorAndTheApplicationRunsOnWithoutHotKeys) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const InstructorRun stopped = fixture.Instructor({"stop"});
+  EXPECT_EQ(stopped.code, 0) << stopped.output;
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("1b 2f"));
+  // Another Instructor may start now, beside the application still running.
+  EXPECT_EQ(fixture.Instructor({"start", fixture.runtime() + "/../TEST.SCH"}).code, 0);
+  t.Type(
+      "\x18"
+      "3");
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 3));
+}
+
 TEST(InstructorRun, AResizeReachesTheApplication) {
   const RunFixture fixture;
   PtyTerminal t(fixture.Run());
