@@ -224,6 +224,25 @@ TEST(InstructorRun, AStopFromOutsideEndsTheInstructorAndTheApplicationRunsOnWith
   ASSERT_TRUE(ExitedWith(t.WaitExit(), 3));
 }
 
+TEST(InstructorRun, RefusalsLeaveNothingResident) {
+  const RunFixture fixture;
+  // Not in a terminal: refused before anything is made resident.
+  const InstructorRun piped =
+      fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--", BinPath("form_app")});
+  EXPECT_EQ(piped.code, 1);
+  EXPECT_TRUE(Contains(piped.output, "must be a terminal")) << piped.output;
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  // No command after the separator.
+  EXPECT_EQ(fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--"}).code, 1);
+  // A command that cannot be run ends at once as a shell's would.
+  PtyOptions missing = fixture.Run();
+  missing.argv.back() = fixture.runtime() + "/no-such-program";
+  PtyTerminal t(missing);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 127));
+  ExpectTerminalGivenBack(t);
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+}
+
 TEST(InstructorRun, AResizeReachesTheApplication) {
   const RunFixture fixture;
   PtyTerminal t(fixture.Run());
