@@ -2,7 +2,9 @@
 // pseudo-terminal: the time from a key typed to its echo on the screen,
 // through run and with the form in the pseudo-terminal directly, side by
 // side with their ratio; and the processor time run takes over a stretch
-// of seconds while the form waits for a key.
+// of seconds while the form waits for a key; and a stream of output (seq
+// 1 200000) through run and directly: how long it takes and the bytes the
+// terminal is sent, which shows what drawing at most every 8 ms saves.
 //
 //   run_bench [--samples N] [--idle-seconds S]
 #include <unistd.h>
@@ -116,6 +118,21 @@ int main(int argc, char** argv) {
   std::printf("  %-28s %10.1f us\n", "form in the pty directly", direct_median);
   std::printf("  %-28s %10.2f\n", "ratio run / direct",
               direct_median > 0 ? run_median / direct_median : 0.0);
+
+  const auto stream = [&](std::vector<std::string> argv, const char* name) {
+    PtyOptions options;
+    options.argv = std::move(argv);
+    options.env = through_run.env;
+    const auto start = std::chrono::steady_clock::now();
+    PtyTerminal t(options);
+    t.WaitExit(60s);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("  %-28s %10.1f ms %12zu bytes to the terminal\n", name, ms, t.OutputSize());
+  };
+  std::printf("seq 1 200000:\n");
+  stream({Bin("VLI.EXE"), "run", schema, "--", "seq", "1", "200000"}, "through VLI.EXE run");
+  stream({"seq", "1", "200000"}, "in the pty directly");
 
   PtyTerminal t(through_run);
   if (!t.WaitForText("SIZE 80x25") || !t.WaitForQuiet(500ms)) return 1;
