@@ -361,6 +361,9 @@ HostEnd AppHost::Session::Run() {
       if (screen_.changed()) Draw();
       const int status = app_.Reap().value_or(0);
       GiveBack();
+      // What it left on its screen stays in the terminal's own, as what a
+      // program leaves there does without a host in between.
+      Write(renderer_.Epilogue(screen_.Cells()));
       return HostEnd{status, 0};
     }
     if (screen_.changed()) {

@@ -243,6 +243,19 @@ TEST(InstructorRun, RefusalsLeaveNothingResident) {
   EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
 }
 
+TEST(InstructorRun, WhatTheApplicationLeftOnItsScreenStaysInTheTerminals) {
+  const RunFixture fixture;
+  PtyOptions options = fixture.Run();
+  options.argv.back() = "/bin/sh";
+  options.argv.insert(options.argv.end(), {"-c", "printf 'first line\\n\\033[31msecond\\n'"});
+  PtyTerminal t(options);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 0));
+  ExpectTerminalGivenBack(t);
+  EXPECT_EQ(t.RowText(0), "first line");
+  EXPECT_EQ(t.RowText(1), "second");
+  EXPECT_EQ(Shown(t.CellAt(1, 0)).fg, 0xE00000u);
+}
+
 TEST(InstructorRun, AResizeReachesTheApplication) {
   const RunFixture fixture;
   PtyTerminal t(fixture.Run());

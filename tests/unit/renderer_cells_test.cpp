@@ -172,5 +172,26 @@ TEST(RendererCells, AnUnchangedScreenSendsNothingAndTheFrameEntryStillWorks) {
   EXPECT_EQ(renderer.Render(screen), "");
 }
 
+TEST(RendererCells, TheEpilogueLeavesTheTextRowsInTheirPens) {
+  CellScreen screen = Blank(12, 5);
+  At(screen, 0, 0) = {U'h', Colours(2, Pen::kUnknownColour)};
+  At(screen, 0, 1) = {U'i', Colours(2, Pen::kUnknownColour)};
+  PutWide(screen, 1, 10, U'\u4e16', Pen{});                    // up to the last column
+  At(screen, 2, 3) = {U' ', Colours(Pen::kUnknownColour, 4)};  // a coloured blank counts
+  Renderer renderer(Xterm(ColourDepth::k256, 12, 5));
+  VtermScreen shown(5, 12);
+  shown.Feed(renderer.Epilogue(screen));
+  EXPECT_EQ(shown.Glyph(0, 0), U'h');
+  EXPECT_EQ(shown.Glyph(0, 1), U'i');
+  EXPECT_EQ(shown.Foreground(0, 1), 0x00E000u);
+  EXPECT_EQ(shown.Glyph(1, 10), U'\u4e16');
+  EXPECT_FALSE(shown.DefaultBackground(2, 3));
+  EXPECT_TRUE(shown.DefaultBackground(2, 4));
+  // The rows below the last one with text are left alone.
+  EXPECT_EQ(shown.CursorPosition().row, 3);
+  EXPECT_EQ(shown.CursorPosition().col, 0);
+  EXPECT_EQ(renderer.Epilogue(Blank(12, 5)), "");
+}
+
 }  // namespace
 }  // namespace vantorel::vpc::term

@@ -276,4 +276,45 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   return out;
 }
 
+std::string Renderer::Epilogue(const CellScreen& screen) const {
+  int columns = std::min(screen.columns, caps_.columns > 0 ? caps_.columns : screen.columns);
+  if (caps_.last_cell_scrolls && columns == caps_.columns) --columns;
+  const auto blank = [](const TermCell& cell) {
+    return (cell.glyph == U' ' || cell.glyph == TermCell::kRightHalf) &&
+           cell.pen.background == Pen::kUnknownColour && !cell.pen.reverse && !cell.pen.underline;
+  };
+  const auto ends_row = [&](int row) {
+    int end = columns;
+    while (end > 0 && blank(screen.cells[static_cast<size_t>(row) * screen.columns + end - 1])) {
+      --end;
+    }
+    return end;
+  };
+  int last_row = 0;
+  for (int row = 0; row < screen.rows; ++row) {
+    if (ends_row(row) > 0) last_row = row + 1;
+  }
+  std::string out;
+  std::optional<Pen> pen;
+  for (int row = 0; row < last_row; ++row) {
+    const int end = ends_row(row);
+    for (int column = 0; column < end; ++column) {
+      const TermCell& cell = screen.cells[static_cast<size_t>(row) * screen.columns + column];
+      if (cell.glyph == TermCell::kRightHalf) continue;
+      // A wide glyph that would not fit whole is left out.
+      if (column + 1 == columns && column + 1 < screen.columns &&
+          screen.cells[static_cast<size_t>(row) * screen.columns + column + 1].glyph ==
+              TermCell::kRightHalf) {
+        break;
+      }
+      AppendPenChange(out, pen, cell.pen, caps_);
+      AppendUtf8(out, cell.glyph);
+    }
+    caps_.exit_attributes.AppendTo(out);
+    out += "\r\n";
+    pen = Pen{};
+  }
+  return out;
+}
+
 }  // namespace vantorel::vpc::term

@@ -62,6 +62,8 @@ class Renderer {
   // blank, without their trailing blanks, each in its colours and ended by
   // an attribute reset and "\r\n". Empty when every row is blank.
   std::string Epilogue(const Frame& frame) const;
+  // The same for a screen of terminal cells, in their own pens.
+  std::string Epilogue(const CellScreen& screen) const;
 
  private:
   using ShownCell = TermCell;
