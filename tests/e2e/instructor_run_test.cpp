@@ -129,6 +129,9 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   ASSERT_TRUE(holder.Call(Op::kEnable, kInstructorId, {}, 3s));
   t.Type("\x1b/d");
   ASSERT_TRUE(t.WaitForText("1b 78 1b 2f 64"));
+  // Ctrl-C is a key for the application, not an end for run.
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitForText("1b 2f 64 03"));
 }
 
 TEST(InstructorRun, StatusNamesTheHotKeysAndTheUtilityFindsTheInstructorResident) {
