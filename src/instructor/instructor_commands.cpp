@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "instructor/instructor_run.hpp"
 #include "instructor/instructor_start.hpp"
 #include "link/link_client.hpp"
 #include "link/runtime_folder.hpp"
@@ -19,8 +20,11 @@ using vantorel::link::Op;
 constexpr std::chrono::milliseconds kControlDeadline{3000};
 
 constexpr std::string_view kUsage =
-    "usage: VLI.EXE start SCHEMA | stop | status | reload | signal\n"
+    "usage: VLI.EXE start SCHEMA | run SCHEMA -- COMMAND [ARG...] | stop | status | reload |"
+    " signal\n"
     "  start SCHEMA  check the schema file and make the Instructor resident\n"
+    "  run SCHEMA -- COMMAND [ARG...]\n"
+    "                the same, in this terminal, running COMMAND until it ends\n"
     "  stop          end the resident Instructor\n"
     "  status        show its pages, directories, state and flags\n"
     "  reload        read its schema file again\n"
@@ -90,6 +94,10 @@ int RunInstructorCommand(const std::vector<std::string>& args, const std::string
   const std::string command = args.empty() ? "" : args[0];
   if (command == "start" && args.size() == 2) {
     return StartInstructor(args[1], runtime_folder, out, err);
+  }
+  if (command == "run" && args.size() >= 4 && args[2] == "--") {
+    return RunWithInstructor(args[1], std::vector<std::string>(args.begin() + 3, args.end()),
+                             runtime_folder, err);
   }
   if (args.size() == 1) {
     if (command == "stop") return Control(Op::kStop, runtime_folder, out, err);

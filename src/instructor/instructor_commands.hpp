@@ -6,7 +6,7 @@
 
 namespace vantorel::vli {
 
-// The Instructor's command line: start SCHEMA, stop, status, reload, signal.
+// The Instructor's command line: start SCHEMA, run SCHEMA -- COMMAND, stop, status, reload, signal.
 // `runtime_folder` holds the socket. Each command prints one clear line (the
 // status its lines) and answers the exit code: 0 done, 1 refused or failed.
 int RunInstructorCommand(const std::vector<std::string>& args, const std::string& runtime_folder,

@@ -126,6 +126,7 @@ std::string InstructorCore::StatusText() const {
   std::snprintf(address, sizeof address, "%04X:%04X", buffer.segment, buffer.offset);
   std::string text = std::string("Instructor resident: ") + (enabled() ? "enabled" : "disabled") +
                      (record_.Unlocked ? ", unlocked" : ", locked for trainee use") + "\n";
+  text += "  hot keys: " + hot_keys_ + "\n";
   text += "  prefix " + Quoted(record_.FilePrefix.View()) + ", disk " +
           Quoted(record_.DiskDirectory.View()) + ", ram " + Quoted(record_.RamDirectory.View()) +
           "\n";

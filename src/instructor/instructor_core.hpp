@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "instructor/schema.hpp"
 #include "link/resident_handler.hpp"
@@ -60,7 +62,10 @@ class InstructorCore {
   void Signal() { record_.InstructorSignal = 1; }
 
   const vantorel::records::CommRecord& record() const { return record_; }
-  bool enabled() const { return disabling_sessions_ == 0; }
+  // Safe from another thread than the one serving the sessions.
+  bool enabled() const { return disabling_sessions_.load(std::memory_order_relaxed) == 0; }
+  // The hot keys in force, in words, for `status` ("Alt-T menu, Alt-/ help").
+  void SetHotKeys(std::string words) { hot_keys_ = std::move(words); }
   // What `status` shows: one line of state, then a line a page.
   std::string StatusText() const;
 
@@ -68,8 +73,10 @@ class InstructorCore {
   void LetGoOfDisable(InstructorSession& session);
 
   vantorel::records::CommRecord record_;
-  // The live sessions that hold a disable.
-  size_t disabling_sessions_ = 0;
+  // The live sessions that hold a disable. The hosted application's input
+  // looks at it from its own thread.
+  std::atomic<size_t> disabling_sessions_ = 0;
+  std::string hot_keys_ = "none (no application hosted: VLI.EXE run hosts one)";
 };
 
 }  // namespace vantorel::vli

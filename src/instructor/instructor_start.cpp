@@ -33,11 +33,6 @@ namespace {
 
 using base::UniqueFd;
 
-std::string PagesText(const Schema& schema) {
-  const int n = schema.PageCount();
-  return std::to_string(n) + (n == 1 ? " page" : " pages");
-}
-
 // The lock is the Instructor's claim to be the one of this user: it is held
 // for as long as the daemon lives and the kernel lets it go when the daemon
 // dies in any way, so a socket whose lock is free is one an ended Instructor
@@ -100,19 +95,7 @@ void CloseInheritedExcept(int a, int b) {
   CloseInheritedExcept(listener.get(), lock.get());
   InstructorServer::Options options;
   options.max_clients = RoomForConnections(InstructorServer::kDefaultMaxClients);
-  InstructorServer server(
-      core, std::move(listener),
-      [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
-        const base::Result<Schema, std::string> loaded = LoadSchemaFile(schema_path);
-        if (!loaded) {
-          return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
-                            "; the Instructor keeps its pages");
-        }
-        c.Reload(*loaded);
-        return "Instructor reloaded: " + PagesText(*loaded) + " from " +
-               base::Printable(schema_path);
-      },
-      options);
+  InstructorServer server(core, std::move(listener), ReloadFrom(schema_path), options);
   server.StopWhenReadable(StopSignals());
   server.Run();
   // The socket goes first and the lock next, so that a new start can follow
@@ -123,25 +106,13 @@ void CloseInheritedExcept(int a, int b) {
   _exit(0);
 }
 
-// What a start makes ready before it becomes resident: the schema read, the
-// lock held and the socket listening.
-struct ReadyStart {
-  std::string schema_path;  // absolute, for the reloads of a daemon in "/"
-  Schema schema;
-  bool unlocked = false;
-  UniqueFd lock;
-  std::string socket_path;
-  UniqueFd listener;
-  bool stale_socket_cleared = false;
-};
-
 // The lock the Instructor reports is the one its own program file carries.
 // Without that record it does not start: the delivered values in its place
 // would report a locked system as unlocked.
-base::Result<bool, std::string> UnlockedByOwnProgramFile() {
+base::Result<vantorel::records::ConfigRecord, std::string> OwnProgramFileConfig() {
   using vantorel::records::ProgramFileConfigFault;
-  const auto config = vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
-  if (config) return config->TraineeLock == 0;
+  auto config = vantorel::records::ReadProgramFileConfig(base::OwnProgramPath());
+  if (config) return std::move(config).value();
   if (config.error().kind == ProgramFileConfigFault::Kind::kUnreadable) {
     return base::Fail("its program file " + base::OwnProgramPath() +
                       " cannot be read: " + config.error().reason + "; nothing was made resident");
@@ -150,10 +121,29 @@ base::Result<bool, std::string> UnlockedByOwnProgramFile() {
                     " is missing or damaged; nothing was made resident");
 }
 
+}  // namespace
+
+std::string PagesText(const Schema& schema) {
+  const int n = schema.PageCount();
+  return std::to_string(n) + (n == 1 ? " page" : " pages");
+}
+
+InstructorServer::ReloadFn ReloadFrom(const std::string& schema_path) {
+  return [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
+    const base::Result<Schema, std::string> loaded = LoadSchemaFile(schema_path);
+    if (!loaded) {
+      return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
+                        "; the Instructor keeps its pages");
+    }
+    c.Reload(*loaded);
+    return "Instructor reloaded: " + PagesText(*loaded) + " from " + base::Printable(schema_path);
+  };
+}
+
 base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_path,
                                                    const std::string& runtime_folder) {
-  const base::Result<bool, std::string> unlocked = UnlockedByOwnProgramFile();
-  if (!unlocked) return base::Fail(unlocked.error());
+  const base::Result<vantorel::records::ConfigRecord, std::string> config = OwnProgramFileConfig();
+  if (!config) return base::Fail(config.error());
   char real[PATH_MAX];
   if (realpath(schema_path.c_str(), real) == nullptr) {
     return base::Fail("cannot read the schema '" + base::Printable(schema_path) +
@@ -179,12 +169,16 @@ base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_pat
   if (!listener) return base::Fail(listener.error());
   return ReadyStart{real,
                     std::move(loaded).value(),
-                    *unlocked,
+                    config->TraineeLock == 0,
+                    config->MenuKeyScan,
+                    config->HelpKeyScan,
                     std::move(lock).value(),
                     socket_path,
                     std::move(listener).value(),
                     *cleared == vantorel::link::SocketPathState::kEndedSocketCleared};
 }
+
+namespace {
 
 // Forks the daemon and answers when it is resident: the starting process
 // waits for its child only, which leaves the shell's session and forks the

@@ -12,11 +12,14 @@
 #include "platform/terminal/palette.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 #include "support/padded_terminfo.hpp"
+#include "support/screen_difference.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace vantorel::vpc::term {
 namespace {
 
+using test::CursorIfShown;
+using test::Difference;
 using test::VtermScreen;
 
 constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
@@ -617,32 +620,6 @@ TEST(RendererEpilogue, LeavesTheTextRowsInTheirColours) {
 }
 
 // --- Updates --------------------------------------------------------------
-
-// Where a hidden cursor stands does not matter.
-std::string CursorIfShown(const VtermScreen& screen) {
-  if (!screen.cursor_visible()) return "hidden";
-  const VTermPos cursor = screen.CursorPosition();
-  return std::to_string(cursor.row) + "," + std::to_string(cursor.col) + " shape " +
-         std::to_string(screen.cursor_shape()) + (screen.cursor_blinks() ? " blinking" : "");
-}
-
-// The first cell (or the cursor) that two emulator screens show differently;
-// empty when they show the same.
-std::string Difference(const VtermScreen& a, const VtermScreen& b, int rows, int columns) {
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const std::string left = a.Describe(row, column);
-      const std::string right = b.Describe(row, column);
-      if (left != right) {
-        return std::to_string(row) + "," + std::to_string(column) + ": " + left + " / " + right;
-      }
-    }
-  }
-  if (CursorIfShown(a) != CursorIfShown(b)) {
-    return "cursor " + CursorIfShown(a) + " / " + CursorIfShown(b);
-  }
-  return "";
-}
 
 // Changes a frame the way programs do: a few cells, a short text, a whole
 // row, everything, the cursor, the blink phase or the blink mode.

@@ -53,10 +53,11 @@ Pen PenFor(const CellLook& look, ColourDepth depth, bool colourless) {
 
 void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& wanted,
                      const TerminalCaps& caps) {
-  // Terminfo has no strings to end bold, underline or blink alone: a reset
+  // Terminfo has no strings to end bold, underline, blink or reverse alone: a reset
   // ends them all, and takes the colours with it.
   if (!current || (current->bold && !wanted.bold) || (current->underline && !wanted.underline) ||
-      (current->blink && !wanted.blink) || Defaulted(current->foreground, wanted.foreground) ||
+      (current->blink && !wanted.blink) || (current->reverse && !wanted.reverse) ||
+      Defaulted(current->foreground, wanted.foreground) ||
       Defaulted(current->background, wanted.background)) {
     caps.exit_attributes.AppendTo(out);
     current = Pen{};
@@ -64,6 +65,7 @@ void AppendPenChange(std::string& out, std::optional<Pen>& current, const Pen& w
   if (wanted.bold && !current->bold) caps.bold.AppendTo(out);
   if (wanted.underline && !current->underline) caps.underline.AppendTo(out);
   if (wanted.blink && !current->blink) caps.blink.AppendTo(out);
+  if (wanted.reverse && !current->reverse) caps.reverse.AppendTo(out);
   if (wanted.foreground != current->foreground) {
     AppendColour(out, caps.set_foreground, caps.set_foreground_rgb, wanted.foreground, caps.depth);
   }

@@ -17,7 +17,8 @@ struct Pen {
   int background = kUnknownColour;
   bool bold = false;
   bool underline = false;
-  bool blink = false;  // the terminal's own blinking
+  bool blink = false;    // the terminal's own blinking
+  bool reverse = false;  // foreground and background swapped by the terminal
   bool operator==(const Pen&) const = default;
 };
 

@@ -84,11 +84,11 @@ int Renderer::ChangedRows(const Frame& frame, std::vector<bool>& rows) const {
 }
 
 // A size of 0 means the terminal did not tell it: the frame is taken to fit.
-int Renderer::VisibleColumns(const Frame& frame) const {
+int Renderer::VisibleColumns(const Shape& frame) const {
   return caps_.columns > 0 ? std::min(frame.columns, caps_.columns) : frame.columns;
 }
 
-int Renderer::VisibleRows(const Frame& frame) const {
+int Renderer::VisibleRows(const Shape& frame) const {
   return caps_.rows > 0 ? std::min(frame.rows, caps_.rows) : frame.rows;
 }
 
@@ -101,7 +101,10 @@ std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
   std::string text;
   for (int column = from; column < to; ++column) {
     const ShownCell& cell = shown_[row * frame_columns_ + column];
-    if (cell.pen != *pen_) return std::nullopt;
+    // A wide glyph cannot be retyped one cell at a time.
+    if (cell.pen != *pen_ || cell.glyph == TermCell::kRightHalf) {
+      return std::nullopt;
+    }
     AppendUtf8(text, cell.glyph);
   }
   return text;
@@ -115,21 +118,33 @@ void Renderer::MoveTo(std::string& out, int row, int column) {
   cursor_column_ = column;
 }
 
-void Renderer::Put(std::string& out, int row, int column, const ShownCell& cell) {
+void Renderer::Put(std::string& out, int row, int column, const std::vector<ShownCell>& wanted) {
+  const int index = row * frame_columns_ + column;
+  const ShownCell& cell = wanted[index];
+  // The right half of a wide glyph is drawn with its left half.
+  if (cell.glyph == TermCell::kRightHalf) {
+    shown_[index] = cell;
+    return;
+  }
   MoveTo(out, row, column);
   AppendPenChange(out, pen_, cell.pen, caps_);
   AppendUtf8(out, cell.glyph);
-  shown_[row * frame_columns_ + column] = cell;
+  shown_[index] = cell;
+  int next = column + 1;
+  if (next < frame_columns_ && wanted[index + 1].glyph == TermCell::kRightHalf) {
+    shown_[index + 1] = wanted[index + 1];
+    ++next;
+  }
   const int width = caps_.columns > 0 ? caps_.columns : frame_columns_;
-  if (column + 1 >= width) {
+  if (next >= width) {
     cursor_row_ = -1;
     cursor_column_ = -1;
   } else {
-    cursor_column_ = column + 1;
+    cursor_column_ = next;
   }
 }
 
-void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
+void Renderer::PlaceCursor(std::string& out, const Shape& frame) {
   const int row = frame.cursor.row;
   const int column = frame.cursor.column;
   const bool inside = row < VisibleRows(frame) && column < VisibleColumns(frame);
@@ -153,18 +168,14 @@ void Renderer::PlaceCursor(std::string& out, const Frame& frame) {
 }
 
 std::string Renderer::Render(const Frame& frame) {
-  if (frame.columns != frame_columns_ || frame.rows != frame_rows_) {
-    Invalidate();
-    frame_columns_ = frame.columns;
-    frame_rows_ = frame.rows;
-  }
-  const bool all = redraw_all_;
+  const Shape shape = ShapeOf(frame);
+  Reshape(shape);
   const AttributeRules rules = AttributeRules::Of(frame);
   // Under the same rules, a row whose bytes read as the last frame's did
   // shows what is wanted already: only the others are looked up and
   // compared, and a frame with none (the page viewer's Tab) only moves
   // the cursor.
-  const bool comparable = !all && rules == rendered_rules_ &&
+  const bool comparable = !redraw_all_ && rules == rendered_rules_ &&
                           rendered_cells_.size() == frame.cells.size() &&
                           wanted_.size() * 2 == frame.cells.size();
   std::vector<bool> changed_rows(static_cast<size_t>(frame.rows), true);
@@ -173,14 +184,36 @@ std::string Renderer::Render(const Frame& frame) {
     changed_cells = ChangedRows(frame, changed_rows);
     if (changed_cells == 0) {
       std::string out;
-      PlaceCursor(out, frame);
+      PlaceCursor(out, shape);
       return out;
     }
   }
   rendered_cells_ = frame.cells;
   rendered_rules_ = rules;
   UpdateWanted(frame, comparable ? &changed_rows : nullptr);
-  const std::vector<ShownCell>& wanted = wanted_;
+  return RenderCells(shape, wanted_, comparable ? &changed_rows : nullptr, changed_cells);
+}
+
+std::string Renderer::Render(const CellScreen& screen) {
+  const Shape shape{screen.columns, screen.rows, screen.cursor};
+  Reshape(shape);
+  // What the frames' path remembers no longer says what the terminal shows.
+  rendered_cells_.clear();
+  wanted_.clear();
+  return RenderCells(shape, screen.cells, nullptr, screen.columns * screen.rows);
+}
+
+void Renderer::Reshape(const Shape& frame) {
+  if (frame.columns != frame_columns_ || frame.rows != frame_rows_) {
+    Invalidate();
+    frame_columns_ = frame.columns;
+    frame_rows_ = frame.rows;
+  }
+}
+
+std::string Renderer::RenderCells(const Shape& frame, const std::vector<ShownCell>& wanted,
+                                  const std::vector<bool>* changed_rows, int changed_cells) {
+  const bool all = redraw_all_;
   ShownCell cleared;
   if (all) {
     cleared = ClearedCell(frame, wanted);
@@ -190,10 +223,10 @@ std::string Renderer::Render(const Frame& frame) {
   // differ are found.
   const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted, changed_cells);
   // A scroll moved what the terminal shows: every row is compared then.
-  const bool rows_known = comparable && scrolled.empty();
+  const bool rows_known = changed_rows != nullptr && scrolled.empty();
   // Without a string to clear it, the screen shows what it showed before.
   const std::vector<Step> steps = Steps(frame, wanted, !all || !caps_.clear_screen.empty(),
-                                        rows_known ? &changed_rows : nullptr);
+                                        rows_known ? changed_rows : nullptr);
   const Extent extent = ExtentOf(steps, frame);
 
   std::string out;
@@ -217,7 +250,7 @@ std::string Renderer::Render(const Frame& frame) {
     const int column = step.index % frame.columns;
     switch (step.kind) {
       case Step::Kind::kWrite:
-        Put(out, row, column, wanted[step.index]);
+        Put(out, row, column, wanted);
         break;
       case Step::Kind::kEraseCells:
         EraseCells(out, row, column, step.cells, wanted[step.index]);
@@ -258,7 +291,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   // The text stays for good, so blinking characters are shown.
   AttributeRules rules = AttributeRules::Of(frame);
   rules.blink_visible = true;
-  int columns = VisibleColumns(frame);
+  int columns = VisibleColumns(ShapeOf(frame));
   // A character in the last column would wrap at once, and "\r\n" would
   // then leave an empty line.
   if (caps_.last_cell_scrolls && columns == caps_.columns) --columns;
@@ -282,6 +315,47 @@ std::string Renderer::Epilogue(const Frame& frame) const {
     for (const CellLook& look : lines[i]) {
       AppendPenChange(out, pen, PenFor(look, caps_.depth, colourless), caps_);
       AppendUtf8(out, look.glyph);
+    }
+    caps_.exit_attributes.AppendTo(out);
+    out += "\r\n";
+    pen = Pen{};
+  }
+  return out;
+}
+
+std::string Renderer::Epilogue(const CellScreen& screen) const {
+  int columns = std::min(screen.columns, caps_.columns > 0 ? caps_.columns : screen.columns);
+  if (caps_.last_cell_scrolls && columns == caps_.columns) --columns;
+  const auto blank = [](const TermCell& cell) {
+    return (cell.glyph == U' ' || cell.glyph == TermCell::kRightHalf) &&
+           cell.pen.background == Pen::kUnknownColour && !cell.pen.reverse && !cell.pen.underline;
+  };
+  const auto ends_row = [&](int row) {
+    int end = columns;
+    while (end > 0 && blank(screen.cells[static_cast<size_t>(row) * screen.columns + end - 1])) {
+      --end;
+    }
+    return end;
+  };
+  int last_row = 0;
+  for (int row = 0; row < screen.rows; ++row) {
+    if (ends_row(row) > 0) last_row = row + 1;
+  }
+  std::string out;
+  std::optional<Pen> pen;
+  for (int row = 0; row < last_row; ++row) {
+    const int end = ends_row(row);
+    for (int column = 0; column < end; ++column) {
+      const TermCell& cell = screen.cells[static_cast<size_t>(row) * screen.columns + column];
+      if (cell.glyph == TermCell::kRightHalf) continue;
+      // A wide glyph that would not fit whole is left out.
+      if (column + 1 == columns && column + 1 < screen.columns &&
+          screen.cells[static_cast<size_t>(row) * screen.columns + column + 1].glyph ==
+              TermCell::kRightHalf) {
+        break;
+      }
+      AppendPenChange(out, pen, cell.pen, caps_);
+      AppendUtf8(out, cell.glyph);
     }
     caps_.exit_attributes.AppendTo(out);
     out += "\r\n";

@@ -13,6 +13,26 @@
 
 namespace vantorel::vpc::term {
 
+// A cell as the terminal is to show it: a glyph in the terminal's own
+// attributes. A glyph two cells wide is followed by a cell whose glyph is
+// kRightHalf, in the same pen. A screen keeps its wide glyphs whole, as a
+// terminal emulator does: a half overwritten takes the other half with it.
+struct TermCell {
+  static constexpr char32_t kRightHalf = 0;
+  char32_t glyph = U' ';
+  Pen pen;
+  bool operator==(const TermCell&) const = default;
+};
+
+// A screen of terminal cells, row after row, with its cursor (of which the
+// place, the visibility and block against underline count).
+struct CellScreen {
+  int columns = 80;
+  int rows = 25;
+  std::vector<TermCell> cells;
+  CursorState cursor;
+};
+
 // Turns frames of the PC's text screen into the bytes that show them on the
 // terminal. It remembers what the terminal shows (cells, attributes, cursor)
 // so that each frame sends only what changed.
@@ -24,6 +44,9 @@ class Renderer {
   // The first call, and the first after Invalidate(), clears the terminal
   // and draws everything.
   std::string Render(const Frame& frame);
+  // The same for a screen whose cells are already the terminal's (another
+  // program's screen, say); the two entries share what the terminal shows.
+  std::string Render(const CellScreen& screen);
   // The terminal's contents are unknown (resize, resume): redraw all next time.
   void Invalidate();
   // The terminal's size changed; its contents are then unknown too.
@@ -40,14 +63,23 @@ class Renderer {
   // blank, without their trailing blanks, each in its colours and ended by
   // an attribute reset and "\r\n". Empty when every row is blank.
   std::string Epilogue(const Frame& frame) const;
+  // The same for a screen of terminal cells, in their own pens.
+  std::string Epilogue(const CellScreen& screen) const;
 
  private:
-  // A cell as the terminal shows it.
-  struct ShownCell {
-    char32_t glyph = U' ';
-    Pen pen;
-    bool operator==(const ShownCell&) const = default;
+  using ShownCell = TermCell;
+  // What the update of a screen goes by besides its cells.
+  struct Shape {
+    int columns = 0;
+    int rows = 0;
+    CursorState cursor;
   };
+  static Shape ShapeOf(const Frame& frame) { return {frame.columns, frame.rows, frame.cursor}; }
+  void Reshape(const Shape& frame);
+  // `changed_rows`, when given, marks the rows that may differ from what
+  // the terminal shows, and `changed_cells` bounds the cells that do.
+  std::string RenderCells(const Shape& frame, const std::vector<ShownCell>& wanted,
+                          const std::vector<bool>* changed_rows, int changed_cells);
 
   // One step of an update: a cell to write, a run of blank cells to erase,
   // or a row to erase from a cell on.
@@ -68,32 +100,32 @@ class Renderer {
   void UpdateWanted(const Frame& frame, const std::vector<bool>* rows);
   // Marks the rows whose cells differ from the last frame's and counts those cells.
   int ChangedRows(const Frame& frame, std::vector<bool>& rows) const;
-  int VisibleColumns(const Frame& frame) const;
-  int VisibleRows(const Frame& frame) const;
+  int VisibleColumns(const Shape& frame) const;
+  int VisibleRows(const Shape& frame) const;
   bool NeverWritten(int row, int column) const;
-  bool RowsReachTheRightEdge(const Frame& frame) const;
+  bool RowsReachTheRightEdge(const Shape& frame) const;
   bool Erasable(const ShownCell& cell) const;
-  ShownCell ClearedCell(const Frame& frame, const std::vector<ShownCell>& wanted) const;
-  int ErasableTail(const Frame& frame, const std::vector<ShownCell>& wanted, int row) const;
+  ShownCell ClearedCell(const Shape& frame, const std::vector<ShownCell>& wanted) const;
+  int ErasableTail(const Shape& frame, const std::vector<ShownCell>& wanted, int row) const;
   // Only the marked rows are looked at when `rows` is given: the others
   // show what is wanted already.
-  std::vector<Step> Steps(const Frame& frame, const std::vector<ShownCell>& wanted, bool cleared,
+  std::vector<Step> Steps(const Shape& frame, const std::vector<ShownCell>& wanted, bool cleared,
                           const std::vector<bool>* rows = nullptr) const;
-  Extent ExtentOf(const std::vector<Step>& steps, const Frame& frame) const;
-  bool RowsBelowTheFrame(const Frame& frame) const;
-  void ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared);
+  Extent ExtentOf(const std::vector<Step>& steps, const Shape& frame) const;
+  bool RowsBelowTheFrame(const Shape& frame) const;
+  void ClearScreen(std::string& out, const Shape& frame, const ShownCell& cleared);
   std::optional<std::string> Retyped(int row, int from, int to) const;
   void MoveTo(std::string& out, int row, int column);
-  void Put(std::string& out, int row, int column, const ShownCell& cell);
+  void Put(std::string& out, int row, int column, const std::vector<ShownCell>& wanted);
   bool ErasingCellsPays(int cells) const;
   void EraseCells(std::string& out, int row, int column, int cells, const ShownCell& blank);
   void EraseToLineEnd(std::string& out, int row, int column, const ShownCell& blank);
-  void PlaceCursor(std::string& out, const Frame& frame);
+  void PlaceCursor(std::string& out, const Shape& frame);
   // Where the terminal can move rows of what it shows to where `wanted`
   // has them, the bytes that do it, with the shown cells moved to match;
   // empty otherwise (renderer_scroll.cpp).
   // `changed_cells` bounds the cells that differ from what the terminal shows.
-  std::string ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted,
+  std::string ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
                             int changed_cells);
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
 

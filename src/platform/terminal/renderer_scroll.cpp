@@ -104,7 +104,7 @@ void Renderer::AppendScroll(std::string& out, int top, int bottom, int shift) co
   caps_.change_scroll_region.AppendTo(out, 0, caps_.rows - 1);
 }
 
-std::string Renderer::ScrollToFrame(const Frame& frame, const std::vector<ShownCell>& wanted,
+std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
                                     int changed_cells) {
   const bool can_down = !caps_.scroll_reverse.empty() || !caps_.parm_rindex.empty();
   const bool can_up = !caps_.scroll_forward.empty() || !caps_.parm_index.empty();

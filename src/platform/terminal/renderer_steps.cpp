@@ -10,7 +10,7 @@
 namespace vantorel::vpc::term {
 
 // Erasing to the end of a row then erases no more than the frame's row.
-bool Renderer::RowsReachTheRightEdge(const Frame& frame) const {
+bool Renderer::RowsReachTheRightEdge(const Shape& frame) const {
   return caps_.columns <= 0 || VisibleColumns(frame) == caps_.columns;
 }
 
@@ -18,13 +18,14 @@ bool Renderer::RowsReachTheRightEdge(const Frame& frame) const {
 // current colours, with no other attribute.
 bool Renderer::Erasable(const ShownCell& cell) const {
   return cell.glyph == U' ' && !cell.pen.bold && !cell.pen.underline && !cell.pen.blink &&
+         !cell.pen.reverse &&
          (caps_.back_color_erase || cell.pen.background == Pen::kUnknownColour);
 }
 
 // What the cells show after the screen is cleared: where erasing fills with
 // the current background, the blank most of the frame's blanks are, so that
 // those need not be written at all; otherwise the terminal's defaults.
-Renderer::ShownCell Renderer::ClearedCell(const Frame& frame,
+Renderer::ShownCell Renderer::ClearedCell(const Shape& frame,
                                           const std::vector<ShownCell>& wanted) const {
   // Rows of the terminal below the frame are erased again in the default
   // colours; columns beside it would cost that on every row.
@@ -59,7 +60,7 @@ Renderer::ShownCell Renderer::ClearedCell(const Frame& frame,
 
 // The first column of the row's blank tail that erasing to the end of the
 // row can draw; the visible width when it has none.
-int Renderer::ErasableTail(const Frame& frame, const std::vector<ShownCell>& wanted,
+int Renderer::ErasableTail(const Shape& frame, const std::vector<ShownCell>& wanted,
                            int row) const {
   const int columns = VisibleColumns(frame);
   if (caps_.clear_to_line_end.empty() || !RowsReachTheRightEdge(frame)) return columns;
@@ -75,7 +76,7 @@ int Renderer::ErasableTail(const Frame& frame, const std::vector<ShownCell>& wan
 
 // The cells to write, in order, and the runs of blanks and rows' tails to
 // erase instead where that is cheaper. `known`: what the terminal shows is as shown_ says.
-std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
+std::vector<Renderer::Step> Renderer::Steps(const Shape& frame,
                                             const std::vector<ShownCell>& wanted, bool known,
                                             const std::vector<bool>* rows) const {
   const size_t erase_bytes = caps_.clear_to_line_end.Bytes().size();
@@ -126,11 +127,11 @@ std::vector<Renderer::Step> Renderer::Steps(const Frame& frame,
   return steps;
 }
 
-bool Renderer::RowsBelowTheFrame(const Frame& frame) const {
+bool Renderer::RowsBelowTheFrame(const Shape& frame) const {
   return caps_.rows > 0 && VisibleRows(frame) < caps_.rows;
 }
 
-void Renderer::ClearScreen(std::string& out, const Frame& frame, const ShownCell& cleared) {
+void Renderer::ClearScreen(std::string& out, const Shape& frame, const ShownCell& cleared) {
   caps_.exit_attributes.AppendTo(out);
   pen_ = caps_.exit_attributes.empty() ? std::nullopt : std::optional<Pen>(Pen{});
   if (cleared.pen != Pen{}) AppendPenChange(out, pen_, cleared.pen, caps_);
@@ -168,7 +169,7 @@ void Renderer::EraseToLineEnd(std::string& out, int row, int column, const Shown
   for (int c = column; c < end; ++c) shown_[row * frame_columns_ + c] = blank;
 }
 
-Renderer::Extent Renderer::ExtentOf(const std::vector<Step>& steps, const Frame& frame) const {
+Renderer::Extent Renderer::ExtentOf(const std::vector<Step>& steps, const Shape& frame) const {
   Extent extent;
   int run_length = 0;
   int previous = -2;

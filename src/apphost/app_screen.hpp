@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vterm.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/renderer.hpp"
+#include "platform/terminal/terminal_caps.hpp"
+
+namespace vantorel::apphost {
+
+// The hosted application's screen, kept by a terminal emulator (libvterm)
+// from its output, and read back as cells in the user's terminal's own
+// colour terms: indexed or direct as its depth allows, the default colours
+// as the terminal's defaults.
+class AppScreen {
+ public:
+  AppScreen(int columns, int rows, vpc::term::ColourDepth depth, bool colourless);
+  ~AppScreen();
+  AppScreen(const AppScreen&) = delete;
+  AppScreen& operator=(const AppScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+  void Resize(int columns, int rows);
+  // What the emulator answers the application (its device attributes, the
+  // cursor's place), to be written back to it; cleared by the call.
+  std::string TakeAnswers();
+  // The bells rung since the last call.
+  int TakeBells();
+
+  // Changed since the last Cells().
+  bool changed() const { return changed_; }
+  const vpc::term::CellScreen& Cells();
+
+ private:
+  static int OnDamage(VTermRect rect, void* user);
+  static int OnMoveCursor(VTermPos pos, VTermPos old, int visible, void* user);
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+  static int OnBell(void* user);
+  static void OnOutput(const char* bytes, size_t length, void* user);
+  int Colour(VTermColor colour) const;
+  vpc::term::Pen PenOf(const VTermScreenCell& cell) const;
+  void Damage(int top, int bottom);
+  void ReadRow(int row);
+
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  vpc::term::ColourDepth depth_;
+  bool colourless_;
+  int columns_;
+  int rows_;
+  std::string answers_;
+  int bells_ = 0;
+  bool changed_ = true;
+  // The cells as last read, and the rows the emulator has changed since
+  // [damage_top_, damage_bottom_): only those are read again.
+  vpc::term::CellScreen cells_;
+  int damage_top_ = 0;
+  int damage_bottom_ = 0;
+  bool cursor_visible_ = true;
+  bool cursor_block_ = true;
+};
+
+}  // namespace vantorel::apphost

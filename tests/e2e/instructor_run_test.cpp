@@ -1,0 +1,291 @@
+// VLI.EXE run: the Instructor resident in the foreground, hosting another
+// program (the tests' own form) in the user's terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e_paths.hpp"
+#include "link/link_client.hpp"
+#include "link/multiplex_interface.hpp"
+#include "link/runtime_folder.hpp"
+#include "support/instructor_program.hpp"
+#include "support/temp_folder.hpp"
+#include "support/test_schema.hpp"
+
+namespace vantorel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using vantorel::link::LinkClient;
+using vantorel::link::Op;
+
+constexpr uint16_t kInstructorId = 0x0001;
+
+// A folder with a schema and a runtime folder of its own, and the form run
+// under VLI.EXE run in a terminal.
+class RunFixture {
+ public:
+  RunFixture() { std::ofstream(folder_.path() + "/TEST.SCH") << kTwoPageSchema; }
+  ~RunFixture() { RunInstructorProgram(BinPath("VLI.EXE"), {"stop"}, runtime()); }
+
+  std::string runtime() const { return folder_.path() + "/run"; }
+  PtyOptions Run(int columns = 80, int rows = 25) const {
+    PtyOptions options =
+        ProgramOptions("VLI.EXE", {"run", folder_.path() + "/TEST.SCH", "--", BinPath("form_app")});
+    options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
+    options.columns = columns;
+    options.rows = rows;
+    return options;
+  }
+  InstructorRun Instructor(const std::vector<std::string>& args) const {
+    return RunInstructorProgram(BinPath("VLI.EXE"), args, runtime());
+  }
+  LinkClient Connect() const {
+    auto client = LinkClient::Connect(vantorel::link::SocketPath(runtime()), 3s);
+    if (!client) throw std::runtime_error("cannot connect: " + client.error().message);
+    return std::move(client).value();
+  }
+
+ private:
+  TempFolder folder_{"vli-run"};
+};
+
+// The form's pid, as it shows it on row 9.
+pid_t FormPid(const PtyTerminal& t) {
+  const std::string row = t.RowText(9);
+  const size_t at = row.find("PID ");
+  return at == std::string::npos ? -1 : std::stoi(row.substr(at + 4));
+}
+
+// A cell's looks in words. A cell never written and one written with a
+// space look the same (so do the right halves of wide glyphs).
+std::string Describe(const PtyTerminal::Cell& cell) {
+  std::string text = cell.chars.empty() || cell.chars == U" " ? "blank " : "";
+  if (text.empty()) {
+    for (const char32_t ch : cell.chars) text += std::to_string(static_cast<uint32_t>(ch)) + " ";
+  }
+  char colours[96];
+  std::snprintf(colours, sizeof colours, "fg %06X%s bg %06X%s%s%s%s", cell.fg_rgb,
+                cell.fg_default ? "d" : "", cell.bg_rgb, cell.bg_default ? "d" : "",
+                cell.bold ? " bold" : "", cell.underline ? " underline" : "",
+                cell.reverse ? " reverse" : "");
+  return text + colours;
+}
+
+TEST(InstructorRun, TheApplicationsScreenShowsCellForCell) {
+  const RunFixture fixture;
+  PtyTerminal hosted(fixture.Run());
+  ASSERT_TRUE(hosted.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(hosted.WaitForQuiet(300ms));
+  PtyOptions direct_options;
+  direct_options.argv = {BinPath("form_app")};
+  PtyTerminal direct(direct_options);
+  ASSERT_TRUE(direct.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(direct.WaitForQuiet(300ms));
+  ASSERT_TRUE(direct.ShowsText("ORDER FORM"));
+  ASSERT_TRUE(direct.ShowsText("\u4e16\u754c wide"));
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      // The pids differ, and nothing else may.
+      if (row == 9) continue;
+      ASSERT_EQ(Describe(hosted.CellAt(row, column)), Describe(direct.CellAt(row, column)))
+          << "at " << row << "," << column;
+    }
+  }
+  EXPECT_EQ(hosted.CursorNow().row, direct.CursorNow().row);
+  EXPECT_EQ(hosted.CursorNow().col, direct.CursorNow().col);
+  EXPECT_TRUE(hosted.AltScreen());
+}
+
+TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIsEnabled) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type("ab");
+  ASSERT_TRUE(t.WaitForText("61 62"));
+  t.Type("\x1b/");   // Alt-/ : help
+  t.Type("\x1btc");  // Alt-T : menu
+  ASSERT_TRUE(t.WaitForText("61 62 63"));
+  EXPECT_TRUE(t.ShowsText("abc"));
+  // A lone Esc reaches the application once it has waited.
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("61 62 63 1b"));
+  // Esc followed by another key than a hot key is both keys.
+  t.Type("\x1bx");
+  ASSERT_TRUE(t.WaitForText("61 62 63 1b 1b 78"));
+
+  LinkClient holder = fixture.Connect();
+  const auto disabled = holder.Call(Op::kDisable, kInstructorId, {}, 3s);
+  ASSERT_TRUE(disabled);
+  ASSERT_EQ(disabled->ax, 0);
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("1b 78 1b 2f"));
+  ASSERT_TRUE(holder.Call(Op::kEnable, kInstructorId, {}, 3s));
+  t.Type("\x1b/d");
+  ASSERT_TRUE(t.WaitForText("1b 78 1b 2f 64"));
+  // Ctrl-C is a key for the application, not an end for run.
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitForText("1b 2f 64 03"));
+}
+
+TEST(InstructorRun, StatusNamesTheHotKeysAndTheUtilityFindsTheInstructorResident) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const InstructorRun status = fixture.Instructor({"status"});
+  EXPECT_EQ(status.code, 0);
+  EXPECT_TRUE(Contains(status.output, "hot keys: Alt-T menu, Alt-/ help")) << status.output;
+  // A second start is refused: this one is the user's Instructor.
+  EXPECT_EQ(fixture.Instructor({"start", "TEST.SCH"}).code, 1);
+
+  PtyOptions utility = ProgramOptions("VLU.EXE", {"PAGE"});
+  utility.env.emplace_back("VANTOREL_RUNTIME_DIR", fixture.runtime());
+  PtyTerminal vlu(utility);
+  ASSERT_TRUE(vlu.WaitForText("Error, unable to located page.", 15s));
+  EXPECT_FALSE(Contains(vlu.Output(), "must be in memory"));
+  ASSERT_TRUE(ExitedWith(PressKeyUntilExit(vlu), 0));
+}
+
+TEST(InstructorRun, TheApplicationsEndEndsRunWithItsStatusAndTheInstructorStops) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type(
+      "\x18"
+      "7");
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 7));
+  ExpectTerminalGivenBack(t);
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  const InstructorRun status = fixture.Instructor({"status"});
+  EXPECT_EQ(status.code, 1);
+  EXPECT_TRUE(Contains(status.output, "not resident")) << status.output;
+}
+
+TEST(InstructorRun, TheApplicationsModesReachTheTerminalAndAreTakenOffAtTheEnd) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const size_t before = t.OutputSize();
+  t.Type("\x0b");
+  ASSERT_TRUE(t.WaitForText("0b"));
+  ASSERT_TRUE(t.WaitForQuiet(100ms));
+  const std::string asked = t.Output().substr(before);
+  // xterm-256color's smkx and BE, and the mouse by its DEC private mode.
+  EXPECT_TRUE(Contains(asked, "\x1b[?1h\x1b=")) << asked;
+  EXPECT_TRUE(Contains(asked, "\x1b[?2004h")) << asked;
+  EXPECT_TRUE(Contains(asked, "\x1b[?1000h")) << asked;
+  const size_t ending = t.OutputSize();
+  t.Type(
+      "\x18"
+      "0");
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 0));
+  const std::string end = t.Output().substr(ending);
+  EXPECT_TRUE(Contains(end, "\x1b[?1l\x1b>")) << end;
+  EXPECT_TRUE(Contains(end, "\x1b[?2004l")) << end;
+  EXPECT_TRUE(Contains(end, "\x1b[?1000l")) << end;
+}
+
+TEST(InstructorRun, SuspendGivesTheTerminalBackAndResumeDrawsTheApplicationAgain) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const size_t before = t.OutputSize();
+  // Ctrl-Z is run's (the terminal driver's SIGTSTP), not the application's.
+  // With no shell to continue it, the kernel lets run go on at once.
+  t.Type("\x1a");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    const std::string after = t.Output().substr(before);
+    const size_t left = after.find("\x1b[?1049l");
+    return left != std::string::npos && after.find("ORDER FORM", left) != std::string::npos;
+  }));
+  EXPECT_TRUE(t.AltScreen());
+  t.Type("q");
+  ASSERT_TRUE(t.WaitForText("71"));
+  EXPECT_FALSE(t.ShowsText("1a"));
+}
+
+TEST(InstructorRun, AStopFromOutsideEndsTheInstructorAndTheApplicationRunsOnWithoutHotKeys) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const InstructorRun stopped = fixture.Instructor({"stop"});
+  EXPECT_EQ(stopped.code, 0) << stopped.output;
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("1b 2f"));
+  // Another Instructor may start now, beside the application still running.
+  EXPECT_EQ(fixture.Instructor({"start", fixture.runtime() + "/../TEST.SCH"}).code, 0);
+  t.Type(
+      "\x18"
+      "3");
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 3));
+}
+
+TEST(InstructorRun, RefusalsLeaveNothingResident) {
+  const RunFixture fixture;
+  // Not in a terminal: refused before anything is made resident.
+  const InstructorRun piped =
+      fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--", BinPath("form_app")});
+  EXPECT_EQ(piped.code, 1);
+  EXPECT_TRUE(Contains(piped.output, "must be a terminal")) << piped.output;
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  // No command after the separator.
+  EXPECT_EQ(fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--"}).code, 1);
+  // A command that cannot be run ends at once as a shell's would.
+  PtyOptions missing = fixture.Run();
+  missing.argv.back() = fixture.runtime() + "/no-such-program";
+  PtyTerminal t(missing);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 127));
+  ExpectTerminalGivenBack(t);
+  EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+}
+
+TEST(InstructorRun, WhatTheApplicationLeftOnItsScreenStaysInTheTerminals) {
+  const RunFixture fixture;
+  PtyOptions options = fixture.Run();
+  options.argv.back() = "/bin/sh";
+  options.argv.insert(options.argv.end(), {"-c", "printf 'first line\\n\\033[31msecond\\n'"});
+  PtyTerminal t(options);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 0));
+  ExpectTerminalGivenBack(t);
+  EXPECT_EQ(t.RowText(0), "first line");
+  EXPECT_EQ(t.RowText(1), "second");
+  EXPECT_EQ(Shown(t.CellAt(1, 0)).fg, 0xE00000u);
+}
+
+TEST(InstructorRun, AResizeReachesTheApplication) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.WaitForText("SIZE 100x30"));
+  EXPECT_TRUE(t.ShowsText("ORDER FORM"));
+}
+
+TEST(InstructorRun, ASignalToRunEndsTheApplicationAndGivesTheTerminalBack) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const RunFixture fixture;
+    PtyTerminal t(fixture.Run());
+    ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+    const pid_t form = FormPid(t);
+    ASSERT_GT(form, 0);
+    t.Signal(sig);
+    const std::optional<int> status = t.WaitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+    EXPECT_EQ(WTERMSIG(*status), sig);
+    ExpectTerminalGivenBack(t);
+    EXPECT_NE(kill(form, 0), 0) << "the form still runs";
+    EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::test
