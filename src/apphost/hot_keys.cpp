@@ -26,7 +26,8 @@ std::optional<char> UnshiftedCharacter(uint8_t scan) {
 
 std::optional<int> FunctionKeyNumber(uint8_t scan) {
   for (int n = 1; n <= 12; ++n) {
-    const std::optional<vpc::KeyStroke> stroke = vpc::StrokeByName("F" + std::to_string(n));
+    const std::optional<vpc::KeyStroke> stroke =
+        vpc::StrokeByName(std::string("F").append(std::to_string(n)));
     if (stroke && stroke->scan == scan) return n;
   }
   return std::nullopt;
@@ -48,10 +49,14 @@ AltKeyForms AltFormsOfScan(uint8_t scan, const std::function<std::string(int)>& 
     if (std::islower(*ch)) {
       forms.sequences.push_back(std::string("\x1b") + static_cast<char>(std::toupper(*ch)));
     }
-    forms.sequences.push_back("\x1b[" + std::to_string(static_cast<int>(*ch)) + ";" +
-                              std::to_string(kKittyAlt) + "u");
+    std::string kitty = "\x1b[";
+    kitty += std::to_string(static_cast<int>(*ch));
+    kitty += ';';
+    kitty += std::to_string(kKittyAlt);
+    kitty += 'u';
+    forms.sequences.push_back(std::move(kitty));
   } else if (const std::optional<int> n = FunctionKeyNumber(scan)) {
-    forms.name = "Alt-F" + std::to_string(*n);
+    forms.name = std::string("Alt-F").append(std::to_string(*n));
     std::string sequence = alt_function_key(*n);
     if (!sequence.empty()) forms.sequences.push_back(std::move(sequence));
   }

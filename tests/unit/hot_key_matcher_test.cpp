@@ -33,7 +33,8 @@ std::string Words(const std::vector<HotKeyMatcher::Piece>& pieces) {
     char hex[4];
     for (const char byte : piece.bytes) {
       std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
-      out += (out.back() == '<' ? "" : " ") + std::string(hex);
+      if (out.back() != '<') out += ' ';
+      out += hex;
     }
     out += ">";
   }
