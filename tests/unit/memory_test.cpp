@@ -49,5 +49,19 @@ TEST(Memory, WatchSeesProgramAccessesThatStartInItsRange) {
   EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{first, false}, {last, true}}));
 }
 
+// A watch whose range crosses from one 4 KiB block into the next sees
+// accesses at both ends, and nothing just past it or in the blocks around.
+TEST(Memory, WatchAcrossABlockBoundarySeesBothEnds) {
+  constexpr uint32_t first = 0x1FFE;
+  constexpr uint32_t last = 0x2001;
+  Memory m;
+  std::vector<uint32_t> seen;
+  m.AddWatch(first, last, [&](uint32_t at, bool) { seen.push_back(at); });
+  for (const uint32_t at : {0x0FFFu, first, 0x1FFFu, 0x2000u, last, 0x2002u, 0x3000u}) {
+    m.Read8(at);
+  }
+  EXPECT_EQ(seen, (std::vector<uint32_t>{first, 0x1FFF, 0x2000, last}));
+}
+
 }  // namespace
 }  // namespace vantorel::vpc

@@ -6,7 +6,7 @@ namespace vantorel::vpc {
 
 Memory::Memory() : bytes_(kSize, 0) {}
 
-void Memory::Check(uint32_t linear, bool write) {
+void Memory::CheckWatches(uint32_t linear, bool write) {
   for (auto& w : watches_) {
     if (linear >= w.first && linear <= w.last) w.watch(linear, write);
   }
@@ -64,6 +64,10 @@ std::span<const uint8_t> Memory::Raw(uint32_t linear, uint32_t size) const {
 
 void Memory::AddWatch(uint32_t first, uint32_t last, Watch watch) {
   watches_.push_back({first, last, std::move(watch)});
+  for (uint32_t page = first >> kPageBits;
+       page <= (last >> kPageBits) && page < watched_pages_.size(); ++page) {
+    watched_pages_[page] = true;
+  }
 }
 
 }  // namespace vantorel::vpc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -47,15 +48,23 @@ class Memory {
   void AddWatch(uint32_t first, uint32_t last, Watch watch);
 
  private:
-  void Check(uint32_t linear, bool write);
+  void Check(uint32_t linear, bool write) {
+    if (watched_pages_[linear >> kPageBits]) CheckWatches(linear, write);
+  }
+  void CheckWatches(uint32_t linear, bool write);
 
   struct WatchRange {
     uint32_t first;
     uint32_t last;
     Watch watch;
   };
+  // Every program access passes Check, most of them far from any watch:
+  // a flag for each 4 KiB of the address space says whether a watch lies
+  // there at all, so that only those accesses look through the watches.
+  static constexpr int kPageBits = 12;
   std::vector<uint8_t> bytes_;
   std::vector<WatchRange> watches_;
+  std::array<bool, (kSize >> kPageBits)> watched_pages_{};
 };
 
 }  // namespace vantorel::vpc
