@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/unique_fd.hpp"
+#include "instructor/instructor_server_client.hpp"
 #include "link/link_io.hpp"
 #include "link/link_protocol.hpp"
 
@@ -23,39 +24,6 @@ using vantorel::link::LinkClock;
 using vantorel::link::Op;
 using vantorel::link::RequestHeader;
 using vantorel::records::CommRecordBytes;
-
-struct InstructorServer::Client {
-  explicit Client(InstructorCore& owner) : core(owner) {}
-  // However the connection ends (the peer closed it, was killed, broke the
-  // protocol or was too slow), what its session held ends with it.
-  ~Client() { core.EndSession(session); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  InstructorCore& core;
-  UniqueFd fd;
-  InstructorSession session;
-  // The request being read: the header, then the payload it announces.
-  std::vector<uint8_t> bytes;
-  size_t wanted = sizeof(RequestHeader);
-  bool have_header = false;
-  // Set at the accept, so that a connection that says nothing cannot hold a
-  // slot, and again by each later request's first byte. An answered request
-  // clears it: the utility keeps its one connection for a whole run and may
-  // be idle for minutes between two keys, and a close there would fail its
-  // next call.
-  std::optional<Deadline> deadline;
-  bool spoken = false;    // has had an answer
-  Deadline idle_since{};  // when its last answer went, or its accept
-  bool done = false;      // to be closed
-  // The record published for this connection, once it asked for it, and
-  // its hand-backs: those applied, and those the page shows applied.
-  std::optional<vantorel::link::PublishedRecord> shared;
-  uint64_t hand_backs = 0;
-  uint64_t published_hand_backs = 0;
-
-  bool Idle() const { return bytes.empty(); }
-};
 
 InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, ReloadFn reload,
                                    Options options)
@@ -217,40 +185,6 @@ bool InstructorServer::ReadFrom(Client& client) {
     client.idle_since = LinkClock::now();
     if (stopping_ || ++handled == kRequestsPerTurn) return true;
   }
-}
-
-void InstructorServer::PublishTo(Client& client, const CommRecordBytes& record) {
-  if (!client.shared) return;
-  client.shared->Publish({InstructorCore::kId, client.hand_backs, record});
-  client.published_hand_backs = client.hand_backs;
-}
-
-void InstructorServer::Publish(Client& handled) {
-  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.record());
-  if (record != published_record_) {
-    published_record_ = record;
-    for (const auto& client : clients_) PublishTo(*client, record);
-  } else if (handled.hand_backs != handled.published_hand_backs) {
-    PublishTo(handled, record);
-  }
-}
-
-bool InstructorServer::ShareRecord(Client& client) {
-  base::Result<vantorel::link::PublishedRecord, std::string> made =
-      vantorel::link::PublishedRecord::Create();
-  if (!made) {
-    // Out of descriptors or memory: the caller goes on without the page.
-    const std::vector<uint8_t> refused = vantorel::link::EncodeResponse(Op::kShareRecord, 1, 0, {});
-    return send(client.fd.get(), refused.data(), refused.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
-           static_cast<ssize_t>(refused.size());
-  }
-  // A second request gives the connection a page anew; the old one ends here.
-  client.shared = std::move(made).value();
-  PublishTo(client, vantorel::records::CommRecordToBytes(core_.record()));
-  const UniqueFd descriptor = client.shared->TakeDescriptor();
-  const std::vector<uint8_t> response = vantorel::link::EncodeResponse(Op::kShareRecord, 0, 0, {});
-  return static_cast<bool>(
-      vantorel::link::SendWithDescriptor(client.fd.get(), response, descriptor.get()));
 }
 
 bool InstructorServer::Handle(Client& client) {
