@@ -77,7 +77,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 // One run of an application: the terminal taken, the loop, the way out.
-class AppHost::Session {
+class AppHost::Session final : public HostScreen {
  public:
   Session(AppHost& host, const Options& options, PtyApp app)
       : host_(host),
@@ -87,9 +87,37 @@ class AppHost::Session {
         screen_(caps_.columns, caps_.rows, caps_.depth,
                 caps_.set_foreground.empty() || caps_.set_background.empty()),
         router_(options.hot_keys, *options.handler, options.hot_keys_active,
-                [this](std::string_view bytes) { to_app_ += bytes; }) {}
+                [this](std::string_view bytes) { ToApp(bytes); }),
+        handler_(*options.handler) {
+    handler_.Attach(this);
+  }
 
-  ~Session() { GiveBack(); }
+  ~Session() override {
+    handler_.Attach(nullptr);
+    GiveBack();
+  }
+
+  const vpc::term::CellScreen& AppCells() override { return screen_.Cells(); }
+  vpc::term::ColourDepth depth() const override { return caps_.depth; }
+  bool colourless() const override {
+    return caps_.set_foreground.empty() || caps_.set_background.empty();
+  }
+  // Keys typed behind a hot key that opened an overlay close it.
+  void ToApp(std::string_view bytes) {
+    if (overlay_) {
+      CloseOverlay();
+    } else {
+      to_app_ += bytes;
+    }
+  }
+  void CloseOverlay() {
+    overlay_.reset();
+    Draw();
+  }
+  void ShowOverlay(Overlay overlay) override {
+    overlay_ = std::move(overlay);
+    Draw();
+  }
 
   HostEnd Run();
 
@@ -120,6 +148,9 @@ class AppHost::Session {
   AppScreen screen_;
   PrivateModeScanner mode_scanner_;
   InputRouter router_;
+  HotKeyHandler& handler_;
+  // Shown over the application's screen until the next key.
+  std::optional<Overlay> overlay_;
   std::string to_app_;
   std::optional<int64_t> draw_due_;
   bool taken_ = false;
@@ -224,7 +255,21 @@ void AppHost::Session::Follow(const std::vector<ModeChange>& changes) {
 }
 
 void AppHost::Session::Draw() {
-  std::string out = renderer_.Render(screen_.Cells());
+  std::string out;
+  if (overlay_) {
+    vpc::term::CellScreen shown = screen_.Cells();
+    for (int row = 0; row < shown.rows && row < overlay_->rows; ++row) {
+      for (int column = 0; column < shown.columns && column < overlay_->columns; ++column) {
+        const std::optional<vpc::term::TermCell>& cell =
+            overlay_->cells[static_cast<size_t>(row * overlay_->columns + column)];
+        if (cell) shown.cells[static_cast<size_t>(row * shown.columns + column)] = *cell;
+      }
+    }
+    shown.cursor.visible = false;
+    out = renderer_.Render(shown);
+  } else {
+    out = renderer_.Render(screen_.Cells());
+  }
   for (int bells = screen_.TakeBells(); bells > 0; --bells) {
     host_.terminfo_modes_.bell.AppendTo(out);
   }
@@ -256,7 +301,10 @@ void AppHost::Session::ReadOutput() {
 void AppHost::Session::ReadInput(int64_t now) {
   char buffer[4096];
   const ssize_t n = read(kInput, buffer, sizeof buffer);
-  if (n > 0) {
+  if (n > 0 && overlay_) {
+    // The key that closes the overlay is the overlay's.
+    CloseOverlay();
+  } else if (n > 0) {
     router_.Typed(std::string_view(buffer, static_cast<size_t>(n)), now);
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     input_ended_ = true;

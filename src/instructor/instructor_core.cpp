@@ -96,6 +96,7 @@ uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
   if (id != kId) return kUnknownId;
   if (session.mid_pair) {
     const CommRecord handed_back = vantorel::records::CommRecordFromBytes(buffer);
+    const std::lock_guard<std::mutex> hold(record_mutex_);
     record_.ViewerMark = handed_back.ViewerMark;
     record_.SignalAcknowledged = handed_back.SignalAcknowledged;
   }
@@ -117,6 +118,7 @@ uint16_t InstructorCore::HandBack(InstructorSession& session, uint16_t id,
 }
 
 void InstructorCore::Reload(const Schema& schema) {
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   FillFromSchema(record_, schema);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,9 +60,18 @@ class InstructorCore {
   // A new schema while resident: its pages and directories replace the old
   // ones; the lock, the enabled state and the flags stay.
   void Reload(const Schema& schema);
-  void Signal() { record_.InstructorSignal = 1; }
+  void Signal() {
+    const std::lock_guard<std::mutex> hold(record_mutex_);
+    record_.InstructorSignal = 1;
+  }
 
+  // For the thread that serves the sessions, the only one that changes it.
   const vantorel::records::CommRecord& record() const { return record_; }
+  // A copy of the record, safe from another thread than the one serving.
+  vantorel::records::CommRecord RecordNow() const {
+    const std::lock_guard<std::mutex> hold(record_mutex_);
+    return record_;
+  }
   // Safe from another thread than the one serving the sessions.
   bool enabled() const { return disabling_sessions_.load(std::memory_order_relaxed) == 0; }
   // The hot keys in force, in words, for `status` ("Alt-T menu, Alt-/ help").
@@ -73,6 +83,8 @@ class InstructorCore {
   void LetGoOfDisable(InstructorSession& session);
 
   vantorel::records::CommRecord record_;
+  // Held while the record changes and while another thread copies it.
+  mutable std::mutex record_mutex_;
   // The live sessions that hold a disable. The hosted application's input
   // looks at it from its own thread.
   std::atomic<size_t> disabling_sessions_ = 0;

@@ -14,6 +14,7 @@
 #include "link/link_client.hpp"
 #include "link/multiplex_interface.hpp"
 #include "link/runtime_folder.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/instructor_program.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
@@ -31,7 +32,10 @@ constexpr uint16_t kInstructorId = 0x0001;
 // under VLI.EXE run in a terminal.
 class RunFixture {
  public:
-  RunFixture() { std::ofstream(folder_.path() + "/TEST.SCH") << kTwoPageSchema; }
+  explicit RunFixture(std::string_view schema = kTwoPageSchema) {
+    std::ofstream(folder_.path() + "/TEST.SCH") << schema;
+    std::filesystem::create_directory(folder_.path() + "/DATA");
+  }
   ~RunFixture() { RunInstructorProgram(BinPath("VLI.EXE"), {"stop"}, runtime()); }
 
   std::string runtime() const { return folder_.path() + "/run"; }
@@ -41,7 +45,14 @@ class RunFixture {
     options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
     options.columns = columns;
     options.rows = rows;
+    // Drive C: is the folder the Instructor runs in: the schema's DATA\ is
+    // the fixture's.
+    options.working_directory = folder_.path();
     return options;
+  }
+  // A file in the schema's disk directory.
+  void WriteData(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder_.path() + "/DATA/" + name, std::ios::binary) << bytes;
   }
   InstructorRun Instructor(const std::vector<std::string>& args) const {
     return RunInstructorProgram(BinPath("VLI.EXE"), args, runtime());
@@ -109,7 +120,10 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
   t.Type("ab");
   ASSERT_TRUE(t.WaitForText("61 62"));
-  t.Type("\x1b/");   // Alt-/ : help
+  t.Type("\x1b/");  // Alt-/ : help, and the key that closes its box
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
   t.Type("\x1btc");  // Alt-T : menu
   ASSERT_TRUE(t.WaitForText("61 62 63"));
   EXPECT_TRUE(t.ShowsText("abc"));
@@ -127,7 +141,11 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   t.Type("\x1b/");
   ASSERT_TRUE(t.WaitForText("1b 78 1b 2f"));
   ASSERT_TRUE(holder.Call(Op::kEnable, kInstructorId, {}, 3s));
-  t.Type("\x1b/d");
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
+  t.Type("d");
   ASSERT_TRUE(t.WaitForText("1b 78 1b 2f 64"));
   // Ctrl-C is a key for the application, not an end for run.
   t.Type("\x03");
@@ -284,6 +302,109 @@ TEST(InstructorRun, ASignalToRunEndsTheApplicationAndGivesTheTerminalBack) {
     ExpectTerminalGivenBack(t);
     EXPECT_NE(kill(form, 0), 0) << "the form still runs";
     EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
+  }
+}
+
+// The form's page MAIN with its field 1 where the form's cursor stands
+// (row 6, column 14), and what the help key finds there.
+std::string HelpSchema(std::string_view pages) {
+  return SchemaOf("DATA\\", "D:\\", pages);
+}
+constexpr std::string_view kFieldAtCursor = "page 1 MAIN\nfield 1 6 14\n";
+
+std::string NameHelp() {
+  vantorel::records::HelpTextRecord record;
+  record.WindowRow = 12;
+  record.WindowColumn = 8;
+  // The backgrounds stored as they stand in the attribute byte.
+  record.TextForeground = 15;
+  record.TextBackground = 0x10;
+  record.FrameForeground = 14;
+  record.FrameBackground = 0x10;
+  record.Title.Assign(" Name ");
+  record.Lines[0].Assign("The customer's name.");
+  return SealedHelpFile(record);
+}
+
+std::vector<std::string> Cells(const PtyTerminal& t) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) cells.push_back(Describe(t.CellAt(row, column)));
+  }
+  return cells;
+}
+
+TEST(InstructorRunHelp, TheHelpKeyShowsTheFieldsHelpUntilTheNextKeyWhichTheApplicationNeverSees) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+  const PtyTerminal::Cursor cursor = t.CursorNow();
+
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("The customer's name.")) << t.RowText(12);
+  EXPECT_TRUE(t.ShowsText(" Name "));
+  // The window's text in its own colours, over the application's screen.
+  int row = 0;
+  while (row < 25 && t.RowText(row).find("The customer's name.") == std::string::npos) ++row;
+  ASSERT_LT(row, 25);
+  int column = 0;
+  while (column < 80 && t.CellAt(row, column).chars != U"T") ++column;
+  ASSERT_LT(column, 80);
+  const ShownColours text = Shown(t.CellAt(row, column));
+  EXPECT_EQ(text.fg, kPcPalette[15]);
+  EXPECT_EQ(text.bg, kPcPalette[1]);
+  EXPECT_TRUE(t.ShowsText("ORDER FORM"));
+
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("The customer's name."); }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> after = Cells(t);
+  for (size_t cell = 0; cell < before.size(); ++cell) {
+    ASSERT_EQ(after[cell], before[cell]) << "at " << cell / 80 << "," << cell % 80;
+  }
+  EXPECT_EQ(t.CursorNow().row, cursor.row);
+  EXPECT_EQ(t.CursorNow().col, cursor.col);
+  EXPECT_TRUE(t.CursorNow().visible);
+  // Keys after it reach the application again.
+  t.Type("z");
+  ASSERT_TRUE(t.WaitForText("7a"));
+  EXPECT_FALSE(t.ShowsText("71"));
+}
+
+TEST(InstructorRunHelp, WithoutHelpToShowTheBoxSaysWhy) {
+  std::string damaged = NameHelp();
+  damaged[100] = static_cast<char>(damaged[100] ^ 1);
+  const struct {
+    std::string_view pages;
+    std::string help_file;
+    std::string_view says;
+  } cases[] = {
+      {"page 1 CUST\nfield 1 6 14\n", NameHelp(), "This screen is not a page of the schema."},
+      {kFieldAtCursor, "", "No help for this field."},
+      {"page 1 MAIN\nfield 1 3 30\n", NameHelp(), "No help for this field."},
+      {kFieldAtCursor, damaged, "The help file is damaged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.says) + " for " + std::string(c.pages));
+    const RunFixture fixture(HelpSchema(c.pages));
+    if (!c.help_file.empty()) {
+      fixture.WriteData(
+          c.pages.find("CUST") != std::string_view::npos ? "ABCUST.H01" : "ABMAIN.H01",
+          c.help_file);
+    }
+    PtyTerminal t(fixture.Run());
+    ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+    t.Type("\x1b/");
+    EXPECT_TRUE(t.WaitForText(c.says));
+    t.Type("q");
+    EXPECT_TRUE(t.WaitUntil([&t, &c] { return !t.ShowsText(c.says); }));
+    t.Type(
+        "\x18"
+        "0");
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
   }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "apphost/hot_key_handler.hpp"
+#include "instructor/instructor_core.hpp"
+#include "platform/dos/dos_drives.hpp"
+#include "popup/pc_image.hpp"
+#include "records/comm_record.hpp"
+#include "records/config_record.hpp"
+
+namespace vantorel::hosted {
+
+// `image` (the application's screen as the PC shows it) with what the help
+// key shows over it: the help window of the field at the cursor on the
+// page the screen is, or the message box that says why there is none.
+[[nodiscard]] popup::PcImage FieldHelpOver(const popup::PcImage& image,
+                                           const vantorel::records::CommRecord& record,
+                                           const vantorel::records::ConfigRecord& config,
+                                           vpc::DriveTable& drives);
+
+// The Instructor's hot keys over a hosted application: the help key shows
+// the field's help over the application's screen until the next key.
+class InstructorPopups final : public apphost::HotKeyHandler {
+ public:
+  // `record` answers the Instructor's record as it stands when a key comes.
+  InstructorPopups(std::function<vantorel::records::CommRecord()> record,
+                   vantorel::records::ConfigRecord config, vpc::DriveTable drives)
+      : record_(std::move(record)), config_(config), drives_(std::move(drives)) {}
+
+  void Attach(apphost::HostScreen* screen) override { screen_ = screen; }
+  void OnMenuKey() override {}
+  void OnHelpKey() override;
+
+ private:
+  std::function<vantorel::records::CommRecord()> record_;
+  vantorel::records::ConfigRecord config_;
+  vpc::DriveTable drives_;
+  apphost::HostScreen* screen_ = nullptr;
+};
+
+// The popups for run: the core's record copied as each key comes, the
+// drives as the machine's settings in the environment give them.
+std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
+    const vli::InstructorCore& core, const vantorel::records::ConfigRecord& config);
+
+}  // namespace vantorel::hosted
