@@ -114,9 +114,13 @@ class AppHost::Session final : public HostScreen {
     overlay_.reset();
     Draw();
   }
+  std::string NextInput() override;
   void ShowOverlay(Overlay overlay) override {
     overlay_ = std::move(overlay);
     Draw();
+  }
+  void CloseOverlayNow() override {
+    if (overlay_) CloseOverlay();
   }
 
   HostEnd Run();
@@ -139,6 +143,12 @@ class AppHost::Session final : public HostScreen {
   void Suspend();
   std::optional<int> HandleSignals();
   HostEnd EndBy(int sig);
+  // One turn of the loop: false when the host is to end (the application
+  // ended, or a signal or the terminal's hang-up ends it). The keys typed
+  // go to `keys` when given, else through the router.
+  bool Turn(std::string* keys);
+  void ReadKeys(std::string& keys);
+  bool Ending() const { return app_ended_ || end_signal_ != 0; }
 
   AppHost& host_;
   vpc::term::TerminalCaps caps_;
@@ -157,6 +167,8 @@ class AppHost::Session final : public HostScreen {
   bool terminal_ok_ = true;
   bool input_ended_ = false;
   bool output_ended_ = false;
+  bool app_ended_ = false;
+  int end_signal_ = 0;
   // The application's modes the user's terminal follows.
   bool cursor_keys_ = false;
   bool keypad_ = false;
@@ -372,54 +384,95 @@ HostEnd AppHost::Session::EndBy(int sig) {
   return HostEnd{status, sig};
 }
 
+bool AppHost::Session::Turn(std::string* keys) {
+  pollfd fds[4] = {
+      {input_ended_ ? -1 : kInput, POLLIN, 0},
+      {output_ended_ ? -1 : app_.master(),
+       static_cast<short>(POLLIN | (to_app_.empty() ? 0 : POLLOUT)), 0},
+      {app_.ended_fd(), POLLIN, 0},
+      {signals_.fd(), POLLIN, 0},
+  };
+  // Asleep with no deadline while nothing is due: a quiet application
+  // costs nothing.
+  int timeout = -1;
+  const int64_t now = NowMicros();
+  std::optional<int64_t> due = keys == nullptr ? router_.Deadline() : std::nullopt;
+  if (draw_due_) due = due ? std::min(*due, *draw_due_) : *draw_due_;
+  if (due) timeout = static_cast<int>(std::clamp<int64_t>((*due - now + 999) / 1000, 0, 60'000));
+  const int n = poll(fds, 4, timeout);
+  if (n < 0 && errno != EINTR) {
+    end_signal_ = SIGHUP;
+    return false;
+  }
+  if (fds[3].revents != 0 || input_ended_) {
+    if (const std::optional<int> sig = HandleSignals()) {
+      end_signal_ = *sig;
+      return false;
+    }
+  }
+  if (fds[0].revents != 0) {
+    if (keys != nullptr) {
+      ReadKeys(*keys);
+    } else {
+      ReadInput(NowMicros());
+    }
+    // A hot key's handler may have run the loop itself, up to the end.
+    if (Ending()) return false;
+  }
+  if (keys == nullptr) router_.Tick(NowMicros());
+  if (Ending()) return false;
+  if (fds[1].revents != 0) ReadOutput();
+  WriteToApp();
+  if (fds[2].revents != 0) {
+    app_ended_ = true;
+    return false;
+  }
+  if (screen_.changed()) {
+    pollfd more{output_ended_ ? -1 : app_.master(), POLLIN, 0};
+    const bool streaming = !output_ended_ && poll(&more, 1, 0) > 0;
+    if (!streaming || (draw_due_ && NowMicros() >= *draw_due_)) Draw();
+  }
+  return true;
+}
+
+void AppHost::Session::ReadKeys(std::string& keys) {
+  char buffer[4096];
+  const ssize_t n = read(kInput, buffer, sizeof buffer);
+  if (n > 0) {
+    keys.append(buffer, static_cast<size_t>(n));
+  } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+    input_ended_ = true;
+  }
+}
+
+std::string AppHost::Session::NextInput() {
+  std::string keys;
+  while (keys.empty() && !Ending()) {
+    if (!Turn(&keys)) break;
+  }
+  return Ending() ? std::string() : keys;
+}
+
 HostEnd AppHost::Session::Run() {
   Take();
   Draw();
-  for (;;) {
-    pollfd fds[4] = {
-        {input_ended_ ? -1 : kInput, POLLIN, 0},
-        {output_ended_ ? -1 : app_.master(),
-         static_cast<short>(POLLIN | (to_app_.empty() ? 0 : POLLOUT)), 0},
-        {app_.ended_fd(), POLLIN, 0},
-        {signals_.fd(), POLLIN, 0},
-    };
-    // Asleep with no deadline while nothing is due: a quiet application
-    // costs nothing.
-    int timeout = -1;
-    const int64_t now = NowMicros();
-    std::optional<int64_t> due = router_.Deadline();
-    if (draw_due_) due = due ? std::min(*due, *draw_due_) : *draw_due_;
-    if (due) timeout = static_cast<int>(std::clamp<int64_t>((*due - now + 999) / 1000, 0, 60'000));
-    const int n = poll(fds, 4, timeout);
-    if (n < 0 && errno != EINTR) return EndBy(SIGHUP);
-    if (fds[3].revents != 0 || input_ended_) {
-      if (const std::optional<int> sig = HandleSignals()) return EndBy(*sig);
-    }
-    if (fds[0].revents != 0) ReadInput(NowMicros());
-    router_.Tick(NowMicros());
-    if (fds[1].revents != 0) ReadOutput();
-    WriteToApp();
-    if (fds[2].revents != 0) {
-      // Whatever it wrote before it ended is shown.
-      while (!output_ended_) {
-        pollfd out{app_.master(), POLLIN, 0};
-        if (poll(&out, 1, 0) <= 0) break;
-        ReadOutput();
-      }
-      if (screen_.changed()) Draw();
-      const int status = app_.Reap().value_or(0);
-      GiveBack();
-      // What it left on its screen stays in the terminal's own, as what a
-      // program leaves there does without a host in between.
-      Write(renderer_.Epilogue(screen_.Cells()));
-      return HostEnd{status, 0};
-    }
-    if (screen_.changed()) {
-      pollfd more{output_ended_ ? -1 : app_.master(), POLLIN, 0};
-      const bool streaming = !output_ended_ && poll(&more, 1, 0) > 0;
-      if (!streaming || (draw_due_ && NowMicros() >= *draw_due_)) Draw();
-    }
+  while (!Ending() && Turn(nullptr)) {
   }
+  if (!app_ended_) return EndBy(end_signal_);
+  // Whatever it wrote before it ended is shown.
+  while (!output_ended_) {
+    pollfd out{app_.master(), POLLIN, 0};
+    if (poll(&out, 1, 0) <= 0) break;
+    ReadOutput();
+  }
+  overlay_.reset();
+  if (screen_.changed()) Draw();
+  const int status = app_.Reap().value_or(0);
+  GiveBack();
+  // What it left on its screen stays in the terminal's own, as what a
+  // program leaves there does without a host in between.
+  Write(renderer_.Epilogue(screen_.Cells()));
+  return HostEnd{status, 0};
 }
 
 base::Result<std::unique_ptr<AppHost>, std::string> AppHost::Open() {

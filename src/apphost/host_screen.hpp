@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/terminal/renderer.hpp"
@@ -30,6 +31,13 @@ class HostScreen {
   // application's output goes on meanwhile and shows where it is not
   // covered, all of it once the overlay is closed.
   virtual void ShowOverlay(Overlay overlay) = 0;
+  virtual void CloseOverlayNow() = 0;
+  // Runs the host as usual (the application's output read and drawn, the
+  // overlay over it) until the user types, and answers the bytes typed,
+  // which go nowhere else. Empty when the host is to end instead (the
+  // application ended, a signal, the terminal hung up): the handler is
+  // then to return at once.
+  virtual std::string NextInput() = 0;
 };
 
 }  // namespace vantorel::apphost

@@ -2,16 +2,62 @@
 
 #include <cstdlib>
 #include <optional>
+#include <variant>
+#include <vector>
 
 #include "hosted/popup_overlay.hpp"
 #include "live/field_at_cursor.hpp"
 #include "live/field_help.hpp"
 #include "live/page_recognition.hpp"
+#include "live/page_recording.hpp"
+#include "platform/pc/key_strokes.hpp"
 #include "platform/runtime/machine_settings.hpp"
+#include "platform/terminal/input_decoder.hpp"
+#include "platform/terminal/terminfo_caps.hpp"
+#include "popup/field_marks.hpp"
 #include "popup/help_popup.hpp"
+#include "popup/instructor_menu.hpp"
 #include "popup/message_popup.hpp"
+#include "records/page_table.hpp"
 
 namespace vantorel::hosted {
+
+namespace {
+
+// The menu's keys from the host's loop, the first key of what is typed at
+// once taken as the PC's keyboard has it; its screens over the application.
+class MenuKeys final : public popup::KeySource {
+ public:
+  MenuKeys(apphost::HostScreen& screen, const popup::PcImage& under)
+      : screen_(screen), under_(under), decoder_(vpc::term::TerminfoKeySequences()) {}
+
+  void ShowImage(const popup::PcImage& image) override {
+    screen_.ShowOverlay(OverlayOf(under_, image, screen_.depth(), screen_.colourless()));
+  }
+  std::vector<vpc::KeyEvent> NextKey() override {
+    for (;;) {
+      const std::string typed = screen_.NextInput();
+      if (typed.empty()) return {};
+      std::vector<vpc::term::InputEvent> events = decoder_.Feed(typed);
+      for (vpc::term::InputEvent& event : decoder_.Flush()) events.push_back(std::move(event));
+      for (const vpc::term::InputEvent& event : events) {
+        const auto* key = std::get_if<vpc::term::TerminalKey>(&event);
+        if (key == nullptr || !key->stroke || key->modifier_only ||
+            key->action == vpc::term::TerminalKey::Action::kRelease) {
+          continue;
+        }
+        return vpc::StrokeEvents(*key->stroke);
+      }
+    }
+  }
+
+ private:
+  apphost::HostScreen& screen_;
+  const popup::PcImage& under_;
+  vpc::term::InputDecoder decoder_;
+};
+
+}  // namespace
 
 popup::PcImage FieldHelpOver(const popup::PcImage& image,
                              const vantorel::records::CommRecord& record,
@@ -31,11 +77,74 @@ popup::PcImage FieldHelpOver(const popup::PcImage& image,
   return popup::DrawMessage(image, config, popup::kHelpFileDamaged);
 }
 
+void InstructorPopups::Show(const popup::PcImage& under, const popup::PcImage& shown) {
+  screen_->ShowOverlay(OverlayOf(under, shown, screen_->depth(), screen_->colourless()));
+}
+
 void InstructorPopups::OnHelpKey() {
   if (screen_ == nullptr) return;
   const popup::PcImage image = PcImageOf(screen_->AppCells(), screen_->depth());
-  const popup::PcImage shown = FieldHelpOver(image, record_(), config_, drives_);
-  screen_->ShowOverlay(OverlayOf(image, shown, screen_->depth(), screen_->colourless()));
+  Show(image, FieldHelpOver(image, record_(), config_, drives_));
+}
+
+void InstructorPopups::OnMenuKey() {
+  if (screen_ == nullptr) return;
+  // The screen as it was when the key came is the one the entries act on.
+  const popup::PcImage image = PcImageOf(screen_->AppCells(), screen_->depth());
+  MenuKeys keys(*screen_, image);
+  const std::optional<popup::InstructorEntry> entry =
+      popup::RunInstructorMenu(image, config_, config_.TraineeLock != 0, help_enabled_(), keys);
+  screen_->CloseOverlayNow();
+  if (!entry) return;
+  const vantorel::records::CommRecord record = record_();
+  switch (*entry) {
+    case popup::InstructorEntry::kShowFieldHelp:
+      Show(image, FieldHelpOver(image, record, config_, drives_));
+      break;
+    case popup::InstructorEntry::kRecordPage:
+      RecordPage(image, record);
+      break;
+    case popup::InstructorEntry::kWhereIsHelp:
+      MarkFieldsWithHelp(image, record);
+      break;
+    case popup::InstructorEntry::kAddField:
+    case popup::InstructorEntry::kDisableHelp:
+    case popup::InstructorEntry::kEnableHelp:
+      break;
+  }
+}
+
+void InstructorPopups::RecordPage(const popup::PcImage& image,
+                                  const vantorel::records::CommRecord& record) {
+  const std::optional<uint8_t> page =
+      live::RecognisePage(record, image.cells, image.rows, image.columns);
+  if (!page) {
+    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
+    return;
+  }
+  if (!live::RecordPageScreen(drives_, record, *page, image.cells)) {
+    Show(image, popup::DrawMessage(image, config_, "The page could not be recorded."));
+  }
+}
+
+void InstructorPopups::MarkFieldsWithHelp(const popup::PcImage& image,
+                                          const vantorel::records::CommRecord& record) {
+  const std::optional<uint8_t> page =
+      live::RecognisePage(record, image.cells, image.rows, image.columns);
+  if (!page) {
+    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
+    return;
+  }
+  const vantorel::records::PageEntry& entry = record.Page(*page);
+  std::vector<popup::FieldPlace> places;
+  for (uint8_t field = 1; field <= vantorel::records::kFieldsPerPage; ++field) {
+    const uint8_t row = vantorel::records::FieldRowWithoutFlag(entry.FieldRow[field - 1u]);
+    const uint8_t column = entry.FieldColumn[field - 1u];
+    if (row == 0 && column == 0) continue;
+    if (!live::ReadFieldHelp(drives_, record, *page, field)) continue;
+    places.push_back(popup::FieldPlace{row, column});
+  }
+  Show(image, popup::DrawFieldMarks(image, places));
 }
 
 std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
@@ -43,7 +152,8 @@ std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
   const auto settings =
       vpc::ReadMachineSettings([](const char* name) { return std::getenv(name); });
   vpc::DriveTable drives = settings ? vpc::DriveTable(settings->drives) : vpc::DriveTable();
-  return std::make_unique<InstructorPopups>([&core] { return core.RecordNow(); }, config,
+  return std::make_unique<InstructorPopups>([&core] { return core.RecordNow(); },
+                                            [&core] { return core.enabled(); }, config,
                                             std::move(drives));
 }
 

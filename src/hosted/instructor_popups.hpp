@@ -25,16 +25,28 @@ namespace vantorel::hosted {
 class InstructorPopups final : public apphost::HotKeyHandler {
  public:
   // `record` answers the Instructor's record as it stands when a key comes.
+  // `help_enabled` answers whether the Instructor is enabled.
   InstructorPopups(std::function<vantorel::records::CommRecord()> record,
-                   vantorel::records::ConfigRecord config, vpc::DriveTable drives)
-      : record_(std::move(record)), config_(config), drives_(std::move(drives)) {}
+                   std::function<bool()> help_enabled, vantorel::records::ConfigRecord config,
+                   vpc::DriveTable drives)
+      : record_(std::move(record)),
+        help_enabled_(std::move(help_enabled)),
+        config_(config),
+        drives_(std::move(drives)) {}
 
   void Attach(apphost::HostScreen* screen) override { screen_ = screen; }
-  void OnMenuKey() override {}
+  // The Instructor's menu over the application, with its keys from the
+  // host's loop; then what the entry chosen does.
+  void OnMenuKey() override;
   void OnHelpKey() override;
 
  private:
+  void Show(const popup::PcImage& under, const popup::PcImage& shown);
+  void RecordPage(const popup::PcImage& image, const vantorel::records::CommRecord& record);
+  void MarkFieldsWithHelp(const popup::PcImage& image, const vantorel::records::CommRecord& record);
+
   std::function<vantorel::records::CommRecord()> record_;
+  std::function<bool()> help_enabled_;
   vantorel::records::ConfigRecord config_;
   vpc::DriveTable drives_;
   apphost::HostScreen* screen_ = nullptr;

@@ -14,6 +14,7 @@
 #include "link/link_client.hpp"
 #include "link/multiplex_interface.hpp"
 #include "link/runtime_folder.hpp"
+#include "records/page_screen_file.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/instructor_program.hpp"
 #include "support/temp_folder.hpp"
@@ -50,7 +51,8 @@ class RunFixture {
     options.working_directory = folder_.path();
     return options;
   }
-  // A file in the schema's disk directory.
+  // A file in the schema's disk directory, and its bytes.
+  std::string DataPath(const std::string& name) const { return folder_.path() + "/DATA/" + name; }
   void WriteData(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder_.path() + "/DATA/" + name, std::ios::binary) << bytes;
   }
@@ -124,7 +126,11 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   ASSERT_TRUE(t.WaitForText("No help for this field."));
   t.Type("q");
   ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
-  t.Type("\x1btc");  // Alt-T : menu
+  t.Type("\x1bt");  // Alt-T : the menu, which Esc closes
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Record this page"); }));
+  t.Type("c");
   ASSERT_TRUE(t.WaitForText("61 62 63"));
   EXPECT_TRUE(t.ShowsText("abc"));
   // A lone Esc reaches the application once it has waited.
@@ -406,6 +412,56 @@ TEST(InstructorRunHelp, WithoutHelpToShowTheBoxSaysWhy) {
         "0");
     EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
   }
+}
+
+TEST(InstructorRunMenu, RecordThisPageWritesTheApplicationsScreenWithoutTheMenu) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+
+  t.Type("\x1bt");  // Alt-T : menu
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  EXPECT_TRUE(t.ShowsText("ORDER FORM"));
+  t.Type("R");
+  const std::string path = fixture.DataPath("ABMAIN.SCR");
+  ASSERT_TRUE(t.WaitUntil(
+      [&] { return std::filesystem::exists(path) && !t.ShowsText("Record this page"); }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> after = Cells(t);
+  for (size_t cell = 0; cell < before.size(); ++cell) {
+    ASSERT_EQ(after[cell], before[cell]) << "at " << cell / 80 << "," << cell % 80;
+  }
+
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  const vantorel::records::PageScreenContents read =
+      vantorel::records::ReadPageScreenFile(bytes, 25, 80);
+  ASSERT_EQ(read.check, vantorel::records::PageScreenCheck::kSound);
+  const auto char_at = [&read](int row, int column) {
+    return static_cast<char>(read.image[static_cast<size_t>((row * 80 + column) * 2)]);
+  };
+  const auto attr_at = [&read](int row, int column) {
+    return read.image[static_cast<size_t>((row * 80 + column) * 2 + 1)];
+  };
+  std::string title;
+  for (int column = 10; column < 22; ++column) title += char_at(1, column);
+  EXPECT_EQ(title, " ORDER FORM ");
+  EXPECT_EQ(attr_at(1, 11), 0x1E);  // bold yellow on blue
+  std::string page;
+  for (int column = 75; column < 79; ++column) page += char_at(0, column);
+  EXPECT_EQ(page, "MAIN");
+  EXPECT_EQ(attr_at(0, 75), 0x03);  // cyan
+  EXPECT_EQ(attr_at(7, 2), 0x70);   // reverse video: black on light grey
+  // The menu is not part of the page, nor did its key reach the application.
+  std::string all;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) all += char_at(row, column);
+  }
+  EXPECT_EQ(all.find("Record"), std::string::npos);
+  EXPECT_FALSE(t.ShowsText("52"));
 }
 
 }  // namespace
