@@ -332,6 +332,14 @@ std::string NameHelp() {
   return SealedHelpFile(record);
 }
 
+// The bytes the form has had, as it shows them on row 6.
+std::string BytesSeen(const PtyTerminal& t) {
+  std::string row = t.RowText(6);
+  row = row.size() > 13 ? row.substr(13) : "";
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
 std::vector<std::string> Cells(const PtyTerminal& t) {
   std::vector<std::string> cells;
   for (int row = 0; row < 25; ++row) {
@@ -376,8 +384,7 @@ TEST(InstructorRunHelp, TheHelpKeyShowsTheFieldsHelpUntilTheNextKeyWhichTheAppli
   EXPECT_TRUE(t.CursorNow().visible);
   // Keys after it reach the application again.
   t.Type("z");
-  ASSERT_TRUE(t.WaitForText("7a"));
-  EXPECT_FALSE(t.ShowsText("71"));
+  ASSERT_TRUE(t.WaitUntil([&t] { return BytesSeen(t) == "7a"; })) << BytesSeen(t);
 }
 
 TEST(InstructorRunHelp, WithoutHelpToShowTheBoxSaysWhy) {
@@ -461,7 +468,7 @@ TEST(InstructorRunMenu, RecordThisPageWritesTheApplicationsScreenWithoutTheMenu)
     for (int column = 0; column < 80; ++column) all += char_at(row, column);
   }
   EXPECT_EQ(all.find("Record"), std::string::npos);
-  EXPECT_FALSE(t.ShowsText("52"));
+  EXPECT_EQ(BytesSeen(t), "");
 }
 
 }  // namespace
