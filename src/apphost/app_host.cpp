@@ -89,6 +89,7 @@ class AppHost::Session final : public HostScreen {
         router_(options.hot_keys, *options.handler, options.hot_keys_active,
                 [this](std::string_view bytes) { ToApp(bytes); }),
         handler_(*options.handler) {
+    if (options.help_key_active) router_.SetHelpKeyActive(options.help_key_active);
     handler_.Attach(this);
   }
 

@@ -107,9 +107,13 @@ void InstructorPopups::OnMenuKey() {
     case popup::InstructorEntry::kWhereIsHelp:
       MarkFieldsWithHelp(image, record);
       break;
-    case popup::InstructorEntry::kAddField:
     case popup::InstructorEntry::kDisableHelp:
+      set_help_enabled_(false);
+      break;
     case popup::InstructorEntry::kEnableHelp:
+      set_help_enabled_(true);
+      break;
+    case popup::InstructorEntry::kAddField:
       break;
   }
 }
@@ -148,13 +152,13 @@ void InstructorPopups::MarkFieldsWithHelp(const popup::PcImage& image,
 }
 
 std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
-    const vli::InstructorCore& core, const vantorel::records::ConfigRecord& config) {
+    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config) {
   const auto settings =
       vpc::ReadMachineSettings([](const char* name) { return std::getenv(name); });
   vpc::DriveTable drives = settings ? vpc::DriveTable(settings->drives) : vpc::DriveTable();
-  return std::make_unique<InstructorPopups>([&core] { return core.RecordNow(); },
-                                            [&core] { return core.enabled(); }, config,
-                                            std::move(drives));
+  return std::make_unique<InstructorPopups>(
+      [&core] { return core.RecordNow(); }, [&core] { return !core.help_disabled(); },
+      [&core](bool on) { core.SetHelpDisabled(!on); }, config, std::move(drives));
 }
 
 }  // namespace vantorel::hosted

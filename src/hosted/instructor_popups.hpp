@@ -25,12 +25,14 @@ namespace vantorel::hosted {
 class InstructorPopups final : public apphost::HotKeyHandler {
  public:
   // `record` answers the Instructor's record as it stands when a key comes.
-  // `help_enabled` answers whether the Instructor is enabled.
+  // `help_enabled` answers whether the author has left help enabled (the
+  // menu's last entry), `set_help_enabled` changes it.
   InstructorPopups(std::function<vantorel::records::CommRecord()> record,
-                   std::function<bool()> help_enabled, vantorel::records::ConfigRecord config,
-                   vpc::DriveTable drives)
+                   std::function<bool()> help_enabled, std::function<void(bool)> set_help_enabled,
+                   vantorel::records::ConfigRecord config, vpc::DriveTable drives)
       : record_(std::move(record)),
         help_enabled_(std::move(help_enabled)),
+        set_help_enabled_(std::move(set_help_enabled)),
         config_(config),
         drives_(std::move(drives)) {}
 
@@ -47,6 +49,7 @@ class InstructorPopups final : public apphost::HotKeyHandler {
 
   std::function<vantorel::records::CommRecord()> record_;
   std::function<bool()> help_enabled_;
+  std::function<void(bool)> set_help_enabled_;
   vantorel::records::ConfigRecord config_;
   vpc::DriveTable drives_;
   apphost::HostScreen* screen_ = nullptr;
@@ -55,6 +58,6 @@ class InstructorPopups final : public apphost::HotKeyHandler {
 // The popups for run: the core's record copied as each key comes, the
 // drives as the machine's settings in the environment give them.
 std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
-    const vli::InstructorCore& core, const vantorel::records::ConfigRecord& config);
+    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config);
 
 }  // namespace vantorel::hosted

@@ -74,6 +74,10 @@ class InstructorCore {
   }
   // Safe from another thread than the one serving the sessions.
   bool enabled() const { return disabling_sessions_.load(std::memory_order_relaxed) == 0; }
+  // The author's own disable of help under run, from the Instructor's
+  // menu: the help key then goes to the application. Safe from any thread.
+  void SetHelpDisabled(bool disabled) { help_disabled_.store(disabled); }
+  bool help_disabled() const { return help_disabled_.load(); }
   // The hot keys in force, in words, for `status` ("Alt-T menu, Alt-/ help").
   void SetHotKeys(std::string words) { hot_keys_ = std::move(words); }
   // What `status` shows: one line of state, then a line a page.
@@ -88,6 +92,7 @@ class InstructorCore {
   // The live sessions that hold a disable. The hosted application's input
   // looks at it from its own thread.
   std::atomic<size_t> disabling_sessions_ = 0;
+  std::atomic<bool> help_disabled_ = false;
   std::string hot_keys_ = "none (no application hosted: VLI.EXE run hosts one)";
 };
 

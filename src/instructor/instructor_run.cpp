@@ -58,6 +58,7 @@ int RunWithInstructor(const std::string& schema_path, const std::vector<std::str
   options.argv = command;
   options.hot_keys = hot_keys.sequences;
   options.hot_keys_active = [&core, &resident] { return resident && core.enabled(); };
+  options.help_key_active = [&core] { return !core.help_disabled(); };
   const std::unique_ptr<apphost::HotKeyHandler> handler =
       hot_keys_for ? hot_keys_for(core, ready.config) : nullptr;
   options.handler = handler.get();

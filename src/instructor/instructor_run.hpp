@@ -16,7 +16,7 @@ namespace vantorel::vli {
 // (whose record its server may change meanwhile) and its configuration.
 // Empty: the hot keys are taken and do nothing.
 using HotKeysFactory = std::function<std::unique_ptr<apphost::HotKeyHandler>(
-    const InstructorCore& core, const vantorel::records::ConfigRecord& config)>;
+    InstructorCore& core, const vantorel::records::ConfigRecord& config)>;
 
 // Makes the Instructor resident for `schema_path` as a start does (the same
 // checks, lock and socket), but in the foreground: it serves the socket

@@ -471,5 +471,27 @@ TEST(InstructorRunMenu, RecordThisPageWritesTheApplicationsScreenWithoutTheMenu)
   EXPECT_EQ(BytesSeen(t), "");
 }
 
+TEST(InstructorRunMenu, DisableHelpLetsTheHelpKeyReachTheApplicationUntilEnableHelp) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Disable help"));
+  t.Type("D");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Disable help"); }));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitUntil([&t] { return BytesSeen(t) == "1b 2f"; })) << BytesSeen(t);
+
+  // The menu key is still the Instructor's, and its entry is now the other.
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Enable help"));
+  EXPECT_FALSE(t.ShowsText("Disable help"));
+  t.Type("E");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Enable help"); }));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  EXPECT_EQ(BytesSeen(t), "1b 2f");
+}
+
 }  // namespace
 }  // namespace vantorel::test
