@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "hosted/popup_overlay.hpp"
+#include "instructor/instructor_start.hpp"
 #include "live/field_at_cursor.hpp"
 #include "live/field_help.hpp"
 #include "live/page_recognition.hpp"
 #include "live/page_recording.hpp"
+#include "live/schema_field.hpp"
 #include "platform/pc/key_strokes.hpp"
 #include "platform/runtime/machine_settings.hpp"
 #include "platform/terminal/input_decoder.hpp"
@@ -92,8 +94,8 @@ void InstructorPopups::OnMenuKey() {
   // The screen as it was when the key came is the one the entries act on.
   const popup::PcImage image = PcImageOf(screen_->AppCells(), screen_->depth());
   MenuKeys keys(*screen_, image);
-  const std::optional<popup::InstructorEntry> entry =
-      popup::RunInstructorMenu(image, config_, config_.TraineeLock != 0, help_enabled_(), keys);
+  const std::optional<popup::InstructorEntry> entry = popup::RunInstructorMenu(
+      image, config_, config_.TraineeLock != 0, author_.help_enabled(), keys);
   screen_->CloseOverlayNow();
   if (!entry) return;
   const vantorel::records::CommRecord record = record_();
@@ -108,12 +110,13 @@ void InstructorPopups::OnMenuKey() {
       MarkFieldsWithHelp(image, record);
       break;
     case popup::InstructorEntry::kDisableHelp:
-      set_help_enabled_(false);
+      author_.set_help_enabled(false);
       break;
     case popup::InstructorEntry::kEnableHelp:
-      set_help_enabled_(true);
+      author_.set_help_enabled(true);
       break;
     case popup::InstructorEntry::kAddField:
+      AddField(image, record);
       break;
   }
 }
@@ -129,6 +132,19 @@ void InstructorPopups::RecordPage(const popup::PcImage& image,
   if (!live::RecordPageScreen(drives_, record, *page, image.cells)) {
     Show(image, popup::DrawMessage(image, config_, "The page could not be recorded."));
   }
+}
+
+void InstructorPopups::AddField(const popup::PcImage& image,
+                                const vantorel::records::CommRecord& record) {
+  const std::optional<uint8_t> page =
+      live::RecognisePage(record, image.cells, image.rows, image.columns);
+  if (!page) {
+    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
+    return;
+  }
+  const base::Result<void, std::string> added =
+      author_.add_field(*page, image.cursor_row, image.cursor_column);
+  if (!added) Show(image, popup::DrawMessage(image, config_, added.error()));
 }
 
 void InstructorPopups::MarkFieldsWithHelp(const popup::PcImage& image,
@@ -152,13 +168,25 @@ void InstructorPopups::MarkFieldsWithHelp(const popup::PcImage& image,
 }
 
 std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
-    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config) {
+    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config,
+    const std::string& schema_path) {
   const auto settings =
       vpc::ReadMachineSettings([](const char* name) { return std::getenv(name); });
   vpc::DriveTable drives = settings ? vpc::DriveTable(settings->drives) : vpc::DriveTable();
-  return std::make_unique<InstructorPopups>(
-      [&core] { return core.RecordNow(); }, [&core] { return !core.help_disabled(); },
-      [&core](bool on) { core.SetHelpDisabled(!on); }, config, std::move(drives));
+  InstructorPopups::Author author;
+  author.help_enabled = [&core] { return !core.help_disabled(); };
+  author.set_help_enabled = [&core](bool on) { core.SetHelpDisabled(!on); };
+  author.add_field = [&core, schema_path](uint8_t page, int row,
+                                          int column) -> base::Result<void, std::string> {
+    const base::Result<uint8_t, std::string> added =
+        live::AddFieldToSchemaFile(schema_path, page, row, column);
+    if (!added) return base::Fail(added.error());
+    const base::Result<std::string, std::string> reloaded = vli::ReloadFrom(schema_path)(core);
+    if (!reloaded) return base::Fail(reloaded.error());
+    return {};
+  };
+  return std::make_unique<InstructorPopups>([&core] { return core.RecordNow(); }, std::move(author),
+                                            config, std::move(drives));
 }
 
 }  // namespace vantorel::hosted

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "apphost/hot_key_handler.hpp"
+#include "base/result.hpp"
 #include "instructor/instructor_core.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "popup/pc_image.hpp"
@@ -21,18 +23,25 @@ namespace vantorel::hosted {
                                            vpc::DriveTable& drives);
 
 // The Instructor's hot keys over a hosted application: the help key shows
-// the field's help over the application's screen until the next key.
+// the field's help over the application's screen until the next key; the
+// menu key opens the Instructor's menu there.
 class InstructorPopups final : public apphost::HotKeyHandler {
  public:
+  // What the Instructor's menu works on besides the record.
+  struct Author {
+    // Whether the author has left help enabled (the menu's last entry), and
+    // the change of it.
+    std::function<bool()> help_enabled;
+    std::function<void(bool)> set_help_enabled;
+    // Adds a field at `row`, `column` (from 1) of page `page` to the
+    // schema, and has the Instructor serve the schema so changed.
+    std::function<base::Result<void, std::string>(uint8_t page, int row, int column)> add_field;
+  };
   // `record` answers the Instructor's record as it stands when a key comes.
-  // `help_enabled` answers whether the author has left help enabled (the
-  // menu's last entry), `set_help_enabled` changes it.
-  InstructorPopups(std::function<vantorel::records::CommRecord()> record,
-                   std::function<bool()> help_enabled, std::function<void(bool)> set_help_enabled,
+  InstructorPopups(std::function<vantorel::records::CommRecord()> record, Author author,
                    vantorel::records::ConfigRecord config, vpc::DriveTable drives)
       : record_(std::move(record)),
-        help_enabled_(std::move(help_enabled)),
-        set_help_enabled_(std::move(set_help_enabled)),
+        author_(std::move(author)),
         config_(config),
         drives_(std::move(drives)) {}
 
@@ -45,19 +54,21 @@ class InstructorPopups final : public apphost::HotKeyHandler {
  private:
   void Show(const popup::PcImage& under, const popup::PcImage& shown);
   void RecordPage(const popup::PcImage& image, const vantorel::records::CommRecord& record);
+  void AddField(const popup::PcImage& image, const vantorel::records::CommRecord& record);
   void MarkFieldsWithHelp(const popup::PcImage& image, const vantorel::records::CommRecord& record);
 
   std::function<vantorel::records::CommRecord()> record_;
-  std::function<bool()> help_enabled_;
-  std::function<void(bool)> set_help_enabled_;
+  Author author_;
   vantorel::records::ConfigRecord config_;
   vpc::DriveTable drives_;
   apphost::HostScreen* screen_ = nullptr;
 };
 
 // The popups for run: the core's record copied as each key comes, the
-// drives as the machine's settings in the environment give them.
+// drives as the machine's settings in the environment give them, a field
+// added to the schema at `schema_path` and reloaded as `reload` does.
 std::unique_ptr<apphost::HotKeyHandler> InstructorPopupsFor(
-    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config);
+    vli::InstructorCore& core, const vantorel::records::ConfigRecord& config,
+    const std::string& schema_path);
 
 }  // namespace vantorel::hosted

@@ -94,9 +94,9 @@ void InstructorCore::LetGoOfDisable(InstructorSession& session) {
 uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
                                   std::span<uint8_t, kCommRecordLength> buffer) {
   if (id != kId) return kUnknownId;
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   if (session.mid_pair) {
     const CommRecord handed_back = vantorel::records::CommRecordFromBytes(buffer);
-    const std::lock_guard<std::mutex> hold(record_mutex_);
     record_.ViewerMark = handed_back.ViewerMark;
     record_.SignalAcknowledged = handed_back.SignalAcknowledged;
   }
@@ -123,6 +123,7 @@ void InstructorCore::Reload(const Schema& schema) {
 }
 
 std::string InstructorCore::StatusText() const {
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   const vpc::FarPtr buffer = record_.PageImageBuffer.Get();
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", buffer.segment, buffer.offset);

@@ -65,7 +65,7 @@ class InstructorCore {
     record_.InstructorSignal = 1;
   }
 
-  // For the thread that serves the sessions, the only one that changes it.
+  // For one thread at a time (the tests'); a reload may come from another.
   const vantorel::records::CommRecord& record() const { return record_; }
   // A copy of the record, safe from another thread than the one serving.
   vantorel::records::CommRecord RecordNow() const {

@@ -60,7 +60,7 @@ int RunWithInstructor(const std::string& schema_path, const std::vector<std::str
   options.hot_keys_active = [&core, &resident] { return resident && core.enabled(); };
   options.help_key_active = [&core] { return !core.help_disabled(); };
   const std::unique_ptr<apphost::HotKeyHandler> handler =
-      hot_keys_for ? hot_keys_for(core, ready.config) : nullptr;
+      hot_keys_for ? hot_keys_for(core, ready.config, ready.schema_path) : nullptr;
   options.handler = handler.get();
   const base::Result<apphost::HostEnd, std::string> ended = host->Run(options);
 

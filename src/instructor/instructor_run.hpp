@@ -13,10 +13,12 @@
 namespace vantorel::vli {
 
 // What the hot keys do under run, made for the Instructor it hosts with
-// (whose record its server may change meanwhile) and its configuration.
+// (whose record its server may change meanwhile), its configuration and
+// the schema file it serves (absolute).
 // Empty: the hot keys are taken and do nothing.
 using HotKeysFactory = std::function<std::unique_ptr<apphost::HotKeyHandler>(
-    InstructorCore& core, const vantorel::records::ConfigRecord& config)>;
+    InstructorCore& core, const vantorel::records::ConfigRecord& config,
+    const std::string& schema_path)>;
 
 // Makes the Instructor resident for `schema_path` as a start does (the same
 // checks, lock and socket), but in the foreground: it serves the socket

@@ -493,5 +493,29 @@ TEST(InstructorRunMenu, DisableHelpLetsTheHelpKeyReachTheApplicationUntilEnableH
   EXPECT_EQ(BytesSeen(t), "1b 2f");
 }
 
+TEST(InstructorRunMenu, AddAFieldAtTheCursorPutsItInTheSchemaAndTheInstructorServesIt) {
+  const RunFixture fixture(HelpSchema("page 1 MAIN\n"));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
+
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Add a field at the cursor"));
+  t.Type("A");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Add a field at the cursor"); }));
+  // The field is there for the help key at once.
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("The customer's name."));
+  std::ifstream schema(fixture.runtime() + "/../TEST.SCH");
+  const std::string text((std::istreambuf_iterator<char>(schema)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("field 1 6 14"), std::string::npos) << text;
+  EXPECT_EQ(BytesSeen(t), "");
+}
+
 }  // namespace
 }  // namespace vantorel::test
