@@ -517,5 +517,25 @@ TEST(InstructorRunMenu, AddAFieldAtTheCursorPutsItInTheSchemaAndTheInstructorSer
   EXPECT_EQ(BytesSeen(t), "");
 }
 
+TEST(InstructorRunMenu, WhereIsHelpMarksTheFieldsWithAHelpFileUntilAKey) {
+  const RunFixture fixture(HelpSchema("page 1 MAIN\nfield 1 6 14\nfield 2 3 5\n"));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Where is help"));
+  t.Type("W");
+  // The checkmark on field 1 (row 6, column 14); field 2 has no help file.
+  ASSERT_TRUE(t.WaitUntil([&t] { return t.CellAt(5, 13).chars == U"\u221a"; }))
+      << Describe(t.CellAt(5, 13));
+  EXPECT_EQ(Describe(t.CellAt(2, 4)), before[2 * 80 + 4]);
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return t.CellAt(5, 13).chars != U"\u221a"; }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  EXPECT_EQ(Cells(t), before);
+}
+
 }  // namespace
 }  // namespace vantorel::test
