@@ -116,6 +116,11 @@ class AppHost::Session final : public HostScreen {
     Draw();
   }
   std::string NextInput() override;
+  void RingBell() override {
+    std::string out;
+    host_.terminfo_modes_.bell.AppendTo(out);
+    Write(out);
+  }
   void ShowOverlay(Overlay overlay) override {
     overlay_ = std::move(overlay);
     Draw();

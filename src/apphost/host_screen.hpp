@@ -38,6 +38,8 @@ class HostScreen {
   // application ended, a signal, the terminal hung up): the handler is
   // then to return at once.
   virtual std::string NextInput() = 0;
+  // Rings the user's terminal's bell (a popup refused a key).
+  virtual void RingBell() = 0;
 };
 
 }  // namespace vantorel::apphost

@@ -36,6 +36,7 @@ class MenuKeys final : public popup::KeySource {
   void ShowImage(const popup::PcImage& image) override {
     screen_.ShowOverlay(OverlayOf(under_, image, screen_.depth(), screen_.colourless()));
   }
+  void Bell() override { screen_.RingBell(); }
   std::vector<vpc::KeyEvent> NextKey() override {
     for (;;) {
       const std::string typed = screen_.NextInput();

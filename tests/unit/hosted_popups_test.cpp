@@ -33,6 +33,7 @@ class ScriptedScreen final : public apphost::HostScreen {
     shown.push_back(text);
   }
   void CloseOverlayNow() override {}
+  void RingBell() override { ++bells; }
   std::string NextInput() override {
     if (keys_.empty()) return {};
     std::string key = keys_.front();
@@ -41,6 +42,7 @@ class ScriptedScreen final : public apphost::HostScreen {
   }
 
   std::vector<std::string> shown;
+  int bells = 0;
 
  private:
   CellScreen cells_;
@@ -69,6 +71,20 @@ TEST(HostedMenu, TheTraineeLockLeavesOnlyTheHelpEntries) {
     EXPECT_EQ(menu.find("Add a field at the cursor") == std::string::npos, locked);
     EXPECT_EQ(menu.find("Disable help") == std::string::npos, locked);
   }
+}
+
+TEST(HostedMenu, AKeyTheMenuRefusesRingsTheTerminalsBell) {
+  InstructorPopups::Author author;
+  author.help_enabled = [] { return true; };
+  author.set_help_enabled = [](bool) {};
+  author.add_field = [](uint8_t, int, int) { return base::Result<void, std::string>(); };
+  InstructorPopups popups([] { return vantorel::records::CommRecord{}; }, author,
+                          vantorel::records::ConfigRecord{}, vpc::DriveTable());
+  // F5 is no key of the menu's; Esc then closes it.
+  ScriptedScreen screen({"\x1b[15~", "\x1b"});
+  popups.Attach(&screen);
+  popups.OnMenuKey();
+  EXPECT_EQ(screen.bells, 1);
 }
 
 TEST(HostedOverlay, CoversOnlyTheCellsThePopupChanged) {
