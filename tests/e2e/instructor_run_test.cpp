@@ -537,5 +537,18 @@ TEST(InstructorRunMenu, WhereIsHelpMarksTheFieldsWithAHelpFileUntilAKey) {
   EXPECT_EQ(Cells(t), before);
 }
 
+TEST(InstructorRunMenu, TheApplicationsEndWhileTheMenuIsOpenEndsRunAsEver) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const pid_t form = FormPid(t);
+  ASSERT_GT(form, 0);
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  ASSERT_EQ(kill(form, SIGTERM), 0);
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 128 + SIGTERM));
+  EXPECT_FALSE(t.AltScreen());
+}
+
 }  // namespace
 }  // namespace vantorel::test
