@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/standard_streams.hpp"
+#include "hosted/instructor_popups.hpp"
 #include "instructor/instructor_commands.hpp"
 #include "link/runtime_folder.hpp"
 
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string folder =
       vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); });
-  return vli::RunInstructorCommand(args, folder, std::cout, std::cerr);
+  return vli::RunInstructorCommand(args, folder, std::cout, std::cerr, hosted::InstructorPopupsFor);
 }

@@ -77,7 +77,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 // One run of an application: the terminal taken, the loop, the way out.
-class AppHost::Session {
+class AppHost::Session final : public HostScreen {
  public:
   Session(AppHost& host, const Options& options, PtyApp app)
       : host_(host),
@@ -87,9 +87,47 @@ class AppHost::Session {
         screen_(caps_.columns, caps_.rows, caps_.depth,
                 caps_.set_foreground.empty() || caps_.set_background.empty()),
         router_(options.hot_keys, *options.handler, options.hot_keys_active,
-                [this](std::string_view bytes) { to_app_ += bytes; }) {}
+                [this](std::string_view bytes) { ToApp(bytes); }),
+        handler_(*options.handler) {
+    if (options.help_key_active) router_.SetHelpKeyActive(options.help_key_active);
+    handler_.Attach(this);
+  }
 
-  ~Session() { GiveBack(); }
+  ~Session() override {
+    handler_.Attach(nullptr);
+    GiveBack();
+  }
+
+  const vpc::term::CellScreen& AppCells() override { return screen_.Cells(); }
+  vpc::term::ColourDepth depth() const override { return caps_.depth; }
+  bool colourless() const override {
+    return caps_.set_foreground.empty() || caps_.set_background.empty();
+  }
+  // Keys typed behind a hot key that opened an overlay close it.
+  void ToApp(std::string_view bytes) {
+    if (overlay_) {
+      CloseOverlay();
+    } else {
+      to_app_ += bytes;
+    }
+  }
+  void CloseOverlay() {
+    overlay_.reset();
+    Draw();
+  }
+  std::string NextInput() override;
+  void RingBell() override {
+    std::string out;
+    host_.terminfo_modes_.bell.AppendTo(out);
+    Write(out);
+  }
+  void ShowOverlay(Overlay overlay) override {
+    overlay_ = std::move(overlay);
+    Draw();
+  }
+  void CloseOverlayNow() override {
+    if (overlay_) CloseOverlay();
+  }
 
   HostEnd Run();
 
@@ -111,6 +149,12 @@ class AppHost::Session {
   void Suspend();
   std::optional<int> HandleSignals();
   HostEnd EndBy(int sig);
+  // One turn of the loop: false when the host is to end (the application
+  // ended, or a signal or the terminal's hang-up ends it). The keys typed
+  // go to `keys` when given, else through the router.
+  bool Turn(std::string* keys);
+  void ReadKeys(std::string& keys);
+  bool Ending() const { return app_ended_ || end_signal_ != 0; }
 
   AppHost& host_;
   vpc::term::TerminalCaps caps_;
@@ -120,12 +164,17 @@ class AppHost::Session {
   AppScreen screen_;
   PrivateModeScanner mode_scanner_;
   InputRouter router_;
+  HotKeyHandler& handler_;
+  // Shown over the application's screen until the next key.
+  std::optional<Overlay> overlay_;
   std::string to_app_;
   std::optional<int64_t> draw_due_;
   bool taken_ = false;
   bool terminal_ok_ = true;
   bool input_ended_ = false;
   bool output_ended_ = false;
+  bool app_ended_ = false;
+  int end_signal_ = 0;
   // The application's modes the user's terminal follows.
   bool cursor_keys_ = false;
   bool keypad_ = false;
@@ -224,7 +273,21 @@ void AppHost::Session::Follow(const std::vector<ModeChange>& changes) {
 }
 
 void AppHost::Session::Draw() {
-  std::string out = renderer_.Render(screen_.Cells());
+  std::string out;
+  if (overlay_) {
+    vpc::term::CellScreen shown = screen_.Cells();
+    for (int row = 0; row < shown.rows && row < overlay_->rows; ++row) {
+      for (int column = 0; column < shown.columns && column < overlay_->columns; ++column) {
+        const std::optional<vpc::term::TermCell>& cell =
+            overlay_->cells[static_cast<size_t>(row * overlay_->columns + column)];
+        if (cell) shown.cells[static_cast<size_t>(row * shown.columns + column)] = *cell;
+      }
+    }
+    shown.cursor.visible = false;
+    out = renderer_.Render(shown);
+  } else {
+    out = renderer_.Render(screen_.Cells());
+  }
   for (int bells = screen_.TakeBells(); bells > 0; --bells) {
     host_.terminfo_modes_.bell.AppendTo(out);
   }
@@ -256,7 +319,10 @@ void AppHost::Session::ReadOutput() {
 void AppHost::Session::ReadInput(int64_t now) {
   char buffer[4096];
   const ssize_t n = read(kInput, buffer, sizeof buffer);
-  if (n > 0) {
+  if (n > 0 && overlay_) {
+    // The key that closes the overlay is the overlay's.
+    CloseOverlay();
+  } else if (n > 0) {
     router_.Typed(std::string_view(buffer, static_cast<size_t>(n)), now);
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     input_ended_ = true;
@@ -324,54 +390,95 @@ HostEnd AppHost::Session::EndBy(int sig) {
   return HostEnd{status, sig};
 }
 
+bool AppHost::Session::Turn(std::string* keys) {
+  pollfd fds[4] = {
+      {input_ended_ ? -1 : kInput, POLLIN, 0},
+      {output_ended_ ? -1 : app_.master(),
+       static_cast<short>(POLLIN | (to_app_.empty() ? 0 : POLLOUT)), 0},
+      {app_.ended_fd(), POLLIN, 0},
+      {signals_.fd(), POLLIN, 0},
+  };
+  // Asleep with no deadline while nothing is due: a quiet application
+  // costs nothing.
+  int timeout = -1;
+  const int64_t now = NowMicros();
+  std::optional<int64_t> due = keys == nullptr ? router_.Deadline() : std::nullopt;
+  if (draw_due_) due = due ? std::min(*due, *draw_due_) : *draw_due_;
+  if (due) timeout = static_cast<int>(std::clamp<int64_t>((*due - now + 999) / 1000, 0, 60'000));
+  const int n = poll(fds, 4, timeout);
+  if (n < 0 && errno != EINTR) {
+    end_signal_ = SIGHUP;
+    return false;
+  }
+  if (fds[3].revents != 0 || input_ended_) {
+    if (const std::optional<int> sig = HandleSignals()) {
+      end_signal_ = *sig;
+      return false;
+    }
+  }
+  if (fds[0].revents != 0) {
+    if (keys != nullptr) {
+      ReadKeys(*keys);
+    } else {
+      ReadInput(NowMicros());
+    }
+    // A hot key's handler may have run the loop itself, up to the end.
+    if (Ending()) return false;
+  }
+  if (keys == nullptr) router_.Tick(NowMicros());
+  if (Ending()) return false;
+  if (fds[1].revents != 0) ReadOutput();
+  WriteToApp();
+  if (fds[2].revents != 0) {
+    app_ended_ = true;
+    return false;
+  }
+  if (screen_.changed()) {
+    pollfd more{output_ended_ ? -1 : app_.master(), POLLIN, 0};
+    const bool streaming = !output_ended_ && poll(&more, 1, 0) > 0;
+    if (!streaming || (draw_due_ && NowMicros() >= *draw_due_)) Draw();
+  }
+  return true;
+}
+
+void AppHost::Session::ReadKeys(std::string& keys) {
+  char buffer[4096];
+  const ssize_t n = read(kInput, buffer, sizeof buffer);
+  if (n > 0) {
+    keys.append(buffer, static_cast<size_t>(n));
+  } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+    input_ended_ = true;
+  }
+}
+
+std::string AppHost::Session::NextInput() {
+  std::string keys;
+  while (keys.empty() && !Ending()) {
+    if (!Turn(&keys)) break;
+  }
+  return Ending() ? std::string() : keys;
+}
+
 HostEnd AppHost::Session::Run() {
   Take();
   Draw();
-  for (;;) {
-    pollfd fds[4] = {
-        {input_ended_ ? -1 : kInput, POLLIN, 0},
-        {output_ended_ ? -1 : app_.master(),
-         static_cast<short>(POLLIN | (to_app_.empty() ? 0 : POLLOUT)), 0},
-        {app_.ended_fd(), POLLIN, 0},
-        {signals_.fd(), POLLIN, 0},
-    };
-    // Asleep with no deadline while nothing is due: a quiet application
-    // costs nothing.
-    int timeout = -1;
-    const int64_t now = NowMicros();
-    std::optional<int64_t> due = router_.Deadline();
-    if (draw_due_) due = due ? std::min(*due, *draw_due_) : *draw_due_;
-    if (due) timeout = static_cast<int>(std::clamp<int64_t>((*due - now + 999) / 1000, 0, 60'000));
-    const int n = poll(fds, 4, timeout);
-    if (n < 0 && errno != EINTR) return EndBy(SIGHUP);
-    if (fds[3].revents != 0 || input_ended_) {
-      if (const std::optional<int> sig = HandleSignals()) return EndBy(*sig);
-    }
-    if (fds[0].revents != 0) ReadInput(NowMicros());
-    router_.Tick(NowMicros());
-    if (fds[1].revents != 0) ReadOutput();
-    WriteToApp();
-    if (fds[2].revents != 0) {
-      // Whatever it wrote before it ended is shown.
-      while (!output_ended_) {
-        pollfd out{app_.master(), POLLIN, 0};
-        if (poll(&out, 1, 0) <= 0) break;
-        ReadOutput();
-      }
-      if (screen_.changed()) Draw();
-      const int status = app_.Reap().value_or(0);
-      GiveBack();
-      // What it left on its screen stays in the terminal's own, as what a
-      // program leaves there does without a host in between.
-      Write(renderer_.Epilogue(screen_.Cells()));
-      return HostEnd{status, 0};
-    }
-    if (screen_.changed()) {
-      pollfd more{output_ended_ ? -1 : app_.master(), POLLIN, 0};
-      const bool streaming = !output_ended_ && poll(&more, 1, 0) > 0;
-      if (!streaming || (draw_due_ && NowMicros() >= *draw_due_)) Draw();
-    }
+  while (!Ending() && Turn(nullptr)) {
   }
+  if (!app_ended_) return EndBy(end_signal_);
+  // Whatever it wrote before it ended is shown.
+  while (!output_ended_) {
+    pollfd out{app_.master(), POLLIN, 0};
+    if (poll(&out, 1, 0) <= 0) break;
+    ReadOutput();
+  }
+  overlay_.reset();
+  if (screen_.changed()) Draw();
+  const int status = app_.Reap().value_or(0);
+  GiveBack();
+  // What it left on its screen stays in the terminal's own, as what a
+  // program leaves there does without a host in between.
+  Write(renderer_.Epilogue(screen_.Cells()));
+  return HostEnd{status, 0};
 }
 
 base::Result<std::unique_ptr<AppHost>, std::string> AppHost::Open() {

@@ -46,6 +46,8 @@ class AppHost {
     std::vector<std::pair<std::string, HotKey>> hot_keys;
     HotKeyHandler* handler = nullptr;
     std::function<bool()> hot_keys_active;
+    // While the hot keys are in force, whether the help key is too.
+    std::function<bool()> help_key_active;
   };
   // Runs the program until it ends, or a signal or the terminal's hang-up
   // ends the host (and the program with it). Fails when it cannot be started.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apphost/host_screen.hpp"
+
 namespace vantorel::apphost {
 
 // What a hot key does. It is called between two frames of the hosted
@@ -8,6 +10,8 @@ namespace vantorel::apphost {
 class HotKeyHandler {
  public:
   virtual ~HotKeyHandler() = default;
+  // The host's screen while the application runs; null once it is over.
+  virtual void Attach(HostScreen* screen) { static_cast<void>(screen); }
   virtual void OnMenuKey() = 0;
   virtual void OnHelpKey() = 0;
 };

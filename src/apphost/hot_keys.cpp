@@ -113,7 +113,7 @@ void HotKeyMatcher::Take(char byte, int64_t now_micros, std::vector<Piece>& out)
   // then the hot key.
   while (!held_.empty()) {
     if (const std::optional<HotKey> key = Complete(held_)) {
-      out.push_back({{}, key});
+      out.push_back({held_, key});
       held_.clear();
       return;
     }

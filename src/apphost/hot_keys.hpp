@@ -42,7 +42,7 @@ class HotKeyMatcher {
   static constexpr int64_t kEscWaitMicros = 50'000;
 
   struct Piece {
-    std::string bytes;          // for the application, when not a hot key
+    std::string bytes;          // for the application, or the hot key's own
     std::optional<HotKey> key;  // a hot key in place of bytes
   };
 

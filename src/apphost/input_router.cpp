@@ -8,6 +8,8 @@ void InputRouter::Deliver(const std::vector<HotKeyMatcher::Piece>& pieces) {
       to_app_(piece.bytes);
     } else if (*piece.key == HotKey::kMenu) {
       handler_.OnMenuKey();
+    } else if (help_active_ && !help_active_()) {
+      to_app_(piece.bytes);
     } else {
       handler_.OnHelpKey();
     }

@@ -27,6 +27,10 @@ class InputRouter {
         active_(std::move(active)),
         to_app_(std::move(to_app)) {}
 
+  // The help key goes on to the application as typed while `active` says
+  // it is out of force (the menu key stays the Instructor's).
+  void SetHelpKeyActive(std::function<bool()> active) { help_active_ = std::move(active); }
+
   void Typed(std::string_view bytes, int64_t now_micros);
   // Bytes held in case they begin a hot key go on once they have waited.
   void Tick(int64_t now_micros);
@@ -38,6 +42,7 @@ class InputRouter {
   HotKeyMatcher matcher_;
   HotKeyHandler& handler_;
   std::function<bool()> active_;
+  std::function<bool()> help_active_;
   ToApp to_app_;
 };
 

@@ -90,14 +90,14 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
 }  // namespace
 
 int RunInstructorCommand(const std::vector<std::string>& args, const std::string& runtime_folder,
-                         std::ostream& out, std::ostream& err) {
+                         std::ostream& out, std::ostream& err, const HotKeysFactory& hot_keys_for) {
   const std::string command = args.empty() ? "" : args[0];
   if (command == "start" && args.size() == 2) {
     return StartInstructor(args[1], runtime_folder, out, err);
   }
   if (command == "run" && args.size() >= 4 && args[2] == "--") {
     return RunWithInstructor(args[1], std::vector<std::string>(args.begin() + 3, args.end()),
-                             runtime_folder, err);
+                             runtime_folder, err, hot_keys_for);
   }
   if (args.size() == 1) {
     if (command == "stop") return Control(Op::kStop, runtime_folder, out, err);

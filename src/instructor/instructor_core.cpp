@@ -94,6 +94,7 @@ void InstructorCore::LetGoOfDisable(InstructorSession& session) {
 uint16_t InstructorCore::Exchange(InstructorSession& session, uint16_t id,
                                   std::span<uint8_t, kCommRecordLength> buffer) {
   if (id != kId) return kUnknownId;
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   if (session.mid_pair) {
     const CommRecord handed_back = vantorel::records::CommRecordFromBytes(buffer);
     record_.ViewerMark = handed_back.ViewerMark;
@@ -117,10 +118,12 @@ uint16_t InstructorCore::HandBack(InstructorSession& session, uint16_t id,
 }
 
 void InstructorCore::Reload(const Schema& schema) {
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   FillFromSchema(record_, schema);
 }
 
 std::string InstructorCore::StatusText() const {
+  const std::lock_guard<std::mutex> hold(record_mutex_);
   const vpc::FarPtr buffer = record_.PageImageBuffer.Get();
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", buffer.segment, buffer.offset);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,11 +60,24 @@ class InstructorCore {
   // A new schema while resident: its pages and directories replace the old
   // ones; the lock, the enabled state and the flags stay.
   void Reload(const Schema& schema);
-  void Signal() { record_.InstructorSignal = 1; }
+  void Signal() {
+    const std::lock_guard<std::mutex> hold(record_mutex_);
+    record_.InstructorSignal = 1;
+  }
 
+  // For one thread at a time (the tests'); a reload may come from another.
   const vantorel::records::CommRecord& record() const { return record_; }
+  // A copy of the record, safe from another thread than the one serving.
+  vantorel::records::CommRecord RecordNow() const {
+    const std::lock_guard<std::mutex> hold(record_mutex_);
+    return record_;
+  }
   // Safe from another thread than the one serving the sessions.
   bool enabled() const { return disabling_sessions_.load(std::memory_order_relaxed) == 0; }
+  // The author's own disable of help under run, from the Instructor's
+  // menu: the help key then goes to the application. Safe from any thread.
+  void SetHelpDisabled(bool disabled) { help_disabled_.store(disabled); }
+  bool help_disabled() const { return help_disabled_.load(); }
   // The hot keys in force, in words, for `status` ("Alt-T menu, Alt-/ help").
   void SetHotKeys(std::string words) { hot_keys_ = std::move(words); }
   // What `status` shows: one line of state, then a line a page.
@@ -73,9 +87,12 @@ class InstructorCore {
   void LetGoOfDisable(InstructorSession& session);
 
   vantorel::records::CommRecord record_;
+  // Held while the record changes and while another thread copies it.
+  mutable std::mutex record_mutex_;
   // The live sessions that hold a disable. The hosted application's input
   // looks at it from its own thread.
   std::atomic<size_t> disabling_sessions_ = 0;
+  std::atomic<bool> help_disabled_ = false;
   std::string hot_keys_ = "none (no application hosted: VLI.EXE run hosts one)";
 };
 

@@ -17,7 +17,8 @@
 namespace vantorel::vli {
 
 int RunWithInstructor(const std::string& schema_path, const std::vector<std::string>& command,
-                      const std::string& runtime_folder, std::ostream& err) {
+                      const std::string& runtime_folder, std::ostream& err,
+                      const HotKeysFactory& hot_keys_for) {
   // The terminal is checked before anything is made resident, so that a
   // refusal leaves no socket behind.
   base::Result<std::unique_ptr<apphost::AppHost>, std::string> opened = apphost::AppHost::Open();
@@ -57,6 +58,10 @@ int RunWithInstructor(const std::string& schema_path, const std::vector<std::str
   options.argv = command;
   options.hot_keys = hot_keys.sequences;
   options.hot_keys_active = [&core, &resident] { return resident && core.enabled(); };
+  options.help_key_active = [&core] { return !core.help_disabled(); };
+  const std::unique_ptr<apphost::HotKeyHandler> handler =
+      hot_keys_for ? hot_keys_for(core, ready.config, ready.schema_path) : nullptr;
+  options.handler = handler.get();
   const base::Result<apphost::HostEnd, std::string> ended = host->Run(options);
 
   server.RequestStop();

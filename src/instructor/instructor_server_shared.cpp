@@ -24,7 +24,7 @@ void InstructorServer::PublishTo(Client& client, const CommRecordBytes& record) 
 }
 
 void InstructorServer::Publish(Client& handled) {
-  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.record());
+  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.RecordNow());
   if (record != published_record_) {
     published_record_ = record;
     for (const auto& client : clients_) PublishTo(*client, record);
@@ -44,7 +44,7 @@ bool InstructorServer::ShareRecord(Client& client) {
   }
   // A second request gives the connection a page anew; the old one ends here.
   client.shared = std::move(made).value();
-  PublishTo(client, vantorel::records::CommRecordToBytes(core_.record()));
+  PublishTo(client, vantorel::records::CommRecordToBytes(core_.RecordNow()));
   const UniqueFd descriptor = client.shared->TakeDescriptor();
   const std::vector<uint8_t> response = vantorel::link::EncodeResponse(Op::kShareRecord, 0, 0, {});
   return static_cast<bool>(

@@ -175,7 +175,8 @@ base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_pat
                     std::move(lock).value(),
                     socket_path,
                     std::move(listener).value(),
-                    *cleared == vantorel::link::SocketPathState::kEndedSocketCleared};
+                    *cleared == vantorel::link::SocketPathState::kEndedSocketCleared,
+                    *config};
 }
 
 namespace {

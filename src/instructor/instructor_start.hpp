@@ -8,6 +8,7 @@
 #include "base/unique_fd.hpp"
 #include "instructor/instructor_server.hpp"
 #include "instructor/schema.hpp"
+#include "records/config_record.hpp"
 
 namespace vantorel::vli {
 
@@ -23,6 +24,7 @@ struct ReadyStart {
   std::string socket_path;
   base::UniqueFd listener;
   bool stale_socket_cleared = false;
+  vantorel::records::ConfigRecord config;  // of its own program file
 };
 
 // Everything a start checks and takes before the Instructor serves: its own

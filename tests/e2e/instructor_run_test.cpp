@@ -14,6 +14,8 @@
 #include "link/link_client.hpp"
 #include "link/multiplex_interface.hpp"
 #include "link/runtime_folder.hpp"
+#include "records/page_screen_file.hpp"
+#include "support/help_file_on_disk.hpp"
 #include "support/instructor_program.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_schema.hpp"
@@ -31,7 +33,10 @@ constexpr uint16_t kInstructorId = 0x0001;
 // under VLI.EXE run in a terminal.
 class RunFixture {
  public:
-  RunFixture() { std::ofstream(folder_.path() + "/TEST.SCH") << kTwoPageSchema; }
+  explicit RunFixture(std::string_view schema = kTwoPageSchema) {
+    std::ofstream(folder_.path() + "/TEST.SCH") << schema;
+    std::filesystem::create_directory(folder_.path() + "/DATA");
+  }
   ~RunFixture() { RunInstructorProgram(BinPath("VLI.EXE"), {"stop"}, runtime()); }
 
   std::string runtime() const { return folder_.path() + "/run"; }
@@ -41,7 +46,15 @@ class RunFixture {
     options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
     options.columns = columns;
     options.rows = rows;
+    // Drive C: is the folder the Instructor runs in: the schema's DATA\ is
+    // the fixture's.
+    options.working_directory = folder_.path();
     return options;
+  }
+  // A file in the schema's disk directory, and its bytes.
+  std::string DataPath(const std::string& name) const { return folder_.path() + "/DATA/" + name; }
+  void WriteData(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder_.path() + "/DATA/" + name, std::ios::binary) << bytes;
   }
   InstructorRun Instructor(const std::vector<std::string>& args) const {
     return RunInstructorProgram(BinPath("VLI.EXE"), args, runtime());
@@ -109,8 +122,15 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
   t.Type("ab");
   ASSERT_TRUE(t.WaitForText("61 62"));
-  t.Type("\x1b/");   // Alt-/ : help
-  t.Type("\x1btc");  // Alt-T : menu
+  t.Type("\x1b/");  // Alt-/ : help, and the key that closes its box
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
+  t.Type("\x1bt");  // Alt-T : the menu, which Esc closes
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Record this page"); }));
+  t.Type("c");
   ASSERT_TRUE(t.WaitForText("61 62 63"));
   EXPECT_TRUE(t.ShowsText("abc"));
   // A lone Esc reaches the application once it has waited.
@@ -127,7 +147,11 @@ TEST(InstructorRun, KeysReachTheApplicationButTheHotKeysOnlyWhileTheInstructorIs
   t.Type("\x1b/");
   ASSERT_TRUE(t.WaitForText("1b 78 1b 2f"));
   ASSERT_TRUE(holder.Call(Op::kEnable, kInstructorId, {}, 3s));
-  t.Type("\x1b/d");
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
+  t.Type("d");
   ASSERT_TRUE(t.WaitForText("1b 78 1b 2f 64"));
   // Ctrl-C is a key for the application, not an end for run.
   t.Type("\x03");
@@ -285,6 +309,245 @@ TEST(InstructorRun, ASignalToRunEndsTheApplicationAndGivesTheTerminalBack) {
     EXPECT_NE(kill(form, 0), 0) << "the form still runs";
     EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
   }
+}
+
+// The form's page MAIN with its field 1 where the form's cursor stands
+// (row 6, column 14), and what the help key finds there.
+std::string HelpSchema(std::string_view pages) {
+  return SchemaOf("DATA\\", "D:\\", pages);
+}
+constexpr std::string_view kFieldAtCursor = "page 1 MAIN\nfield 1 6 14\n";
+
+std::string NameHelp() {
+  vantorel::records::HelpTextRecord record;
+  record.WindowRow = 12;
+  record.WindowColumn = 8;
+  // The backgrounds stored as they stand in the attribute byte.
+  record.TextForeground = 15;
+  record.TextBackground = 0x10;
+  record.FrameForeground = 14;
+  record.FrameBackground = 0x10;
+  record.Title.Assign(" Name ");
+  record.Lines[0].Assign("The customer's name.");
+  return SealedHelpFile(record);
+}
+
+// The bytes the form has had, as it shows them on row 6.
+std::string BytesSeen(const PtyTerminal& t) {
+  std::string row = t.RowText(6);
+  row = row.size() > 13 ? row.substr(13) : "";
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+std::vector<std::string> Cells(const PtyTerminal& t) {
+  std::vector<std::string> cells;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) cells.push_back(Describe(t.CellAt(row, column)));
+  }
+  return cells;
+}
+
+TEST(InstructorRunHelp, TheHelpKeyShowsTheFieldsHelpUntilTheNextKeyWhichTheApplicationNeverSees) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+  const PtyTerminal::Cursor cursor = t.CursorNow();
+
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("The customer's name.")) << t.RowText(12);
+  EXPECT_TRUE(t.ShowsText(" Name "));
+  // The window's text in its own colours, over the application's screen.
+  int row = 0;
+  while (row < 25 && t.RowText(row).find("The customer's name.") == std::string::npos) ++row;
+  ASSERT_LT(row, 25);
+  int column = 0;
+  while (column < 80 && t.CellAt(row, column).chars != U"T") ++column;
+  ASSERT_LT(column, 80);
+  const ShownColours text = Shown(t.CellAt(row, column));
+  EXPECT_EQ(text.fg, kPcPalette[15]);
+  EXPECT_EQ(text.bg, kPcPalette[1]);
+  EXPECT_TRUE(t.ShowsText("ORDER FORM"));
+
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("The customer's name."); }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> after = Cells(t);
+  for (size_t cell = 0; cell < before.size(); ++cell) {
+    ASSERT_EQ(after[cell], before[cell]) << "at " << cell / 80 << "," << cell % 80;
+  }
+  EXPECT_EQ(t.CursorNow().row, cursor.row);
+  EXPECT_EQ(t.CursorNow().col, cursor.col);
+  EXPECT_TRUE(t.CursorNow().visible);
+  // Keys after it reach the application again.
+  t.Type("z");
+  ASSERT_TRUE(t.WaitUntil([&t] { return BytesSeen(t) == "7a"; })) << BytesSeen(t);
+}
+
+TEST(InstructorRunHelp, WithoutHelpToShowTheBoxSaysWhy) {
+  std::string damaged = NameHelp();
+  damaged[100] = static_cast<char>(damaged[100] ^ 1);
+  const struct {
+    std::string_view pages;
+    std::string help_file;
+    std::string_view says;
+  } cases[] = {
+      {"page 1 CUST\nfield 1 6 14\n", NameHelp(), "This screen is not a page of the schema."},
+      {kFieldAtCursor, "", "No help for this field."},
+      {"page 1 MAIN\nfield 1 3 30\n", NameHelp(), "No help for this field."},
+      {kFieldAtCursor, damaged, "The help file is damaged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.says) + " for " + std::string(c.pages));
+    const RunFixture fixture(HelpSchema(c.pages));
+    if (!c.help_file.empty()) {
+      fixture.WriteData(
+          c.pages.find("CUST") != std::string_view::npos ? "ABCUST.H01" : "ABMAIN.H01",
+          c.help_file);
+    }
+    PtyTerminal t(fixture.Run());
+    ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+    t.Type("\x1b/");
+    EXPECT_TRUE(t.WaitForText(c.says));
+    t.Type("q");
+    EXPECT_TRUE(t.WaitUntil([&t, &c] { return !t.ShowsText(c.says); }));
+    t.Type(
+        "\x18"
+        "0");
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  }
+}
+
+TEST(InstructorRunMenu, RecordThisPageWritesTheApplicationsScreenWithoutTheMenu) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+
+  t.Type("\x1bt");  // Alt-T : menu
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  EXPECT_TRUE(t.ShowsText("ORDER FORM"));
+  t.Type("R");
+  const std::string path = fixture.DataPath("ABMAIN.SCR");
+  ASSERT_TRUE(t.WaitUntil(
+      [&] { return std::filesystem::exists(path) && !t.ShowsText("Record this page"); }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> after = Cells(t);
+  for (size_t cell = 0; cell < before.size(); ++cell) {
+    ASSERT_EQ(after[cell], before[cell]) << "at " << cell / 80 << "," << cell % 80;
+  }
+
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  const vantorel::records::PageScreenContents read =
+      vantorel::records::ReadPageScreenFile(bytes, 25, 80);
+  ASSERT_EQ(read.check, vantorel::records::PageScreenCheck::kSound);
+  const auto char_at = [&read](int row, int column) {
+    return static_cast<char>(read.image[static_cast<size_t>((row * 80 + column) * 2)]);
+  };
+  const auto attr_at = [&read](int row, int column) {
+    return read.image[static_cast<size_t>((row * 80 + column) * 2 + 1)];
+  };
+  std::string title;
+  for (int column = 10; column < 22; ++column) title += char_at(1, column);
+  EXPECT_EQ(title, " ORDER FORM ");
+  EXPECT_EQ(attr_at(1, 11), 0x1E);  // bold yellow on blue
+  std::string page;
+  for (int column = 75; column < 79; ++column) page += char_at(0, column);
+  EXPECT_EQ(page, "MAIN");
+  EXPECT_EQ(attr_at(0, 75), 0x03);  // cyan
+  EXPECT_EQ(attr_at(7, 2), 0x70);   // reverse video: black on light grey
+  // The menu is not part of the page, nor did its key reach the application.
+  std::string all;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) all += char_at(row, column);
+  }
+  EXPECT_EQ(all.find("Record"), std::string::npos);
+  EXPECT_EQ(BytesSeen(t), "");
+}
+
+TEST(InstructorRunMenu, DisableHelpLetsTheHelpKeyReachTheApplicationUntilEnableHelp) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Disable help"));
+  t.Type("D");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Disable help"); }));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitUntil([&t] { return BytesSeen(t) == "1b 2f"; })) << BytesSeen(t);
+
+  // The menu key is still the Instructor's, and its entry is now the other.
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Enable help"));
+  EXPECT_FALSE(t.ShowsText("Disable help"));
+  t.Type("E");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Enable help"); }));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  EXPECT_EQ(BytesSeen(t), "1b 2f");
+}
+
+TEST(InstructorRunMenu, AddAFieldAtTheCursorPutsItInTheSchemaAndTheInstructorServesIt) {
+  const RunFixture fixture(HelpSchema("page 1 MAIN\n"));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("No help for this field."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("No help for this field."); }));
+
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Add a field at the cursor"));
+  t.Type("A");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Add a field at the cursor"); }));
+  // The field is there for the help key at once.
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("The customer's name."));
+  std::ifstream schema(fixture.runtime() + "/../TEST.SCH");
+  const std::string text((std::istreambuf_iterator<char>(schema)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("field 1 6 14"), std::string::npos) << text;
+  EXPECT_EQ(BytesSeen(t), "");
+}
+
+TEST(InstructorRunMenu, WhereIsHelpMarksTheFieldsWithAHelpFileUntilAKey) {
+  const RunFixture fixture(HelpSchema("page 1 MAIN\nfield 1 6 14\nfield 2 3 5\n"));
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(t);
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Where is help"));
+  t.Type("W");
+  // The checkmark on field 1 (row 6, column 14); field 2 has no help file.
+  ASSERT_TRUE(t.WaitUntil([&t] { return t.CellAt(5, 13).chars == U"\u221a"; }))
+      << Describe(t.CellAt(5, 13));
+  EXPECT_EQ(Describe(t.CellAt(2, 4)), before[2 * 80 + 4]);
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return t.CellAt(5, 13).chars != U"\u221a"; }));
+  ASSERT_TRUE(t.WaitForQuiet(300ms));
+  EXPECT_EQ(Cells(t), before);
+}
+
+TEST(InstructorRunMenu, TheApplicationsEndWhileTheMenuIsOpenEndsRunAsEver) {
+  const RunFixture fixture;
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  const pid_t form = FormPid(t);
+  ASSERT_GT(form, 0);
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Record this page"));
+  ASSERT_EQ(kill(form, SIGTERM), 0);
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 128 + SIGTERM));
+  EXPECT_FALSE(t.AltScreen());
 }
 
 }  // namespace

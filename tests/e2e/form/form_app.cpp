@@ -1,9 +1,8 @@
 // A small full-screen program of the tests' own, written with plain escape
-// sequences: a title, labelled fields in colours inside a box, the keys
-// typed echoed into a field and as bytes, the window's size, its own pid.
-// Ctrl-X followed by a digit ends it with that digit as its status; Ctrl-K
-// asks for the cursor keys' application mode, bracketed paste and mouse
-// clicks; Delete empties the field.
+// sequences: a title, a page title (MAIN) where the test schemas look for one, labelled fields in
+// colours inside a box, the keys typed echoed into a field and as bytes, the window's size, its own
+// pid. Ctrl-X followed by a digit ends it with that digit as its status; Ctrl-K asks for the cursor
+// keys' application mode, bracketed paste and mouse clicks; Delete empties the field.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -58,6 +57,7 @@ void DrawFields() {
 void DrawAll() {
   Out("\x1b[0m\x1b[H\x1b[2J");
   Out(At(1, 10) + "\x1b[1;33;44m ORDER FORM \x1b[0m");
+  Out(At(0, 75) + "\x1b[36mMAIN\x1b[0m");
   Out(At(3, 2) + "\x1b[32m\u250c\u2500\u2500 Entry \u2500\u2500\u2510\x1b[0m");
   Out(At(5, 2) + "\x1b[38;5;208mName:\x1b[0m");
   Out(At(6, 2) + "\x1b[38;2;10;200;90mBytes:\x1b[0m");
