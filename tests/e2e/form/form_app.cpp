@@ -3,6 +3,7 @@
 // colours inside a box, the keys typed echoed into a field and as bytes, the window's size, its own
 // pid. Ctrl-X followed by a digit ends it with that digit as its status; Ctrl-K asks for the cursor
 // keys' application mode, bracketed paste and mouse clicks; Delete empties the field.
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -77,15 +78,26 @@ int main() {
   struct sigaction action {};
   action.sa_handler = [](int) { resized = 1; };
   sigaction(SIGWINCH, &action, nullptr);
+  // The resize is only let in while the form waits in ppoll, so one that
+  // comes between the check of the flag and the wait is not missed.
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  sigset_t waiting;
+  sigprocmask(SIG_BLOCK, &winch, &waiting);
+  sigdelset(&waiting, SIGWINCH);
   DrawAll();
   bool ending = false;
   for (;;) {
-    char byte = 0;
-    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &waiting);
     if (resized) {
       resized = 0;
       DrawFields();
     }
+    if (ready < 0 && errno == EINTR) continue;
+    char byte = 0;
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (ending && byte >= '0' && byte <= '9') {
