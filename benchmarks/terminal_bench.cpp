@@ -479,31 +479,17 @@ Subject ViewerSubject(const Settings& settings, const std::filesystem::path& scr
 // hot-key question, where it reads the keyboard port: the poll must sleep
 // as the wait for a key in the BIOS buffer does.
 Subject ModifySubject(const Settings& settings, const std::filesystem::path& scratch_dir) {
-  const auto resident = ResidentInstructor(settings, scratch_dir, kOnePageSchema);
   std::filesystem::copy_file(settings.utility_dir + "/VLU.EXE", scratch_dir / "VLU.EXE");
-  Subject s;
-  s.name = "VLU MODIFY";
-  s.options = UtilityOptions(settings, scratch_dir, "MODIFY");
-  s.wait_started = [](PtyTerminal& term) {
-    Reach(term, "alter default colors");
-    term.Type("n");
-    Reach(term, "TRAINEE use?");
-    term.Type("n");
-    Reach(term, "(hot) key settings?");
-    term.Type("y");
-    Reach(term, "Press new key?");
-    // Past the pause before the port is read.
+  Subject s = WaitingUtilitySubject(settings, scratch_dir, "VLU MODIFY", "MODIFY",
+                                    {{"", "alter default colors"},
+                                     {"n", "TRAINEE use?"},
+                                     {"n", "(hot) key settings?"},
+                                     {"y", "Press new key?"}});
+  // Past the pause before the port is read.
+  s.wait_started = [walk = s.wait_started](PtyTerminal& term) {
+    walk(term);
     term.Pump(1500ms);
   };
-  s.redraw_bytes = RedrawBytesByResize;
-  s.before_keys = [](PtyTerminal&) {};
-  s.between_keys = [](PtyTerminal&, int) {};
-  s.key = Letter;
-  s.quit = [resident](PtyTerminal& term) {
-    term.Signal(SIGTERM);
-    term.WaitExit(2s);
-  };
-  s.idle_only = true;
   return s;
 }
 

@@ -122,14 +122,18 @@ void InstructorPopups::OnMenuKey() {
   }
 }
 
-void InstructorPopups::RecordPage(const popup::PcImage& image,
-                                  const vantorel::records::CommRecord& record) {
+std::optional<uint8_t> InstructorPopups::PageShown(const popup::PcImage& image,
+                                                   const vantorel::records::CommRecord& record) {
   const std::optional<uint8_t> page =
       live::RecognisePage(record, image.cells, image.rows, image.columns);
-  if (!page) {
-    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
-    return;
-  }
+  if (!page) Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
+  return page;
+}
+
+void InstructorPopups::RecordPage(const popup::PcImage& image,
+                                  const vantorel::records::CommRecord& record) {
+  const std::optional<uint8_t> page = PageShown(image, record);
+  if (!page) return;
   if (!live::RecordPageScreen(drives_, record, *page, image.cells)) {
     Show(image, popup::DrawMessage(image, config_, "The page could not be recorded."));
   }
@@ -137,12 +141,8 @@ void InstructorPopups::RecordPage(const popup::PcImage& image,
 
 void InstructorPopups::AddField(const popup::PcImage& image,
                                 const vantorel::records::CommRecord& record) {
-  const std::optional<uint8_t> page =
-      live::RecognisePage(record, image.cells, image.rows, image.columns);
-  if (!page) {
-    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
-    return;
-  }
+  const std::optional<uint8_t> page = PageShown(image, record);
+  if (!page) return;
   const base::Result<void, std::string> added =
       author_.add_field(*page, image.cursor_row, image.cursor_column);
   if (!added) Show(image, popup::DrawMessage(image, config_, added.error()));
@@ -150,12 +150,8 @@ void InstructorPopups::AddField(const popup::PcImage& image,
 
 void InstructorPopups::MarkFieldsWithHelp(const popup::PcImage& image,
                                           const vantorel::records::CommRecord& record) {
-  const std::optional<uint8_t> page =
-      live::RecognisePage(record, image.cells, image.rows, image.columns);
-  if (!page) {
-    Show(image, popup::DrawMessage(image, config_, popup::kNotAPage));
-    return;
-  }
+  const std::optional<uint8_t> page = PageShown(image, record);
+  if (!page) return;
   const vantorel::records::PageEntry& entry = record.Page(*page);
   std::vector<popup::FieldPlace> places;
   for (uint8_t field = 1; field <= vantorel::records::kFieldsPerPage; ++field) {

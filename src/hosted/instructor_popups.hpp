@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apphost/hot_key_handler.hpp"
@@ -53,6 +54,9 @@ class InstructorPopups final : public apphost::HotKeyHandler {
 
  private:
   void Show(const popup::PcImage& under, const popup::PcImage& shown);
+  // The page the application shows, or none, said in a box.
+  std::optional<uint8_t> PageShown(const popup::PcImage& image,
+                                   const vantorel::records::CommRecord& record);
   void RecordPage(const popup::PcImage& image, const vantorel::records::CommRecord& record);
   void AddField(const popup::PcImage& image, const vantorel::records::CommRecord& record);
   void MarkFieldsWithHelp(const popup::PcImage& image, const vantorel::records::CommRecord& record);

@@ -9,21 +9,13 @@
 #include "platform/terminal/terminfo_caps.hpp"
 #include "support/screen_difference.hpp"
 #include "support/vterm_screen.hpp"
+#include "support/xterm_caps.hpp"
 
 namespace vantorel::vpc::term {
 namespace {
 
 using test::Difference;
 using test::VtermScreen;
-
-TerminalCaps Xterm(ColourDepth depth, int columns, int rows) {
-  static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
-  TerminalCaps caps = kDescription;
-  caps.depth = depth;
-  caps.columns = columns;
-  caps.rows = rows;
-  return caps;
-}
 
 CellScreen Blank(int columns, int rows) {
   CellScreen screen;
@@ -73,7 +65,7 @@ TEST(RendererCells, ShowGlyphsColoursAttributesAndWideGlyphs) {
     PutWide(screen, 1, 3, U'\u4e16', Colours(Pen::kUnknownColour, c.red));
     At(screen, 1, 5) = {U'\u2500', Pen{}};
     screen.cursor = {2, 7, 0, 0, true, false};
-    Renderer renderer(Xterm(c.depth, 20, 4));
+    Renderer renderer(test::XtermCaps(c.depth, 20, 4));
     VtermScreen shown(4, 20);
     shown.Feed(renderer.Render(screen));
     EXPECT_EQ(shown.Glyph(0, 0), U'A');
@@ -150,7 +142,7 @@ TEST(RendererCells, ChangesLookTheSameAsAFreshDrawing) {
   for (const ColourDepth depth : {ColourDepth::k256, ColourDepth::kDirect, ColourDepth::k16}) {
     std::mt19937 random(20261226);
     CellScreen screen = Blank(30, 8);
-    const TerminalCaps caps = Xterm(depth, 30, 8);
+    const TerminalCaps caps = test::XtermCaps(depth, 30, 8);
     Renderer renderer(caps);
     VtermScreen live(8, 30);
     for (int step = 0; step < 300; ++step) {
@@ -167,7 +159,7 @@ TEST(RendererCells, ChangesLookTheSameAsAFreshDrawing) {
 TEST(RendererCells, AnUnchangedScreenSendsNothingAndTheFrameEntryStillWorks) {
   CellScreen screen = Blank(10, 2);
   PutWide(screen, 0, 0, U'\u4e16', Pen{});
-  Renderer renderer(Xterm(ColourDepth::k256, 10, 2));
+  Renderer renderer(test::XtermCaps(ColourDepth::k256, 10, 2));
   ASSERT_FALSE(renderer.Render(screen).empty());
   EXPECT_EQ(renderer.Render(screen), "");
 }
@@ -186,13 +178,13 @@ TEST(RendererCells, AFrameAfterACellScreenIsDrawnAgain) {
   }
   CellScreen screen = Blank(10, 2);
   At(screen, 1, 3) = {U'c', Colours(2, 4)};
-  Renderer renderer(Xterm(ColourDepth::k256, 10, 2));
+  Renderer renderer(test::XtermCaps(ColourDepth::k256, 10, 2));
   VtermScreen live(2, 10);
   live.Feed(renderer.Render(frame));
   live.Feed(renderer.Render(screen));
   live.Feed(renderer.Render(frame));
   VtermScreen fresh(2, 10);
-  Renderer fresh_renderer(Xterm(ColourDepth::k256, 10, 2));
+  Renderer fresh_renderer(test::XtermCaps(ColourDepth::k256, 10, 2));
   fresh.Feed(fresh_renderer.Render(frame));
   EXPECT_EQ(Difference(live, fresh, 2, 10), "");
 }
@@ -203,7 +195,7 @@ TEST(RendererCells, TheEpilogueLeavesTheTextRowsInTheirPens) {
   At(screen, 0, 1) = {U'i', Colours(2, Pen::kUnknownColour)};
   PutWide(screen, 1, 10, U'\u4e16', Pen{});                    // up to the last column
   At(screen, 2, 3) = {U' ', Colours(Pen::kUnknownColour, 4)};  // a coloured blank counts
-  Renderer renderer(Xterm(ColourDepth::k256, 12, 5));
+  Renderer renderer(test::XtermCaps(ColourDepth::k256, 12, 5));
   VtermScreen shown(5, 12);
   shown.Feed(renderer.Epilogue(screen));
   EXPECT_EQ(shown.Glyph(0, 0), U'h');

@@ -14,6 +14,7 @@
 #include "screen/screen_detector.hpp"
 #include "startup/utility.hpp"
 #include "support/vterm_screen.hpp"
+#include "support/xterm_caps.hpp"
 #include "title/random_numbers.hpp"
 #include "title/title_background.hpp"
 #include "title/title_screen.hpp"
@@ -25,17 +26,6 @@ using test::VtermScreen;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-
-// xterm-256color as terminfo describes it (csr, ri, rin, ind, indn, bce),
-// loaded once: ncurses keeps every description it loads.
-TerminalCaps Xterm(ColourDepth depth) {
-  static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
-  TerminalCaps caps = kDescription;
-  caps.depth = depth;
-  caps.columns = kColumns;
-  caps.rows = kRows;
-  return caps;
-}
 
 Frame BlankFrame(uint8_t attribute = 0x07) {
   Frame frame;
@@ -124,7 +114,7 @@ constexpr CapsCase kCapsCases[] = {
 };
 
 TerminalCaps CapsOf(const CapsCase& c) {
-  TerminalCaps caps = Xterm(c.depth);
+  TerminalCaps caps = test::XtermCaps(c.depth, kColumns, kRows);
   caps.back_color_erase = c.bce;
   if (!c.single_steps) {
     caps.scroll_reverse = TermString();

@@ -14,6 +14,7 @@
 #include "support/padded_terminfo.hpp"
 #include "support/screen_difference.hpp"
 #include "support/vterm_screen.hpp"
+#include "support/xterm_caps.hpp"
 
 namespace vantorel::vpc::term {
 namespace {
@@ -25,18 +26,6 @@ using test::VtermScreen;
 constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-// xterm-256color as terminfo describes it, at the given colour depth. The
-// description is loaded once: ncurses keeps every description it loads, so
-// loading it again would leak the one before.
-TerminalCaps Xterm(ColourDepth depth, int columns = 80, int rows = 25) {
-  static const TerminalCaps kDescription = LoadTerminfo(-1, "xterm-256color", "truecolor").value();
-  TerminalCaps caps = kDescription;
-  caps.depth = depth;
-  caps.columns = columns;
-  caps.rows = rows;
-  return caps;
-}
 
 // Another description, loaded anew: its strings are sent by its own rules
 // (padding), so it is the one loaded while they are.
@@ -104,7 +93,7 @@ TEST(RendererGlyphs, Cp437CodesShowTheirUnicodeGlyphs) {
   for (const GlyphCase& c : kGlyphs) Put(frame, 0, column++, c.code, 0x07);
   for (int code = 0; code < 256; ++code) Put(frame, 1 + code / 80, code % 80, code, 0x07);
   VtermScreen screen(25, 80);
-  Show(screen, Xterm(ColourDepth::k256), frame);
+  Show(screen, test::XtermCaps(ColourDepth::k256), frame);
 
   column = 0;
   for (const GlyphCase& c : kGlyphs) {
@@ -128,7 +117,7 @@ TEST(RendererColours, DirectColourShowsThePcPaletteExactly) {
   for (int fg = 0; fg < 16; ++fg) Put(frame, 0, fg, 'X', fg);
   for (int bg = 0; bg < 8; ++bg) Put(frame, 1, bg, 'X', (bg << 4) | 0x0F);
   VtermScreen screen(25, 80);
-  Show(screen, Xterm(ColourDepth::kDirect), frame);
+  Show(screen, test::XtermCaps(ColourDepth::kDirect), frame);
 
   for (int fg = 0; fg < 16; ++fg) {
     EXPECT_EQ(screen.Foreground(0, fg), kPalette[fg]) << "foreground " << fg;
@@ -176,7 +165,7 @@ TEST(RendererColours, With256ColoursTheNearestCubeOrGreyIsChosen) {
   Frame frame = BlankFrame();
   for (int fg = 0; fg < 16; ++fg) Put(frame, 0, fg, 'X', fg);
   VtermScreen screen(25, 80);
-  Show(screen, Xterm(ColourDepth::k256), frame);
+  Show(screen, test::XtermCaps(ColourDepth::k256), frame);
   for (int fg = 0; fg < 16; ++fg) {
     const VTermScreenCell cell = screen.Cell(0, fg);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << fg;
@@ -218,7 +207,7 @@ TEST(RendererColours, SixteenAndEightColoursUseAnsiOrder) {
   for (const ColourDepth depth : {ColourDepth::k16, ColourDepth::k8}) {
     SCOPED_TRACE(depth == ColourDepth::k16 ? "16 colours" : "8 colours");
     VtermScreen screen(25, 80);
-    Show(screen, Xterm(depth), frame);
+    Show(screen, test::XtermCaps(depth), frame);
     for (int i = 0; i < 16; ++i) {
       const VTermScreenCell fg = screen.Cell(0, i);
       const VTermScreenCell bg = screen.Cell(1, i);
@@ -237,7 +226,7 @@ TEST(RendererColours, SixteenAndEightColoursUseAnsiOrder) {
 }
 
 TEST(RendererColours, AChangeOfOneColourSendsOnlyThatOne) {
-  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  const TerminalCaps caps = test::XtermCaps(ColourDepth::kDirect);
   Renderer renderer(caps);
   Frame frame = BlankFrame(80, 25, 0x1F);
   renderer.Render(frame);
@@ -285,7 +274,7 @@ TEST(RendererBlink, PhaseAndBrightBackground) {
     frame.blink_visible = c.blink_visible;
     Put(frame, 3, 4, 'X', c.attribute);
     VtermScreen screen(25, 80);
-    Show(screen, WithoutBlink(Xterm(ColourDepth::kDirect)), frame);
+    Show(screen, WithoutBlink(test::XtermCaps(ColourDepth::kDirect)), frame);
     EXPECT_EQ(static_cast<uint32_t>(screen.Glyph(3, 4)), static_cast<uint32_t>(c.glyph));
     if (c.glyph != U' ') {
       EXPECT_EQ(screen.Foreground(3, 4), c.foreground);
@@ -323,7 +312,7 @@ TEST(RendererBlink, BlinkingCellsAreThoseThatChangeWithThePhase) {
 }
 
 TEST(RendererBlink, TheTerminalsOwnBlinkShowsTheShownPhaseOnce) {
-  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  const TerminalCaps caps = test::XtermCaps(ColourDepth::kDirect);
   ASSERT_FALSE(caps.blink.empty());
   Frame frame = BlankFrame();
   frame.blink_visible = false;
@@ -357,7 +346,7 @@ TEST(RendererBlink, APhaseChangeRewritesOnlyTheBlinkingCells) {
   Frame frame = BlankFrame(80, 25, 0x1F);
   for (int row = 0; row < 25; row += 2) Write(frame, row, 0, "steady text", 0x1E);
   Write(frame, 7, 30, "BLINK", 0x9C);
-  Renderer renderer(WithoutBlink(Xterm(ColourDepth::kDirect)));
+  Renderer renderer(WithoutBlink(test::XtermCaps(ColourDepth::kDirect)));
   VtermScreen screen(25, 80);
   screen.Feed(renderer.Render(frame));
   frame.blink_visible = false;
@@ -407,7 +396,7 @@ TEST(RendererMonochrome, AttributesShowAsTheMonochromeAdapterDoes) {
     frame.blink_enabled = c.blink_enabled;
     Put(frame, 2, 2, 'M', c.attribute);
     VtermScreen screen(25, 80);
-    Show(screen, Xterm(ColourDepth::kDirect), frame);
+    Show(screen, test::XtermCaps(ColourDepth::kDirect), frame);
     EXPECT_EQ(screen.Glyph(2, 2), c.shows_glyph ? U'M' : U' ');
     if (c.shows_glyph) {
       EXPECT_EQ(screen.Foreground(2, 2), c.foreground);
@@ -424,7 +413,7 @@ TEST(RendererMonochrome, BlinkAndIntensityWithEightColours) {
   Put(frame, 0, 0, 'I', 0x0F);  // intensity: bold light grey
   Put(frame, 0, 1, 'B', 0x81);  // blinking underline, hidden phase
   VtermScreen screen(25, 80);
-  Show(screen, WithoutBlink(Xterm(ColourDepth::k8)), frame);
+  Show(screen, WithoutBlink(test::XtermCaps(ColourDepth::k8)), frame);
   const VTermScreenCell bright = screen.Cell(0, 0);
   EXPECT_TRUE(bright.attrs.bold);
   EXPECT_EQ(bright.fg.indexed.idx, 7);
@@ -454,7 +443,7 @@ TEST(RendererCursor, PlaceVisibilityAndShape) {
     Frame frame = BlankFrame();
     frame.cursor = c.cursor;
     VtermScreen screen(25, 80);
-    Show(screen, Xterm(ColourDepth::k256), frame);
+    Show(screen, test::XtermCaps(ColourDepth::k256), frame);
     EXPECT_EQ(screen.cursor_visible(), c.visible);
     EXPECT_EQ(screen.cursor_shape(), c.shape);
     EXPECT_TRUE(screen.cursor_blinks());
@@ -468,7 +457,7 @@ TEST(RendererCursor, PlaceVisibilityAndShape) {
 constexpr int kBlinkingBlock = 1;  // the cursor style's number
 
 TEST(RendererCursor, ShapeIsSentWhenItChangesAndSurvivesHiding) {
-  const TerminalCaps caps = Xterm(ColourDepth::k256);
+  const TerminalCaps caps = test::XtermCaps(ColourDepth::k256);
   Renderer renderer(caps);
   VtermScreen screen(25, 80);
   Frame frame = BlankFrame();
@@ -508,7 +497,7 @@ TEST(RendererClipping, ASmallerTerminalShowsTheTopLeftOfTheFrame) {
   }
   frame.cursor = {3, 50, 6, 7, true, false};  // beyond the terminal's width
   VtermScreen screen(10, 40);
-  Show(screen, Xterm(ColourDepth::kDirect, 40, 10), frame);
+  Show(screen, test::XtermCaps(ColourDepth::kDirect, 40, 10), frame);
   for (int row = 0; row < 10; ++row) {
     for (int column = 0; column < 40; ++column) {
       ASSERT_EQ(screen.Glyph(row, column), char32_t(U'A' + (row + column) % 26))
@@ -520,7 +509,7 @@ TEST(RendererClipping, ASmallerTerminalShowsTheTopLeftOfTheFrame) {
 }
 
 TEST(RendererClipping, TheBottomRightCellIsLeftAloneWhereWritingItScrolls) {
-  TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  TerminalCaps caps = test::XtermCaps(ColourDepth::kDirect);
   caps.last_cell_scrolls = true;
   const Frame frame = BlankFrame(80, 25, 0x1F);
   VtermScreen screen(25, 80);
@@ -590,7 +579,7 @@ TEST(RendererCaps, SendsNothingButTheDescribedStrings) {
 // --- Epilogue -------------------------------------------------------------
 
 TEST(RendererEpilogue, LeavesTheTextRowsInTheirColours) {
-  const TerminalCaps caps = Xterm(ColourDepth::kDirect);
+  const TerminalCaps caps = test::XtermCaps(ColourDepth::kDirect);
   Frame frame = BlankFrame();
   Write(frame, 0, 0, "usage: VLU", 0x07);
   Write(frame, 2, 4, "done", 0x1E);
@@ -702,7 +691,7 @@ TEST(RendererUpdate, ChangesLookTheSameAsAFreshDrawing) {
   for (const UpdateCase& c : kUpdateCases) {
     SCOPED_TRACE(c.name);
     TerminalCaps caps = c.term == nullptr
-                            ? Xterm(c.depth, c.terminal_columns, c.terminal_rows)
+                            ? test::XtermCaps(c.depth, c.terminal_columns, c.terminal_rows)
                             : Described(c.term, c.depth, c.terminal_columns, c.terminal_rows);
     caps.last_cell_scrolls = c.last_cell_scrolls;
     if (c.sync) {
@@ -802,7 +791,7 @@ TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
   const Frame screens[] = {EditorScreen(), ColouredScreen(), BlinkingScreen(), NoiseScreen()};
   for (const TerminalCase& t : kTerminals) {
     SCOPED_TRACE(t.name);
-    TerminalCaps caps = t.term == nullptr ? Xterm(t.depth, t.columns, t.rows)
+    TerminalCaps caps = t.term == nullptr ? test::XtermCaps(t.depth, t.columns, t.rows)
                                           : Described(t.term, t.depth, t.columns, t.rows);
     caps.back_color_erase = t.bce;
     if (t.extra_strings) {
@@ -852,7 +841,7 @@ TEST(RendererUpdate, ScreensLookTheSameDrawnFreshOrOverOthers) {
 }
 
 TEST(RendererUpdate, ANewScreenOrTerminalSizeRedrawsEverything) {
-  const TerminalCaps caps = Xterm(ColourDepth::k16);
+  const TerminalCaps caps = test::XtermCaps(ColourDepth::k16);
   Renderer renderer(caps);
   VtermScreen screen(25, 80);
   screen.Feed(renderer.Render(BlankFrame(80, 25, 0x4F)));
@@ -868,13 +857,13 @@ TEST(RendererUpdate, ANewScreenOrTerminalSizeRedrawsEverything) {
   VtermScreen resized(10, 30);  // the terminal's contents are gone with the old size
   resized.Feed(renderer.Render(narrow));
   VtermScreen fresh_small(10, 30);
-  Show(fresh_small, Xterm(ColourDepth::k16, 30, 10), narrow);
+  Show(fresh_small, test::XtermCaps(ColourDepth::k16, 30, 10), narrow);
   EXPECT_EQ(Difference(resized, fresh_small, 10, 30), "");
   EXPECT_EQ(resized.Glyph(0, 4), U'y');
 }
 
 TEST(RendererUpdate, AnUnchangedFrameSendsNothing) {
-  Renderer renderer(Xterm(ColourDepth::kDirect));
+  Renderer renderer(test::XtermCaps(ColourDepth::kDirect));
   Frame frame = BlankFrame();
   Write(frame, 5, 5, "steady", 0x1F);
   EXPECT_NE(renderer.Render(frame), "");
@@ -888,7 +877,7 @@ TEST(RendererUpdate, AnUnchangedFrameSendsNothing) {
 
 TEST(RendererUpdate, AOneCellChangeIsCheap) {
   for (const ColourDepth depth : {ColourDepth::kDirect, ColourDepth::k256}) {
-    const TerminalCaps caps = Xterm(depth);
+    const TerminalCaps caps = test::XtermCaps(depth);
     Renderer renderer(caps);
     Frame frame = BlankFrame(80, 25, 0x1F);
     frame.cursor = {24, 0, 6, 7, true, false};
@@ -904,10 +893,10 @@ TEST(RendererUpdate, AOneCellChangeIsCheap) {
 }
 
 TEST(RendererUpdate, LargeChangesAreSynchronizedOrDrawnWithTheCursorHidden) {
-  TerminalCaps synced = Xterm(ColourDepth::k256);
+  TerminalCaps synced = test::XtermCaps(ColourDepth::k256);
   synced.begin_sync = TermString("\x1b[?2026h");
   synced.end_sync = TermString("\x1b[?2026l");
-  const TerminalCaps plain = Xterm(ColourDepth::k256);
+  const TerminalCaps plain = test::XtermCaps(ColourDepth::k256);
   Frame frame = BlankFrame();
   frame.cursor = {0, 0, 6, 7, true, false};
   Frame many = frame;
