@@ -110,8 +110,7 @@ void BM_ExchangePairThroughInterrupt2Fh(benchmark::State& state) {
   vpc::HeadlessPc pc;
   vpc::Pc& machine = pc.pc();
   vantorel::link::InstallResident(
-      machine.interrupts(), machine.memory(),
-      std::make_shared<vantorel::link::SocketInstructor>(served.socket()));
+      machine, std::make_shared<vantorel::link::SocketInstructor>(served.socket()));
   const vpc::FarPtr identity{vpc::memory_map::kProgramDataSegment, vantorel::link::kIdentityOffset};
   for (size_t i = 0; i < 8; ++i) {
     machine.memory().Write8(identity + static_cast<uint16_t>(i),

@@ -4,7 +4,7 @@
 // the bytes it writes for a one-cell change and for a full redraw.
 //
 //   terminal_bench [--probe PATH] [--utility DIR] [--reference 'CMD ...'] [--samples N]
-//                  [--idle-seconds S]
+//                  [--idle-seconds S] [--only NAME]
 //
 // The utility (VLU.EXE and VLI.EXE in DIR, skipped when missing) is measured
 // in its help text editor: an Instructor is made resident on a schema of one
@@ -77,6 +77,8 @@ struct Settings {
   std::string reference = "vim -u NONE -N -i NONE -n";
   int samples = 200;
   int idle_seconds = 10;
+  // Only the programs whose names hold this, when it is not empty.
+  std::string only;
 };
 
 struct Figures {
@@ -87,6 +89,9 @@ struct Figures {
   double latency_median_ms = 0, latency_p99_ms = 0;
   int latency_samples = 0, keys_typed = 0;
   double bytes_per_key = 0;  // median over the keys
+  // The program's own processor time from each key to the end of its frame,
+  // on average: the share of the latency that is its work.
+  double cpu_per_key_us = 0;
   double redraw_bytes = 0;
   bool idle_only = false;
 };
@@ -148,6 +153,7 @@ class Session {
     PtyTerminal& term = *term_;
     subject_.between_keys(term, n);
     const size_t size_before = term.OutputSize();
+    const double cpu_before = term.ChildCpuSeconds();
     const auto typed_at = PtyTerminal::Clock::now();
     term.Type(subject_.key(n));
     if (!term.WaitForQuiet(kFrameQuiet, 2s)) {
@@ -155,6 +161,7 @@ class Session {
       return;
     }
     ++figures_.keys_typed;
+    typing_cpu_seconds_ += term.ChildCpuSeconds() - cpu_before;
     bytes_.push_back(static_cast<double>(term.OutputSize() - size_before));
     // A key with no visible effect has no frame to time.
     if (term.OutputSize() > size_before) latencies_.push_back(Ms(term.LastOutputAt() - typed_at));
@@ -168,6 +175,9 @@ class Session {
     figures_.latency_median_ms = Median(latencies_);
     figures_.latency_p99_ms = Percentile(latencies_, 0.99);
     figures_.bytes_per_key = Median(bytes_);
+    if (figures_.keys_typed > 0) {
+      figures_.cpu_per_key_us = typing_cpu_seconds_ * 1e6 / figures_.keys_typed;
+    }
     subject_.quit(term);
     return figures_;
   }
@@ -177,6 +187,7 @@ class Session {
   std::unique_ptr<PtyTerminal> term_;
   Figures figures_;
   std::vector<double> latencies_, bytes_;
+  double typing_cpu_seconds_ = 0;
 };
 
 Figures Measure(const Subject& subject, const Settings& settings) {
@@ -609,6 +620,7 @@ void PrintTable(const std::vector<Figures>& all, const Settings& settings) {
   row("frames timed / keys typed", [](const Figures& f) {
     return std::to_string(f.latency_samples) + "/" + std::to_string(f.keys_typed);
   });
+  row("processor time per key (us)", [&](const Figures& f) { return number(f.cpu_per_key_us, 0); });
   row("bytes for one key (median)", [&](const Figures& f) { return number(f.bytes_per_key, 0); });
   row(
       "bytes for a full redraw", [&](const Figures& f) { return number(f.redraw_bytes, 0); },
@@ -664,6 +676,9 @@ void PrintSideBySide(const std::vector<Figures>& all, const Settings& settings) 
       {"key to end of frame (ms), editor", "VLU.EXE", reference, &Figures::latency_median_ms, true},
       {"key to end of frame (ms), viewer", "VLU PAGE", reference + ", l/h",
        &Figures::latency_median_ms, true},
+      {"processor time per key (us), editor", "VLU.EXE", reference, &Figures::cpu_per_key_us, true},
+      {"processor time per key (us), viewer", "VLU PAGE", reference + ", l/h",
+       &Figures::cpu_per_key_us, true},
       {"bytes for one key, editor", "VLU.EXE", reference, &Figures::bytes_per_key, true},
       {"bytes for one key, viewer", "VLU PAGE", reference + ", l/h", &Figures::bytes_per_key, true},
       {"bytes for a full redraw, editor", "VLU.EXE", reference, &Figures::redraw_bytes, false},
@@ -684,7 +699,7 @@ void PrintSideBySide(const std::vector<Figures>& all, const Settings& settings) 
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--probe PATH] [--utility DIR] [--reference 'CMD ...'] [--samples N] "
-               "[--idle-seconds S]\n",
+               "[--idle-seconds S] [--only NAME]\n",
                program);
   return 2;
 }
@@ -707,13 +722,19 @@ int main(int argc, char** argv) {
       settings.samples = std::max(1, std::atoi(value.c_str()));
     } else if (arg == "--idle-seconds") {
       settings.idle_seconds = std::max(0, std::atoi(value.c_str()));
+    } else if (arg == "--only") {
+      settings.only = value;
     } else {
       return Usage(argv[0]);
     }
   }
 
   std::vector<Figures> all;
+  const auto wanted = [&settings](const std::string& name) {
+    return settings.only.empty() || name.find(settings.only) != std::string::npos;
+  };
   auto run = [&](const std::string& name, const std::function<Subject()>& make) {
+    if (!wanted(name)) return;
     std::fprintf(stderr, "measuring %s ...\n", name.c_str());
     try {
       all.push_back(Measure(make(), settings));
@@ -736,6 +757,7 @@ int main(int argc, char** argv) {
                               const std::function<Subject(const std::filesystem::path&)>& utility,
                               const std::string& reference_name,
                               const std::function<Subject(const std::filesystem::path&)>& peer) {
+    if (!wanted(utility_name)) return;
     const test::TempFolder utility_scratch("terminal_bench");
     const test::TempFolder reference_scratch("terminal_bench");
     if (!have_utility) {

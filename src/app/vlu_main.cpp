@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); }));
   return vpc::term::RunInTerminal("VLU.EXE", [&](vpc::Runtime& runtime) {
     // A resident Instructor of this user answers through its socket.
-    vantorel::link::InstallResident(runtime.pc().interrupts(), runtime.pc().memory(),
+    vantorel::link::InstallResident(runtime.pc(),
                                     std::make_shared<vantorel::link::SocketInstructor>(socket));
     // The commands by word; a command joins the table when its subsystem has it.
     vlu::CommandTable commands;

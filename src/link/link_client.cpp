@@ -137,13 +137,25 @@ base::Result<base::UniqueFd, LinkFault> LinkClient::ShareRecord(
 }
 
 base::Result<void, LinkFault> LinkClient::CheckOpen() {
+  if (const base::Result<bool, LinkFault> open = Look(POLLIN | POLLRDHUP); !open) {
+    return base::Fail(open.error());
+  }
+  return {};
+}
+
+base::Result<bool, LinkFault> LinkClient::CheckOpenForSending() {
+  return Look(POLLIN | POLLRDHUP | POLLOUT);
+}
+
+base::Result<bool, LinkFault> LinkClient::Look(short events) {
   if (!fd_) return base::Fail(LinkFault::kClosed);
-  pollfd p{fd_.get(), POLLIN | POLLRDHUP, 0};
+  pollfd p{fd_.get(), events, 0};
   int n = 0;
   do {
     n = poll(&p, 1, 0);
   } while (n < 0 && errno == EINTR);
-  if (n == 0) return {};
+  const short trouble = POLLIN | POLLHUP | POLLRDHUP | POLLERR | POLLNVAL;
+  if (n == 0 || (n > 0 && (p.revents & trouble) == 0)) return (p.revents & POLLOUT) != 0;
   const bool hung_up = n < 0 || (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
   fd_.Reset();
   return base::Fail(hung_up ? LinkFault::kClosed : LinkFault::kMalformed);

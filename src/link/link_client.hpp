@@ -50,11 +50,17 @@ class LinkClient {
   // two calls. A peer that has hung up, or has sent what no call asked for,
   // makes it fail, and the connection is closed.
   base::Result<void, LinkFault> CheckOpen();
+  // As CheckOpen, and whether a message sent now would go out without
+  // waiting for room.
+  base::Result<bool, LinkFault> CheckOpenForSending();
   // Waits for the peer to close the connection (after a stop).
   [[nodiscard]] bool WaitForClose(std::chrono::milliseconds deadline);
   bool connected() const { return static_cast<bool>(fd_); }
 
  private:
+  // What a look at the connection without waiting shows for `events`:
+  // whether it can be written to, or the fault that closed it.
+  base::Result<bool, LinkFault> Look(short events);
   explicit LinkClient(base::UniqueFd fd) : fd_(std::move(fd)) {}
   // The answer to `op`, and the descriptor sent along it when `descriptor` is given.
   base::Result<LinkResponse, LinkFault> Exchange(Op op, uint16_t cx,

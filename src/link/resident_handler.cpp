@@ -1,7 +1,6 @@
 #include "link/resident_handler.hpp"
 
-#include "platform/pc/interrupts.hpp"
-#include "platform/pc/memory.hpp"
+#include "platform/pc/pc.hpp"
 
 namespace vantorel::link {
 namespace {
@@ -14,17 +13,6 @@ struct ResidentSlot {
   vpc::InterruptHandler previous;
 };
 
-// The resident program reads and writes the caller's buffer byte by byte,
-// with the offset wrapping inside the segment as it would on the PC.
-template <size_t N>
-void ReadBlock(vpc::Memory& memory, vpc::FarPtr at, std::array<uint8_t, N>& out) {
-  for (size_t i = 0; i < N; ++i) out[i] = memory.Read8(at + static_cast<uint16_t>(i));
-}
-template <size_t N>
-void WriteBlock(vpc::Memory& memory, vpc::FarPtr at, const std::array<uint8_t, N>& in) {
-  for (size_t i = 0; i < N; ++i) memory.Write8(at + static_cast<uint16_t>(i), in[i]);
-}
-
 void Chain(const ResidentSlot& slot, vpc::Registers& regs) {
   if (slot.previous) slot.previous(regs);
 }
@@ -33,7 +21,7 @@ void Answer(vpc::Memory& memory, ResidentSlot& slot, vpc::Registers& regs) {
   if (regs.ax != multiplex::kInterfaceAx) return Chain(slot, regs);
   if (regs.bx == multiplex::kInstallCheck) {
     multiplex::Identity identity{};
-    ReadBlock(memory, vpc::FarPtr{regs.ds, regs.si}, identity);
+    memory.ReadBlock(vpc::FarPtr{regs.ds, regs.si}, identity);
     const std::optional<uint16_t> id = slot.resident->InstallCheck(identity);
     if (!id) return Chain(slot, regs);
     slot.id = id;
@@ -52,9 +40,9 @@ void Answer(vpc::Memory& memory, ResidentSlot& slot, vpc::Registers& regs) {
     case multiplex::kCallUser: {
       records::CommRecordBytes buffer{};
       const vpc::FarPtr at{regs.es, regs.di};
-      ReadBlock(memory, at, buffer);
+      memory.ReadBlock(at, buffer);
       regs.ax = slot.resident->CallUser(regs.cx, buffer);
-      WriteBlock(memory, at, buffer);
+      memory.WriteBlock(at, buffer);
       return;
     }
     default:
@@ -64,13 +52,14 @@ void Answer(vpc::Memory& memory, ResidentSlot& slot, vpc::Registers& regs) {
 
 }  // namespace
 
-void InstallResident(vpc::InterruptTable& interrupts, vpc::Memory& memory,
-                     std::shared_ptr<ResidentInstructor> resident) {
+void InstallResident(vpc::Pc& pc, std::shared_ptr<ResidentInstructor> resident) {
   auto slot = std::make_shared<ResidentSlot>();
   slot->resident = std::move(resident);
-  slot->previous = interrupts.Get(vpc::kMultiplexInterrupt);
-  interrupts.Set(vpc::kMultiplexInterrupt,
-                 [&memory, slot](vpc::Registers& regs) { Answer(memory, *slot, regs); });
+  slot->previous = pc.interrupts().Get(vpc::kMultiplexInterrupt);
+  vpc::Memory& memory = pc.memory();
+  pc.interrupts().Set(vpc::kMultiplexInterrupt,
+                      [&memory, slot](vpc::Registers& regs) { Answer(memory, *slot, regs); });
+  pc.AddBeforeSleep([slot] { slot->resident->BeforeSleep(); });
 }
 
 }  // namespace vantorel::link

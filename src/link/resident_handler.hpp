@@ -9,8 +9,7 @@
 #include "records/comm_record.hpp"
 
 namespace vantorel::vpc {
-class InterruptTable;
-class Memory;
+class Pc;
 }  // namespace vantorel::vpc
 
 namespace vantorel::link {
@@ -26,15 +25,17 @@ class ResidentInstructor {
   virtual uint16_t Enable(uint16_t id) = 0;
   virtual uint16_t Disable(uint16_t id) = 0;
   virtual uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) = 0;
+  // The machine is about to sleep, its frame shown: the time for what the
+  // Instructor's side put off.
+  virtual void BeforeSleep() {}
 };
 
-// Puts `resident` into the interrupt 2Fh chain of `interrupts`, in front of
-// the handlers already there. It answers the installation check for its
+// Puts `resident` into the interrupt 2Fh chain of `pc`, in front of the
+// handlers already there. It answers the installation check for its
 // identity and the calls that carry the identifier it gave out, reading and
-// writing the caller's buffers in `memory`; everything else goes on down the
-// chain, whose end leaves the registers as they were (so a check that
-// nothing answers reports "not resident").
-void InstallResident(vpc::InterruptTable& interrupts, vpc::Memory& memory,
-                     std::shared_ptr<ResidentInstructor> resident);
+// writing the caller's buffers in the machine's memory; everything else
+// goes on down the chain, whose end leaves the registers as they were (so a
+// check that nothing answers reports "not resident").
+void InstallResident(vpc::Pc& pc, std::shared_ptr<ResidentInstructor> resident);
 
 }  // namespace vantorel::link

@@ -1,6 +1,7 @@
 #include "link/socket_instructor.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "records/comm_record.hpp"
 
@@ -13,7 +14,26 @@ constexpr size_t kSignalAcknowledgedAt = offsetof(records::CommRecord, SignalAck
 
 }  // namespace
 
+SocketInstructor::~SocketInstructor() {
+  SendHandBack();
+}
+
+void SocketInstructor::SendHandBack() {
+  if (!pending_) return;
+  const PendingHandBack pending = *pending_;
+  pending_.reset();
+  if (link_ && link_->Send(Op::kHandBack, pending.id, pending.record, deadline_)) return;
+  Drop();
+  hand_back_lost_ = true;
+}
+
+bool SocketInstructor::CatchUp() {
+  SendHandBack();
+  return !std::exchange(hand_back_lost_, false);
+}
+
 void SocketInstructor::Drop() {
+  pending_.reset();
   link_.reset();
   view_.reset();
   mid_pair_ = false;
@@ -46,6 +66,7 @@ LinkClient* SocketInstructor::Link() {
 }
 
 std::optional<uint16_t> SocketInstructor::InstallCheck(const multiplex::Identity& identity) {
+  if (!CatchUp()) return std::nullopt;
   LinkClient* link = Link();
   if (link == nullptr) return std::nullopt;
   const base::Result<LinkResponse, LinkFault> response =
@@ -56,6 +77,7 @@ std::optional<uint16_t> SocketInstructor::InstallCheck(const multiplex::Identity
 }
 
 uint16_t SocketInstructor::Simple(Op op, uint16_t id) {
+  if (!CatchUp()) return multiplex::kLinkFailed;
   LinkClient* link = Link();
   if (link == nullptr) return multiplex::kLinkFailed;
   const base::Result<LinkResponse, LinkFault> response = link->Call(op, id, {}, deadline_);
@@ -73,6 +95,7 @@ uint16_t SocketInstructor::Disable(uint16_t id) {
 
 uint16_t SocketInstructor::CallUser(uint16_t id,
                                     std::span<uint8_t, records::kCommRecordLength> record) {
+  if (!CatchUp()) return multiplex::kLinkFailed;
   LinkClient* link = Link();
   if (link == nullptr) return multiplex::kLinkFailed;
   // Another identifier than the page's is answered by the Instructor itself.
@@ -116,7 +139,16 @@ uint16_t SocketInstructor::FirstOfPair(LinkClient& link, uint16_t id,
 
 uint16_t SocketInstructor::HandBack(LinkClient& link, uint16_t id,
                                     std::span<uint8_t, records::kCommRecordLength> record) {
-  if (!link.Send(Op::kHandBack, id, record, deadline_)) {
+  const base::Result<bool, LinkFault> room = link.CheckOpenForSending();
+  if (!room) {
+    Drop();
+    return multiplex::kLinkFailed;
+  }
+  PendingHandBack pending{id, {}};
+  std::copy(record.begin(), record.end(), pending.record.begin());
+  if (*room) {
+    pending_ = pending;
+  } else if (!link.Send(Op::kHandBack, id, record, deadline_)) {
     Drop();
     return multiplex::kLinkFailed;
   }

@@ -26,7 +26,16 @@ namespace vantorel::link {
 // applied. The first call of a pair reads the record there, once the
 // connection is seen to be still open and every earlier hand-back is seen
 // applied (until then it asks over the socket, behind them); the second
-// call sends the hand-back and does not wait for it to be applied.
+// call hands the record back and does not wait for it to be applied.
+//
+// The hand-back is one message, put off until the machine sleeps with its
+// frame shown, so that the Instructor's wake-up is no part of the time from
+// a key to what it draws. Its call still fails where the message cannot be
+// delivered: the connection is looked at then, and a send that would have
+// to wait for room is made at once, as before. The message goes out before
+// anything else is asked of the Instructor, and when this side ends; should
+// it fail all the same (the Instructor gone in the meantime), the next call
+// fails.
 class SocketInstructor : public ResidentInstructor {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{2000};
@@ -34,11 +43,15 @@ class SocketInstructor : public ResidentInstructor {
   explicit SocketInstructor(std::string socket_path,
                             std::chrono::milliseconds deadline = kDefaultDeadline)
       : socket_path_(std::move(socket_path)), deadline_(deadline) {}
+  ~SocketInstructor() override;
+  SocketInstructor(const SocketInstructor&) = delete;
+  SocketInstructor& operator=(const SocketInstructor&) = delete;
 
   std::optional<uint16_t> InstallCheck(const multiplex::Identity& identity) override;
   uint16_t Enable(uint16_t id) override;
   uint16_t Disable(uint16_t id) override;
   uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) override;
+  void BeforeSleep() override { SendHandBack(); }
 
   // Whether the Instructor handed over its shared record on this connection.
   bool shares_record() const { return view_.has_value(); }
@@ -56,6 +69,10 @@ class SocketInstructor : public ResidentInstructor {
                        std::span<uint8_t, records::kCommRecordLength> record);
   uint16_t HandBack(LinkClient& link, uint16_t id,
                     std::span<uint8_t, records::kCommRecordLength> record);
+  // Sends the hand-back put off, if there is one, and notes it lost where it cannot.
+  void SendHandBack();
+  // Before a call: the hand-back put off goes first, and a lost one fails the call.
+  [[nodiscard]] bool CatchUp();
 
   std::string socket_path_;
   std::chrono::milliseconds deadline_;
@@ -66,6 +83,12 @@ class SocketInstructor : public ResidentInstructor {
   uint16_t shared_id_ = 0;  // the identifier the page's record answers to
   bool mid_pair_ = false;
   uint64_t hand_backs_sent_ = 0;
+  struct PendingHandBack {
+    uint16_t id;
+    records::CommRecordBytes record;
+  };
+  std::optional<PendingHandBack> pending_;
+  bool hand_back_lost_ = false;
 };
 
 }  // namespace vantorel::link

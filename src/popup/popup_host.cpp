@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/pc/pc.hpp"
+
 namespace vantorel::popup {
 
 void PopupHost::Sleep(vpc::Pc& pc, int64_t deadline_micros) {
+  pc.RunBeforeSleep();
   if (deadline_micros != kUntilInput) {
     now_ = std::max(now_, deadline_micros);
     if (now_ - last_key_ > kLongestClockWait) {

@@ -26,9 +26,7 @@ constexpr uint8_t kEveryAttribute = 0x3F;
 bool InstructorLink::InstallCheck() {
   vpc::Memory& memory = runtime_.pc().memory();
   const vantorel::multiplex::Identity& identity = vantorel::multiplex::kInstructorIdentity;
-  for (size_t i = 0; i < identity.size(); ++i) {
-    memory.Write8(kIdentityAt + static_cast<uint16_t>(i), identity[i]);
-  }
+  memory.WriteBlock(kIdentityAt, identity);
   vpc::Registers regs;
   regs.ax = vantorel::multiplex::kInterfaceAx;
   regs.bx = vantorel::multiplex::kInstallCheck;
@@ -55,12 +53,10 @@ uint16_t InstructorLink::Call(uint16_t function) {
 uint16_t InstructorLink::CallUser() {
   vpc::Memory& memory = runtime_.pc().memory();
   const vantorel::records::CommRecordBytes out = vantorel::records::CommRecordToBytes(CommRecord);
-  for (size_t i = 0; i < out.size(); ++i) {
-    memory.Write8(kRecordAt + static_cast<uint16_t>(i), out[i]);
-  }
+  memory.WriteBlock(kRecordAt, out);
   const uint16_t status = Call(vantorel::multiplex::kCallUser);
   vantorel::records::CommRecordBytes in{};
-  for (size_t i = 0; i < in.size(); ++i) in[i] = memory.Read8(kRecordAt + static_cast<uint16_t>(i));
+  memory.ReadBlock(kRecordAt, in);
   CommRecord = vantorel::records::CommRecordFromBytes(in);
   return status;
 }

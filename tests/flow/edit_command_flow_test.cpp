@@ -73,7 +73,7 @@ struct EditRun {
       const bool file = std::filesystem::exists(disk / "ABCUST.H02");
       return std::string(editor ? "editor" : "no editor") + (file ? ", file" : ", no file");
     });
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+    vantorel::link::InstallResident(pc.pc(), instructor);
   }
 
   // Runs `VLU EDIT` with `keys`; what was shown before each key.

@@ -107,7 +107,7 @@ struct PlaceRun {
   explicit PlaceRun(const vpc::MachineProfile& profile) : pc(profile) {
     test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
     instructor = std::make_shared<ScreenKeepingInstructor>(test::ParsedSchema(kSchema), pc.pc());
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+    vantorel::link::InstallResident(pc.pc(), instructor);
   }
 
   // Chooses the field, edits with `editor_keys`, ends the editor and the
@@ -225,7 +225,7 @@ TEST(HelpWindowPlaceFlow, ANewFileWhoseWindowTheStackRefusesIsSavedAtTheHelpWind
   vpc::HeadlessPc pc;
   test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path());
   auto instructor = std::make_shared<vli::InProcessInstructor>(test::ParsedSchema(kSchema), true);
-  vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+  vantorel::link::InstallResident(pc.pc(), instructor);
 
   // The title screen's key; Y to the new-file question; a key for the
   // window stack's box.

@@ -81,7 +81,7 @@ struct ViewRun {
       test::WriteHostFile(disk / ("AB" + title + ".SCR"), PageFile(title));
     }
     instructor = std::make_shared<test::ScriptedInstructor>(test::ParsedSchema(schema), unlocked);
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+    vantorel::link::InstallResident(pc.pc(), instructor);
   }
 
   // Runs `VLU PAGE` with `keys` (the first ends the title screen), the

@@ -131,6 +131,7 @@ class SteeredLink : public vantorel::link::ResidentInstructor {
     statuses_.push_back(link_.CallUser(id, record));
     return statuses_.back();
   }
+  void BeforeSleep() override { link_.BeforeSleep(); }
   const std::vector<uint16_t>& statuses() const { return statuses_; }
   bool shares_record() const { return link_.shares_record(); }
 
@@ -146,7 +147,7 @@ struct SocketViewRun {
     for (const char* title : {"MAIN", "CUST"}) {
       test::WriteHostFile(disk / ("AB" + std::string(title) + ".SCR"), PageFile(title));
     }
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), link);
+    vantorel::link::InstallResident(pc.pc(), link);
   }
 
   std::vector<std::string> RunPage(const std::vector<std::string>& keys) {

@@ -65,7 +65,7 @@ struct MenuRun {
     test::MapDiskAndRamDrives(pc.runtime().dos(), disk.path(), ram.path(), setting.ram_label);
     instructor = std::make_shared<test::ScriptedInstructor>(test::ParsedSchema(test::DemoSchema()),
                                                             setting.unlocked);
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+    vantorel::link::InstallResident(pc.pc(), instructor);
     before = pc.Shot();
   }
 

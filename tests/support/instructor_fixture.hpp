@@ -20,7 +20,7 @@ inline std::shared_ptr<vli::InProcessInstructor> InstallInstructor(
     vpc::Pc& pc, std::string_view schema = kTwoPageSchema, bool unlocked = true) {
   auto instructor =
       std::make_shared<vli::InProcessInstructor>(test::ParsedSchema(schema), unlocked);
-  vantorel::link::InstallResident(pc.interrupts(), pc.memory(), instructor);
+  vantorel::link::InstallResident(pc, instructor);
   return instructor;
 }
 

@@ -328,7 +328,7 @@ class InstructorMultiplex : public testing::Test {
 
   void Install() {
     instructor_ = std::make_shared<InProcessInstructor>(TwoPages(), true);
-    vantorel::link::InstallResident(pc().interrupts(), pc().memory(), instructor_);
+    vantorel::link::InstallResident(pc(), instructor_);
   }
   vpc::Pc& pc() { return pc_.pc(); }
 

@@ -174,6 +174,7 @@ TEST_F(InstructorServerSocket, InstallCheckAndAnExchangePairOverTheSocket) {
   buffer[0x010] = 0;     // not the caller's: the prefix
   buffer[0x376] = 0x44;  // nor the Instructor's signal
   ASSERT_EQ(instructor.CallUser(kId, buffer), 0);
+  instructor.BeforeSleep();  // as the machine does once it waits: the hand-back goes
   CommRecordBytes want = Served();
   want[0x00F] = 1;
   EXPECT_EQ(buffer, want);
@@ -251,6 +252,7 @@ TEST_F(InstructorServerSocket, GarbageClosesThatClientWhileAnotherFinishesItsPai
 
   buffer[0x00F] = 1;
   ASSERT_EQ(good.CallUser(kId, buffer), 0);  // the second, on the same connection
+  good.BeforeSleep();
   LinkClient control = Connected();
   EXPECT_NE(StatusOver(control).find("ViewerMark 1,"), std::string::npos);
 }

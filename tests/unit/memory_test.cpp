@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -61,6 +62,47 @@ TEST(Memory, WatchAcrossABlockBoundarySeesBothEnds) {
     m.Read8(at);
   }
   EXPECT_EQ(seen, (std::vector<uint32_t>{first, 0x1FFF, 0x2000, last}));
+}
+
+// A block move lands where a loop of byte moves would, wrapping its offset
+// inside the segment and its address at the top of the megabyte, and shows
+// the watches each byte it moves in their range, as the loop would.
+TEST(Memory, BlockMovesAreTheirBytesMovedOneByOne) {
+  struct Case {
+    FarPtr at;
+    size_t size;
+  };
+  const Case cases[] = {
+      {{0x1000, 0x0100}, 40},  // no wrap, across the watched bytes
+      {{0x1FFF, 0xFFF0}, 40},  // the offset wraps inside the segment
+      {{0xFFFF, 0x0000}, 40},  // past the top of the megabyte
+  };
+  for (const Case& c : cases) {
+    Memory blocks, bytes;
+    std::vector<std::pair<uint32_t, bool>> seen_blocks, seen_bytes;
+    for (const auto& [m, seen] : {std::pair{&blocks, &seen_blocks}, {&bytes, &seen_bytes}}) {
+      m->AddWatch(0x10110, 0x10113, [s = seen](uint32_t at, bool w) { s->emplace_back(at, w); });
+      // Reached only by a move that runs on past the segment's end instead of wrapping.
+      m->AddWatch(0x2FFF0, 0x2FFF1, [s = seen](uint32_t at, bool w) { s->emplace_back(at, w); });
+      m->AddWatch(0x1FFF2, 0x1FFF2, [s = seen](uint32_t at, bool w) { s->emplace_back(at, w); });
+      m->AddWatch(0x00005, 0x00005, [s = seen](uint32_t at, bool w) { s->emplace_back(at, w); });
+    }
+    std::vector<uint8_t> in(c.size), out_blocks(c.size), out_bytes(c.size);
+    for (size_t i = 0; i < c.size; ++i) in[i] = static_cast<uint8_t>(i * 7 + 1);
+
+    blocks.WriteBlock(c.at, in);
+    blocks.ReadBlock(c.at, out_blocks);
+    for (size_t i = 0; i < c.size; ++i) bytes.Write8(c.at + static_cast<uint16_t>(i), in[i]);
+    for (size_t i = 0; i < c.size; ++i) out_bytes[i] = bytes.Read8(c.at + static_cast<uint16_t>(i));
+
+    EXPECT_EQ(out_blocks, in);
+    EXPECT_EQ(out_bytes, in);
+    EXPECT_TRUE(std::equal(blocks.Raw(0, Memory::kSize).begin(), blocks.Raw(0, Memory::kSize).end(),
+                           bytes.Raw(0, Memory::kSize).begin()))
+        << c.at.segment << ":" << c.at.offset;
+    EXPECT_EQ(seen_blocks, seen_bytes) << c.at.segment << ":" << c.at.offset;
+    EXPECT_FALSE(seen_bytes.empty());
+  }
 }
 
 }  // namespace

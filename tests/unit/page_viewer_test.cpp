@@ -199,7 +199,7 @@ class TamperingInstructor : public vli::InProcessInstructor {
 // viewer on page 1.
 struct ResyncFixture : PagesFixture {
   ResyncFixture() : instructor(std::make_shared<TamperingInstructor>(test::ParsedSchema(kSchema))) {
-    vantorel::link::InstallResident(pc.pc().interrupts(), pc.pc().memory(), instructor);
+    vantorel::link::InstallResident(pc.pc(), instructor);
     EXPECT_TRUE(services().instructor.InstallCheck());
     // The record the start-up's exchange left the utility with.
     services().instructor.CommRecord = instructor->core().record();

@@ -122,9 +122,11 @@ TEST(SocketInstructorPair, AFirstCallTrustsThePageOnlyOnceEveryHandBackIsApplied
   EXPECT_EQ(record, Record(1));
   EXPECT_TRUE(peer.Quiet()) << "the first call asked over the socket";
 
-  // The hand-back goes out and is not waited for.
+  // The hand-back goes out once the machine sleeps, and is not waited for.
   record[kViewerMark] = 1;
   ASSERT_EQ(link.CallUser(kId, record), 0);
+  EXPECT_TRUE(peer.Quiet()) << "the hand-back went out before the frame";
+  link.BeforeSleep();
   Request hand_back = peer.Next();
   EXPECT_EQ(hand_back.op, Op::kHandBack);
   EXPECT_EQ(hand_back.cx, kId);
@@ -146,13 +148,38 @@ TEST(SocketInstructorPair, AFirstCallTrustsThePageOnlyOnceEveryHandBackIsApplied
   ASSERT_EQ(first.get(), 0);
   EXPECT_EQ(next, applied);
 
-  // The second of that pair, applied at once this time: the page is read again.
+  // The second of that pair, with no sleep after it: its hand-back goes
+  // out in front of the next call, which finds it applied and reads the page.
   ASSERT_EQ(link.CallUser(kId, next), 0);
-  EXPECT_EQ(peer.Next().op, Op::kHandBack);
+  EXPECT_TRUE(peer.Quiet());
   peer.Publish(2, Record(3));
   ASSERT_EQ(link.CallUser(kId, next), 0);
   EXPECT_EQ(next, Record(3));
+  EXPECT_EQ(peer.Next().op, Op::kHandBack);
   EXPECT_TRUE(peer.Quiet());
+}
+
+// A hand-back whose call found the connection open, but that could not go
+// out once the machine slept, fails the call after it; the one after that
+// starts anew.
+TEST(SocketInstructorPair, AHandBackLostAfterItsCallFailsTheNextCall) {
+  Peer peer;
+  SocketInstructor link(peer.path(), kBound);
+  CommRecordBytes record{};
+  auto first = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
+  peer.AcceptAndShare(0, Record(1));
+  ASSERT_EQ(first.get(), 0);
+  ASSERT_EQ(link.CallUser(kId, record), 0);
+  peer.HangUp();
+  link.BeforeSleep();
+
+  record.fill(0x3C);
+  EXPECT_EQ(link.CallUser(kId, record), multiplex::kLinkFailed);
+  EXPECT_EQ(record[0], 0x3C);
+  auto again = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
+  peer.AcceptAndShare(0, Record(4));
+  ASSERT_EQ(again.get(), 0);
+  EXPECT_EQ(record, Record(4));
 }
 
 TEST(SocketInstructorPair, APeerGoneBeforeEitherCallMakesThatCallFail) {
@@ -204,6 +231,7 @@ TEST(SocketInstructorPair, AnotherIdentifierIsAnsweredByThePeerAndLeavesThePairA
   EXPECT_EQ(wrong.get(), 2);
   // Still the second call of the pair.
   ASSERT_EQ(link.CallUser(kId, record), 0);
+  link.BeforeSleep();
   EXPECT_EQ(peer.Next().op, Op::kHandBack);
 }
 

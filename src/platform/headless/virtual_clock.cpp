@@ -19,6 +19,7 @@ void VirtualClock::Poll(Pc&) {
 
 void VirtualClock::Sleep(Pc& pc, int64_t deadline_micros) {
   ++sleeps_;
+  pc.RunBeforeSleep();
   Poll(pc);
   if (!script_.empty()) {
     const int64_t due = std::max(now_, last_input_ + script_.front().delay_micros);

@@ -35,7 +35,9 @@ class Host {
   // Block until `deadline_micros`, or return early once new input has been
   // delivered to the machine. The front-end may also return at a deadline of
   // its own (a blink phase, a key's synthesised release); the machine polls
-  // again and sleeps anew.
+  // again and sleeps anew. Before it blocks, a host shows the program's
+  // frame where it has a screen and then runs the machine's put-off work
+  // (Pc::RunBeforeSleep).
   virtual void Sleep(Pc& pc, int64_t deadline_micros) = 0;
 };
 

@@ -41,6 +41,13 @@ class Memory {
   void Write16(FarPtr p, uint16_t v) { Write16(p.Linear(), v); }
   void Write32(FarPtr p, uint32_t v) { Write32(p.Linear(), v); }
 
+  // A program's block move to or from [p, p + size): byte for byte what a
+  // loop of Read8/Write8 does, the offset wrapping inside the segment and
+  // every byte in a watched page passing the watches, but copied whole
+  // where no watch lies.
+  void ReadBlock(FarPtr p, std::span<uint8_t> out);
+  void WriteBlock(FarPtr p, std::span<const uint8_t> in);
+
   // Unwatched view of [linear, linear + size); the range must lie inside 1 MiB.
   std::span<uint8_t> Raw(uint32_t linear, uint32_t size);
   std::span<const uint8_t> Raw(uint32_t linear, uint32_t size) const;
@@ -52,6 +59,11 @@ class Memory {
     if (watched_pages_[linear >> kPageBits]) CheckWatches(linear, write);
   }
   void CheckWatches(uint32_t linear, bool write);
+  bool AnyWatchIn(uint32_t linear, uint32_t size) const;
+  // Calls each(linear, done, length) for the runs of [p, p + size) that are
+  // contiguous in the address space, in order.
+  template <typename Each>
+  static void ForEachRun(FarPtr p, size_t size, Each each);
 
   struct WatchRange {
     uint32_t first;

@@ -152,6 +152,10 @@ void Pc::OnTickRead() {
   PollFoundNothing();
 }
 
+void Pc::RunBeforeSleep() {
+  for (const auto& work : before_sleep_) work();
+}
+
 void Pc::WaitForEvent() {
   Service();
   SleepWhileWaiting();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/pc/cpu.hpp"
 #include "platform/pc/host.hpp"
@@ -62,6 +64,12 @@ class Pc {
   // The run-time's millisecond delay.
   void Delay(uint32_t milliseconds);
 
+  // Work a device puts off until the program waits: each host runs it once
+  // it has shown what the program drew and before it blocks, so that what
+  // the user is waiting to see goes out first.
+  void AddBeforeSleep(std::function<void()> work) { before_sleep_.push_back(std::move(work)); }
+  void RunBeforeSleep();
+
   // Accesses to video memory made while the snowy adapter was displaying.
   uint64_t SnowAccesses() const { return snow_accesses_; }
 
@@ -91,6 +99,7 @@ class Pc {
   // Whether the last sleep lasted to its tick without new input.
   bool slept_through_tick_ = false;
   uint64_t snow_accesses_ = 0;
+  std::vector<std::function<void()>> before_sleep_;
 };
 
 }  // namespace vantorel::vpc

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/pc/pc.hpp"
 #include "platform/pc/timer.hpp"
 
 namespace vantorel::vpc {
@@ -26,7 +27,8 @@ int64_t RealClock::NowMicros() {
       .count();
 }
 
-void RealClock::Sleep(Pc&, int64_t deadline_micros) {
+void RealClock::Sleep(Pc& pc, int64_t deadline_micros) {
+  pc.RunBeforeSleep();
   // This clock delivers no input, so a sleep until input wakes at the next
   // tick as any other and lets the program look again.
   if (deadline_micros == kUntilInput) deadline_micros = Timer::NextTickMicros(NowMicros());

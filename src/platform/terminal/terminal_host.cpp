@@ -202,8 +202,9 @@ void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
     RealClock::Sleep(pc, deadline_micros);
     return;
   }
-  // The program is waiting: show what it has done.
+  // The program is waiting: show what it has done, then do what was put off for it.
   output_.Draw(pc);
+  pc.RunBeforeSleep();
   for (;;) {
     if (DeliverKeys(pc)) return;
     const int64_t now = NowMicros();
