@@ -6,6 +6,10 @@
 namespace vantorel::vpc::term {
 namespace {
 
+// A memo that grows past this many expansions of one capability (a
+// terminal far larger than any screen) starts again.
+constexpr size_t kMostKept = 1 << 14;
+
 // Single steps (cub1, cud1, cuu1) are repeated at most this often; beyond it
 // an absolute move is always cheaper.
 constexpr int kMostRepeats = 4;
@@ -23,13 +27,13 @@ std::optional<std::string> Repeated(const TermString& step, int times) {
 
 // Along the row, from one column to another; `limit` bounds what is worth
 // trying (the cheapest way found so far).
-std::optional<std::string> Horizontal(const TerminalCaps& caps, int row, int from, int to,
-                                      size_t limit, const Retype& retype) {
+std::optional<std::string> Horizontal(const TerminalCaps& caps, CursorMoveMemo& memo, int row,
+                                      int from, int to, size_t limit, const Retype& retype) {
   if (from == to) return std::string();
   std::optional<std::string> best;
-  if (!caps.column_address.empty()) Consider(best, caps.column_address.Bytes(to));
+  if (!caps.column_address.empty()) Consider(best, memo.Column(caps, to));
   if (to > from) {
-    if (!caps.cursor_right_by.empty()) Consider(best, caps.cursor_right_by.Bytes(to - from));
+    if (!caps.cursor_right_by.empty()) Consider(best, memo.Right(caps, to - from));
     // Each cell written again costs at least a byte.
     if (static_cast<size_t>(to - from) < std::min(limit, best ? best->size() : limit)) {
       Consider(best, retype(row, from, to));
@@ -41,10 +45,11 @@ std::optional<std::string> Horizontal(const TerminalCaps& caps, int row, int fro
 }
 
 // Up or down, keeping the column.
-std::optional<std::string> Vertical(const TerminalCaps& caps, int from, int to) {
+std::optional<std::string> Vertical(const TerminalCaps& caps, CursorMoveMemo& memo, int from,
+                                    int to) {
   if (from == to) return std::string();
   std::optional<std::string> best;
-  if (!caps.row_address.empty()) Consider(best, caps.row_address.Bytes(to));
+  if (!caps.row_address.empty()) Consider(best, memo.Row(caps, to));
   Consider(best,
            to > from ? Repeated(caps.cursor_down, to - from) : Repeated(caps.cursor_up, from - to));
   return best;
@@ -52,17 +57,24 @@ std::optional<std::string> Vertical(const TerminalCaps& caps, int from, int to) 
 
 }  // namespace
 
-std::string CheapestMove(const TerminalCaps& caps, CursorSpot from, CursorSpot to,
-                         const Retype& retype) {
-  std::optional<std::string> best = caps.cursor_address.Bytes(to.row, to.column);
+std::string CursorMoveMemo::Kept(Expansions& kept, const TermTemplate& templ, int p1, int p2) {
+  const uint32_t key = (static_cast<uint32_t>(p1) << 16) | static_cast<uint16_t>(p2);
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  if (kept.size() >= kMostKept) kept.clear();
+  return kept.emplace(key, templ.Bytes(p1, p2)).first->second;
+}
+
+std::string CheapestMove(const TerminalCaps& caps, CursorMoveMemo& memo, CursorSpot from,
+                         CursorSpot to, const Retype& retype) {
+  std::optional<std::string> best = memo.Address(caps, to.row, to.column);
   if (to.row == 0 && to.column == 0 && !caps.cursor_home.empty()) {
     Consider(best, caps.cursor_home.Bytes());
   }
   if (!from.known()) return *best;
-  const std::optional<std::string> vertical = Vertical(caps, from.row, to.row);
+  const std::optional<std::string> vertical = Vertical(caps, memo, from.row, to.row);
   if (!vertical || vertical->size() >= best->size()) return *best;
   const size_t room = best->size() - vertical->size();
-  if (auto along = Horizontal(caps, to.row, from.column, to.column, room, retype)) {
+  if (auto along = Horizontal(caps, memo, to.row, from.column, to.column, room, retype)) {
     Consider(best, *vertical + *along);
   }
   if (!caps.carriage_return.empty() && to.column < from.column) {
@@ -70,7 +82,7 @@ std::string CheapestMove(const TerminalCaps& caps, CursorSpot from, CursorSpot t
     start += *vertical;
     if (start.size() < best->size()) {
       if (auto along =
-              Horizontal(caps, to.row, 0, to.column, best->size() - start.size(), retype)) {
+              Horizontal(caps, memo, to.row, 0, to.column, best->size() - start.size(), retype)) {
         Consider(best, start + *along);
       }
     }

@@ -130,6 +130,7 @@ class Renderer {
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
 
   TerminalCaps caps_;
+  CursorMoveMemo moves_;
   AttributePens pens_;
   bool redraw_all_ = true;
   int frame_columns_ = 0;
