@@ -11,6 +11,7 @@
 #include "live/field_help.hpp"
 #include "live/page_recognition.hpp"
 #include "live/page_recording.hpp"
+#include "live/record_fault_text.hpp"
 #include "live/schema_field.hpp"
 #include "platform/pc/key_strokes.hpp"
 #include "platform/runtime/machine_settings.hpp"
@@ -134,9 +135,10 @@ void InstructorPopups::RecordPage(const popup::PcImage& image,
                                   const vantorel::records::CommRecord& record) {
   const std::optional<uint8_t> page = PageShown(image, record);
   if (!page) return;
-  if (!live::RecordPageScreen(drives_, record, *page, image.cells)) {
-    Show(image, popup::DrawMessage(image, config_, "The page could not be recorded."));
-  }
+  const base::Result<void, live::RecordFault> recorded =
+      live::RecordPageScreen(drives_, record, *page, image.cells);
+  if (!recorded)
+    Show(image, popup::DrawMessage(image, config_, live::RecordFaultLines(recorded.error())));
 }
 
 void InstructorPopups::AddField(const popup::PcImage& image,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/result.hpp"
 #include "live/dos_host_files.hpp"
@@ -22,6 +23,7 @@ struct RecordFault {
   };
   Reason reason = Reason::kNoPage;
   DosSaveFault save;
+  std::string path;  // the DOS path of the page screen file, once known
 };
 
 // Records `image` (a PC image, ToPcScreen) as the page screen file of page

@@ -8,10 +8,16 @@ namespace vantorel::popup {
 
 PcImage DrawMessage(const PcImage& image, const vantorel::records::ConfigRecord& config,
                     std::string_view text) {
+  const std::string line(text);
+  return DrawMessage(image, config, std::span<const std::string>(&line, 1));
+}
+
+PcImage DrawMessage(const PcImage& image, const vantorel::records::ConfigRecord& config,
+                    std::span<const std::string> lines) {
   PopupMachine machine(image, config);
   vlu::MessageBox& messages = machine.services().messages;
   messages.ClearMessageLines();
-  messages.AddMessageLine(text);
+  for (const std::string& line : lines) messages.AddMessageLine(line);
   messages.OpenMessageBox(0, 0, messages.lines_held(), vlu::kHiddenCursor);
   return machine.DrawnCells();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "popup/pc_image.hpp"
@@ -21,5 +23,9 @@ inline constexpr std::string_view kHelpFileDamaged = "The help file is damaged."
 [[nodiscard]] PcImage DrawMessage(const PcImage& image,
                                   const vantorel::records::ConfigRecord& config,
                                   std::string_view text);
+// The same with `lines` one under another (as many as the box holds).
+[[nodiscard]] PcImage DrawMessage(const PcImage& image,
+                                  const vantorel::records::ConfigRecord& config,
+                                  std::span<const std::string> lines);
 
 }  // namespace vantorel::popup

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "instructor/schema.hpp"
 #include "live/field_help.hpp"
 #include "live/page_recording.hpp"
+#include "live/record_fault_text.hpp"
 #include "platform/dos/dos_drives.hpp"
 #include "records/help_text_record.hpp"
 #include "records/page_screen_file.hpp"
@@ -219,6 +222,21 @@ TEST(LiveRecording, NoPageNoFolderNoImage) {
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error().reason, RecordFault::Reason::kNotSaved);
   EXPECT_EQ(no_folder.error().save.reason, DosSaveFault::Reason::kNoFolder);
+
+  // What the author is told of each.
+  EXPECT_EQ(RecordFaultLines(no_folder.error()),
+            (std::vector<std::string>{"The page could not be recorded",
+                                      "in " + no_folder.error().path, "its folder is not there."}));
+  EXPECT_NE(no_folder.error().path.find("BCMENU.SCR"), std::string::npos) << no_folder.error().path;
+  EXPECT_EQ(RecordFaultLines(odd.error()),
+            (std::vector<std::string>{"The page could not be recorded",
+                                      "the screen could not be read."}));
+  const RecordFault refused{
+      RecordFault::Reason::kNotSaved,
+      {DosSaveFault::Reason::kSave, {vpc::HostSaveFailure::Step::kCreate, EACCES}},
+      "C:\\DATA\\BCMENU.SCR"};
+  EXPECT_EQ(RecordFaultLines(refused).back(),
+            std::string("cannot make a file in its folder: ") + std::strerror(EACCES) + ".");
 }
 
 // Runs `save` in a child process, as another user where the test runs as
