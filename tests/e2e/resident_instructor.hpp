@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,32 @@ inline std::string CopyOfInstructorProgram(
   return copy;
 }
 
+// A copy of VLI.EXE in `folder` locked for trainee use, as MODIFY leaves it
+// when the user locks the system.
+inline std::string LockedInstructorProgram(const std::string& folder) {
+  return CopyOfInstructorProgram(folder, [](std::vector<char>& image, size_t record) {
+    image[record + offsetof(vantorel::records::ConfigRecord, TraineeLock)] = 1;
+  });
+}
+
+// The utility in a terminal, in `folder` (drive C:'s working directory, so
+// that a schema's DATA\ is the folder's), reaching the Instructor whose
+// runtime folder is `runtime`.
+inline PtyOptions UtilityOptions(const std::string& folder, const std::string& runtime,
+                                 std::vector<std::string> args = {}) {
+  PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
+  options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime);
+  options.working_directory = folder;
+  return options;
+}
+
+// The utility's title screen, ended with Enter once its banner shows.
+inline void PassTheTitleScreen(PtyTerminal& t) {
+  ASSERT_TRUE(
+      t.WaitForText(" Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel"));
+  t.Type("\r");
+}
+
 // A folder of the test's own with a schema in it, and an Instructor made
 // resident from it in a runtime folder of its own; stopped at the end.
 class ResidentInstructorFixture {
@@ -53,10 +80,7 @@ class ResidentInstructorFixture {
   InstructorRun Run(const std::vector<std::string>& args) const { return resident_.Run(args); }
   // The utility in a terminal, reaching this Instructor, in its folder.
   PtyOptions Utility(std::vector<std::string> args = {}) const {
-    PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
-    options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
-    options.working_directory = folder_.path();
-    return options;
+    return UtilityOptions(folder_.path(), runtime(), std::move(args));
   }
 
  private:
