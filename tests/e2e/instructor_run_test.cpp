@@ -741,7 +741,8 @@ TEST(InstructorRunBesideTheUtility, ARecordedPageShowsInThePageViewerAsTheApplic
 }
 
 // VLU.EXE EDIT beside run, driven to the help editor of MAIN's field 1 (a
-// new help file); the Instructor is disabled from then on until it closes.
+// new help file unless it has one); the Instructor is disabled from then on
+// until the editor closes.
 void OpenTheHelpEditor(const RunFixture& fixture, PtyTerminal& editor) {
   ASSERT_NO_FATAL_FAILURE(PassTheTitleScreen(editor));
   ASSERT_TRUE(editor.WaitForText("PAGE CHOICES", 10s));
@@ -749,8 +750,10 @@ void OpenTheHelpEditor(const RunFixture& fixture, PtyTerminal& editor) {
   editor.Type("a");
   ASSERT_TRUE(editor.WaitForText("A:ABMAIN.H01"));
   editor.Type("\r");
-  ASSERT_TRUE(editor.WaitForText("Do you wish to initialize"));
-  editor.Type("y");
+  if (!std::filesystem::exists(fixture.DataPath("ABMAIN.H01"))) {
+    ASSERT_TRUE(editor.WaitForText("Do you wish to initialize"));
+    editor.Type("y");
+  }
   ASSERT_TRUE(editor.WaitForText("Press `Esc' key for HELP"));
   ASSERT_TRUE(editor.WaitUntil([&fixture] {
     return Contains(fixture.Instructor({"status"}).output, "Instructor resident: disabled");
@@ -763,11 +766,18 @@ bool InstructorEnabled(const RunFixture& fixture) {
 
 TEST(InstructorRunBesideTheUtility, HelpEditedInTheUtilityShowsAtTheHelpKeyOnceTheEditorEnds) {
   const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  // A help file whose window lies elsewhere and in other colours than a new
+  // one's.
+  fixture.WriteData("ABMAIN.H01", NameHelp());
   PtyTerminal form(fixture.Run());
   ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
   ASSERT_TRUE(form.WaitForQuiet(300ms));
   const std::vector<std::string> before = Cells(form);
   const PtyTerminal::Cursor cursor = form.CursorNow();
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitForText("The customer's name."));
+  form.Type("q");
+  ASSERT_TRUE(form.WaitUntil([&form] { return !form.ShowsText("The customer's name."); }));
 
   PtyTerminal editor(fixture.Utility({"EDIT"}));
   ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, editor));
@@ -775,24 +785,24 @@ TEST(InstructorRunBesideTheUtility, HelpEditedInTheUtilityShowsAtTheHelpKeyOnceT
   // application's, as typed.
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f"; })) << BytesSeen(form);
-  EXPECT_FALSE(form.ShowsText("No help for this field."));
+  EXPECT_FALSE(form.ShowsText("The customer's name."));
   form.Type("\x7f");  // the form's own Delete empties its field again
   ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f 7f"; }));
 
-  // Typed over the new file's line, and saved as the editor saves.
+  // Typed over the first line, and saved as the editor saves.
   const std::string line = "Type the customer's full name.";
   editor.Type(line);
   ASSERT_TRUE(editor.WaitForText(line));
   editor.Type("\x1bx");  // Alt-X
   ASSERT_TRUE(editor.WaitForText("COLOR ATTRIBUTES"));
   editor.Type("y");
+  std::optional<vantorel::records::HelpTextRecord> saved;
   ASSERT_TRUE(editor.WaitUntil([&] {
-    return std::filesystem::exists(fixture.DataPath("ABMAIN.H01")) && InstructorEnabled(fixture);
+    saved = HelpFileOnDisk(fixture.DataPath("ABMAIN.H01"));
+    return saved && saved->Lines[0].View() == line && InstructorEnabled(fixture);
   }));
-  const std::optional<vantorel::records::HelpTextRecord> saved =
-      HelpFileOnDisk(fixture.DataPath("ABMAIN.H01"));
-  ASSERT_TRUE(saved.has_value());
-  ASSERT_EQ(saved->Lines[0].View(), line);
+  ASSERT_EQ(saved->WindowRow, 12);
+  ASSERT_EQ(saved->WindowColumn, 8);
 
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitForText(line));
@@ -833,19 +843,18 @@ TEST(InstructorRunBesideTheUtility, HelpEditedInTheUtilityShowsAtTheHelpKeyOnceT
   ASSERT_TRUE(ExitedWith(editor.WaitExit(), 0));
 }
 
-TEST(InstructorRunBesideTheUtility, AUtilityClosedInItsEditorGivesTheHelpKeyBack) {
+TEST(InstructorRunBesideTheUtility, AUtilityKilledInItsEditorGivesTheHelpKeyBack) {
   const RunFixture fixture(HelpSchema(kFieldAtCursor));
   PtyTerminal form(fixture.Run());
   ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
-  auto editor = std::make_unique<PtyTerminal>(fixture.Utility({"EDIT"}));
-  ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, *editor));
+  PtyTerminal editor(fixture.Utility({"EDIT"}));
+  ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, editor));
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f"; })) << BytesSeen(form);
-  // The utility's window closed with the editor open: nothing was saved,
-  // and the Instructor is enabled again.
-  editor->HangUp();
-  ASSERT_TRUE(editor->WaitExit());
-  editor.reset();
+  // The utility killed with the editor open, with no end of its own: the
+  // disable ends with its connection, and nothing was saved.
+  editor.Signal(SIGKILL);
+  ASSERT_TRUE(editor.WaitExit());
   ASSERT_TRUE(form.WaitUntil([&fixture] { return InstructorEnabled(fixture); }));
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitForText("No help for this field."));
