@@ -849,8 +849,12 @@ TEST(InstructorRunBesideTheUtility, AUtilityKilledInItsEditorGivesTheHelpKeyBack
   ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
   PtyTerminal editor(fixture.Utility({"EDIT"}));
   ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, editor));
+  // Both hot keys are the application's meanwhile.
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f"; })) << BytesSeen(form);
+  form.Type("\x1bt");
+  ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f 1b 74"; }))
+      << BytesSeen(form);
   // The utility killed with the editor open, with no end of its own: the
   // disable ends with its connection, and nothing was saved.
   editor.Signal(SIGKILL);
@@ -858,7 +862,7 @@ TEST(InstructorRunBesideTheUtility, AUtilityKilledInItsEditorGivesTheHelpKeyBack
   ASSERT_TRUE(form.WaitUntil([&fixture] { return InstructorEnabled(fixture); }));
   form.Type("\x1b/");
   ASSERT_TRUE(form.WaitForText("No help for this field."));
-  EXPECT_EQ(BytesSeen(form), "1b 2f");
+  EXPECT_EQ(BytesSeen(form), "1b 2f 1b 74");
   EXPECT_FALSE(std::filesystem::exists(fixture.DataPath("ABMAIN.H01")));
 }
 
