@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,8 +26,12 @@ using test::kTwoPageSchema;
 inline std::string CopyOfInstructorProgram(
     const std::string& folder,
     const std::function<void(std::vector<char>& image, size_t record)>& edit) {
-  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
-  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one go: a character at a time takes seconds for a build with
+  // the sanitizers.
+  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary | std::ios::ate);
+  std::vector<char> image(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(image.data(), static_cast<std::streamsize>(image.size()));
   EXPECT_GT(image.size(), vantorel::records::kStampedRecordFromEnd);
   if (image.size() <= vantorel::records::kStampedRecordFromEnd) return {};
   const size_t record = image.size() - vantorel::records::kStampedRecordFromEnd;
