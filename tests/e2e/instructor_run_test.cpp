@@ -691,16 +691,6 @@ std::string PcLooksOfUtilityCell(const PtyTerminal::Cell& cell) {
   return PcLooks(Cp437CodeOf(cell), number(shown.fg), number(shown.bg));
 }
 
-// Esc, Esc in the key list and Y: the page viewer ends.
-void LeaveThePageViewer(PtyTerminal& viewer) {
-  viewer.Type("\x1b");
-  ASSERT_TRUE(viewer.WaitForText("Quit PAGE viewing."));
-  viewer.Type("\x1b");
-  ASSERT_TRUE(viewer.WaitForText("Are you sure about being"));
-  viewer.Type("y");
-  ASSERT_TRUE(ExitedWith(viewer.WaitExit(), 0));
-}
-
 TEST(InstructorRunBesideTheUtility, ARecordedPageShowsInThePageViewerAsTheApplicationShowedIt) {
   const RunFixture fixture(HelpSchema(kFieldAtCursor));
   PtyTerminal form(fixture.Run());
@@ -737,7 +727,8 @@ TEST(InstructorRunBesideTheUtility, ARecordedPageShowsInThePageViewerAsTheApplic
   EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(6, 2)), PcLooks('B', 3, 0));
   EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(7, 2)), PcLooks('R', 0, 7));
   EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(7, 10)), PcLooks('?', 7, 0));
-  ASSERT_NO_FATAL_FAILURE(LeaveThePageViewer(viewer));
+  ASSERT_NO_FATAL_FAILURE(LeavePageViewing(viewer));
+  ASSERT_TRUE(ExitedWith(viewer.WaitExit(), 0));
 }
 
 // VLU.EXE EDIT beside run, driven to the help editor of MAIN's field 1 (a
