@@ -104,6 +104,15 @@ inline void LeaveHelpEditing(PtyTerminal& t) {
   t.Type("y");
 }
 
+// Out of the page viewer: Esc to the key list, Esc, and Y to the question.
+inline void LeavePageViewing(PtyTerminal& t) {
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Quit PAGE viewing."));
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
+  t.Type("y");
+}
+
 // After the program: the terminal's modes as they were, the main screen
 // again and the cursor shown.
 inline void ExpectTerminalGivenBack(const PtyTerminal& t) {

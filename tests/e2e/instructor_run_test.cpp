@@ -4,17 +4,23 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "e2e_paths.hpp"
 #include "link/link_client.hpp"
 #include "link/multiplex_interface.hpp"
 #include "link/runtime_folder.hpp"
+#include "platform/pc/cp437.hpp"
 #include "records/page_screen_file.hpp"
+#include "resident_instructor.hpp"
 #include "support/help_file_on_disk.hpp"
 #include "support/instructor_program.hpp"
 #include "support/temp_folder.hpp"
@@ -29,13 +35,14 @@ using vantorel::link::Op;
 
 constexpr uint16_t kInstructorId = 0x0001;
 
-// A folder with a schema and a runtime folder of its own, and the form run
-// under VLI.EXE run in a terminal.
+// A folder with a schema, a runtime folder and a RAM drive of its own, and
+// the form run under VLI.EXE run in a terminal; the utility beside it.
 class RunFixture {
  public:
   explicit RunFixture(std::string_view schema = kTwoPageSchema) {
     std::ofstream(folder_.path() + "/TEST.SCH") << schema;
     std::filesystem::create_directory(folder_.path() + "/DATA");
+    std::filesystem::create_directory(ram_drive());
   }
   ~RunFixture() { RunInstructorProgram(BinPath("VLI.EXE"), {"stop"}, runtime()); }
 
@@ -43,7 +50,9 @@ class RunFixture {
   PtyOptions Run(int columns = 80, int rows = 25) const {
     PtyOptions options =
         ProgramOptions("VLI.EXE", {"run", folder_.path() + "/TEST.SCH", "--", BinPath("form_app")});
+    if (!program_.empty()) options.argv[0] = program_;
     options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
+    options.env.emplace_back("VANTOREL_DRIVE_D", ram_drive());
     options.columns = columns;
     options.rows = rows;
     // Drive C: is the folder the Instructor runs in: the schema's DATA\ is
@@ -51,10 +60,22 @@ class RunFixture {
     options.working_directory = folder_.path();
     return options;
   }
+  // VLU.EXE in a second terminal, on the same folder and Instructor.
+  PtyOptions Utility(std::vector<std::string> args) const {
+    PtyOptions options = UtilityOptions(folder_.path(), runtime(), std::move(args));
+    options.env.emplace_back("VANTOREL_DRIVE_D", ram_drive());
+    return options;
+  }
+  // Run() starts a copy of VLI.EXE whose record locks the system for trainee use.
+  void LockForTrainees() { program_ = LockedInstructorProgram(folder_.path()); }
   // A file in the schema's disk directory, and its bytes.
   std::string DataPath(const std::string& name) const { return folder_.path() + "/DATA/" + name; }
   void WriteData(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder_.path() + "/DATA/" + name, std::ios::binary) << bytes;
+  }
+  std::string SchemaText() const {
+    std::ifstream schema(folder_.path() + "/TEST.SCH");
+    return {std::istreambuf_iterator<char>(schema), std::istreambuf_iterator<char>()};
   }
   InstructorRun Instructor(const std::vector<std::string>& args) const {
     return RunInstructorProgram(BinPath("VLI.EXE"), args, runtime());
@@ -66,7 +87,10 @@ class RunFixture {
   }
 
  private:
+  std::string ram_drive() const { return folder_.path() + "/ramdrive"; }
+
   TempFolder folder_{"vli-run"};
+  std::string program_;  // empty: the build's VLI.EXE
 };
 
 // The form's pid, as it shows it on row 9.
@@ -548,6 +572,289 @@ TEST(InstructorRunMenu, TheApplicationsEndWhileTheMenuIsOpenEndsRunAsEver) {
   ASSERT_EQ(kill(form, SIGTERM), 0);
   EXPECT_TRUE(ExitedWith(t.WaitExit(), 128 + SIGTERM));
   EXPECT_FALSE(t.AltScreen());
+}
+
+TEST(InstructorRunMenu, UnderTheTraineeLockTheMenuOffersOnlyTheHelpEntries) {
+  RunFixture fixture(HelpSchema(kFieldAtCursor));
+  fixture.LockForTrainees();
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  const std::string schema = fixture.SchemaText();
+  PtyTerminal t(fixture.Run());
+  ASSERT_TRUE(t.WaitForText("SIZE 80x25"));
+  EXPECT_TRUE(Contains(fixture.Instructor({"status"}).output, "locked for trainee use"));
+
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Where is help"));
+  EXPECT_TRUE(t.ShowsText("Show field help"));
+  for (const char* absent : {"Record this page", "Add a field at the cursor", "Disable help"}) {
+    EXPECT_FALSE(t.ShowsText(absent)) << absent;
+  }
+  // The letters of the entries left out are refused with the bell, one by
+  // one, and the menu stays.
+  const auto bells = [&t, from = t.OutputSize()] {
+    return std::count(t.Output().begin() + static_cast<ptrdiff_t>(from), t.Output().end(), '\a');
+  };
+  int typed = 0;
+  for (const char* letter : {"R", "A", "D", "r"}) {
+    t.Type(letter);
+    ++typed;
+    ASSERT_TRUE(t.WaitUntil([&] { return bells() == typed; })) << letter << ": " << bells();
+  }
+  EXPECT_TRUE(t.ShowsText("Where is help"));
+  EXPECT_FALSE(std::filesystem::exists(fixture.DataPath("ABMAIN.SCR")));
+  EXPECT_EQ(fixture.SchemaText(), schema);
+  t.Type("\x1b");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("Where is help"); }));
+  // Help is still enabled, and the entries offered do their work.
+  t.Type("\x1b/");
+  ASSERT_TRUE(t.WaitForText("The customer's name."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("The customer's name."); }));
+  t.Type("\x1bt");
+  ASSERT_TRUE(t.WaitForText("Show field help"));
+  t.Type("S");
+  ASSERT_TRUE(t.WaitForText("The customer's name."));
+  t.Type("q");
+  ASSERT_TRUE(t.WaitUntil([&t] { return !t.ShowsText("The customer's name."); }));
+  EXPECT_EQ(BytesSeen(t), "");
+}
+
+// The colours of the terminal's 16 indexed colours, by ANSI number, as the
+// test terminal shows them.
+std::array<uint32_t, 16> TerminalPalette() {
+  PtyEmulator emulator(16, 1, [](std::string_view) {});
+  for (int index = 0; index < 16; ++index) {
+    emulator.Feed("\x1b[38;5;" + std::to_string(index) + "mx");
+  }
+  std::array<uint32_t, 16> palette{};
+  for (int index = 0; index < 16; ++index) palette[index] = emulator.CellAt(0, index).fg_rgb;
+  return palette;
+}
+
+// The PC's number of a colour: one of the 16 indexed colours by its name
+// (ANSI red, 1, is the PC's 4), any other the nearest of the PC palette.
+int PcColourNumber(uint32_t rgb, const std::array<uint32_t, 16>& palette) {
+  for (int ansi = 0; ansi < 16; ++ansi) {
+    if (palette[ansi] == rgb) return (ansi & 0b1010) | (ansi & 1) << 2 | (ansi & 4) >> 2;
+  }
+  const auto channel = [](uint32_t colour, int shift) {
+    return static_cast<int>(colour >> shift & 0xFF);
+  };
+  int best = 0;
+  long best_distance = -1;
+  for (int pc = 0; pc < 16; ++pc) {
+    long distance = 0;
+    for (const int shift : {16, 8, 0}) {
+      const long d = channel(rgb, shift) - channel(kPcPalette[pc], shift);
+      distance += d * d;
+    }
+    if (best_distance < 0 || distance < best_distance) {
+      best = pc;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string PcLooks(uint8_t code, int fg, int bg) {
+  char text[32];
+  std::snprintf(text, sizeof text, "code %02X fg %d bg %d", code, fg, bg);
+  return text;
+}
+
+uint8_t Cp437CodeOf(const PtyTerminal::Cell& cell) {
+  if (cell.chars.empty()) return ' ';
+  return vantorel::vpc::UnicodeToCp437(cell.chars[0]).value_or(static_cast<uint8_t>('?'));
+}
+
+// An application's cell as the PC shows it: the character in code page 437
+// ('?' for one it has none for, a blank for the right half of a wide one),
+// the default colours light grey on black, reverse swapping them and bold
+// brightening the foreground.
+std::string PcLooksOfApplicationCell(const PtyTerminal::Cell& cell,
+                                     const std::array<uint32_t, 16>& palette) {
+  int fg = cell.fg_default ? 7 : PcColourNumber(cell.fg_rgb, palette);
+  int bg = cell.bg_default ? 0 : PcColourNumber(cell.bg_rgb, palette);
+  if (cell.reverse) std::swap(fg, bg);
+  if (cell.bold) fg |= 8;
+  return PcLooks(Cp437CodeOf(cell), fg, bg);
+}
+
+// A cell of the utility's screen, which shows PC colours in the PC palette,
+// said the same way; -1 for a colour outside it.
+std::string PcLooksOfUtilityCell(const PtyTerminal::Cell& cell) {
+  const ShownColours shown = Shown(cell);
+  const auto number = [](uint32_t rgb) {
+    const auto* at = std::find(std::begin(kPcPalette), std::end(kPcPalette), rgb);
+    return at == std::end(kPcPalette) ? -1 : static_cast<int>(at - std::begin(kPcPalette));
+  };
+  return PcLooks(Cp437CodeOf(cell), number(shown.fg), number(shown.bg));
+}
+
+TEST(InstructorRunBesideTheUtility, ARecordedPageShowsInThePageViewerAsTheApplicationShowedIt) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  PtyTerminal form(fixture.Run());
+  ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(form.WaitForQuiet(300ms));
+  form.Type("\x1bt");
+  ASSERT_TRUE(form.WaitForText("Record this page"));
+  form.Type("R");
+  ASSERT_TRUE(form.WaitUntil([&] {
+    return std::filesystem::exists(fixture.DataPath("ABMAIN.SCR")) &&
+           !form.ShowsText("Record this page");
+  }));
+  ASSERT_TRUE(form.WaitForQuiet(300ms));
+
+  PtyTerminal viewer(fixture.Utility({"PAGE"}));
+  ASSERT_NO_FATAL_FAILURE(PassTheTitleScreen(viewer));
+  ASSERT_TRUE(viewer.WaitForText("ORDER FORM", 10s));
+  ASSERT_TRUE(viewer.WaitForQuiet(300ms));
+  const std::array<uint32_t, 16> palette = TerminalPalette();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(PcLooksOfUtilityCell(viewer.CellAt(row, column)),
+                PcLooksOfApplicationCell(form.CellAt(row, column), palette))
+          << "at " << row << "," << column;
+    }
+  }
+  // What the cells compared hold: the title bold yellow on blue, the box's
+  // corner in green, the labels in the PC colours nearest their own, the
+  // reverse video and the wide glyph that code page 437 has no code for.
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(1, 11)), PcLooks('O', 14, 1));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(3, 2)), PcLooks(0xDA, 2, 0));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(0, 75)), PcLooks('M', 3, 0));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(5, 2)), PcLooks('N', 6, 0));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(6, 2)), PcLooks('B', 3, 0));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(7, 2)), PcLooks('R', 0, 7));
+  EXPECT_EQ(PcLooksOfUtilityCell(viewer.CellAt(7, 10)), PcLooks('?', 7, 0));
+  ASSERT_NO_FATAL_FAILURE(LeavePageViewing(viewer));
+  ASSERT_TRUE(ExitedWith(viewer.WaitExit(), 0));
+}
+
+// VLU.EXE EDIT beside run, driven to the help editor of MAIN's field 1 (a
+// new help file unless it has one); the Instructor is disabled from then on
+// until the editor closes.
+void OpenTheHelpEditor(const RunFixture& fixture, PtyTerminal& editor) {
+  ASSERT_NO_FATAL_FAILURE(PassTheTitleScreen(editor));
+  ASSERT_TRUE(editor.WaitForText("PAGE CHOICES", 10s));
+  ASSERT_TRUE(editor.WaitForText("A: MAIN"));
+  editor.Type("a");
+  ASSERT_TRUE(editor.WaitForText("A:ABMAIN.H01"));
+  editor.Type("\r");
+  if (!std::filesystem::exists(fixture.DataPath("ABMAIN.H01"))) {
+    ASSERT_TRUE(editor.WaitForText("Do you wish to initialize"));
+    editor.Type("y");
+  }
+  ASSERT_TRUE(editor.WaitForText("Press `Esc' key for HELP"));
+  ASSERT_TRUE(editor.WaitUntil([&fixture] {
+    return Contains(fixture.Instructor({"status"}).output, "Instructor resident: disabled");
+  }));
+}
+
+bool InstructorEnabled(const RunFixture& fixture) {
+  return Contains(fixture.Instructor({"status"}).output, "Instructor resident: enabled");
+}
+
+TEST(InstructorRunBesideTheUtility, HelpEditedInTheUtilityShowsAtTheHelpKeyOnceTheEditorEnds) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  // A help file whose window lies elsewhere and in other colours than a new
+  // one's.
+  fixture.WriteData("ABMAIN.H01", NameHelp());
+  PtyTerminal form(fixture.Run());
+  ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
+  ASSERT_TRUE(form.WaitForQuiet(300ms));
+  const std::vector<std::string> before = Cells(form);
+  const PtyTerminal::Cursor cursor = form.CursorNow();
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitForText("The customer's name."));
+  form.Type("q");
+  ASSERT_TRUE(form.WaitUntil([&form] { return !form.ShowsText("The customer's name."); }));
+
+  PtyTerminal editor(fixture.Utility({"EDIT"}));
+  ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, editor));
+  // While the editor holds the Instructor disabled the help key is the
+  // application's, as typed.
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f"; })) << BytesSeen(form);
+  EXPECT_FALSE(form.ShowsText("The customer's name."));
+  form.Type("\x7f");  // the form's own Delete empties its field again
+  ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f 7f"; }));
+
+  // Typed over the first line, and saved as the editor saves.
+  const std::string line = "Type the customer's full name.";
+  editor.Type(line);
+  ASSERT_TRUE(editor.WaitForText(line));
+  editor.Type("\x1bx");  // Alt-X
+  ASSERT_TRUE(editor.WaitForText("COLOR ATTRIBUTES"));
+  editor.Type("y");
+  std::optional<vantorel::records::HelpTextRecord> saved;
+  ASSERT_TRUE(editor.WaitUntil([&] {
+    saved = HelpFileOnDisk(fixture.DataPath("ABMAIN.H01"));
+    return saved && saved->Lines[0].View() == line && InstructorEnabled(fixture);
+  }));
+  ASSERT_EQ(saved->WindowRow, 12);
+  ASSERT_EQ(saved->WindowColumn, 8);
+
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitForText(line));
+  // The window where the record places it (its frame's corner at the stored
+  // row and column, from 1), the text and the frame in the record's colours.
+  const int top = saved->WindowRow - 1;
+  const int left = saved->WindowColumn - 1;
+  EXPECT_EQ(ShownChar(form.CellAt(top, left)), U'\u2552') << Describe(form.CellAt(top, left));
+  std::string text;
+  for (int column = left + 1; column <= left + static_cast<int>(line.size()); ++column) {
+    text += static_cast<char>(ShownChar(form.CellAt(top + 1, column)));
+  }
+  EXPECT_EQ(text, line);
+  const auto pc_colours = [&form](int row, int column) {
+    const ShownColours shown = Shown(form.CellAt(row, column));
+    return std::pair{shown.fg, shown.bg};
+  };
+  EXPECT_EQ(pc_colours(top + 1, left + 1), std::pair(kPcPalette[saved->TextForeground & 0x0F],
+                                                     kPcPalette[saved->TextBackground >> 4]));
+  EXPECT_EQ(pc_colours(top, left), std::pair(kPcPalette[saved->FrameForeground & 0x0F],
+                                             kPcPalette[saved->FrameBackground >> 4]));
+
+  // The closing key never reaches the application, whose screen is back as it was.
+  form.Type("q");
+  ASSERT_TRUE(form.WaitUntil([&] { return !form.ShowsText(line); }));
+  ASSERT_TRUE(form.WaitForQuiet(300ms));
+  EXPECT_EQ(BytesSeen(form), "1b 2f 7f");
+  const std::vector<std::string> after = Cells(form);
+  for (size_t cell = 0; cell < before.size(); ++cell) {
+    // The bytes row shows what the form was typed while help was disabled.
+    if (cell / 80 == 6) continue;
+    ASSERT_EQ(after[cell], before[cell]) << "at " << cell / 80 << "," << cell % 80;
+  }
+  EXPECT_EQ(form.CursorNow().row, cursor.row);
+  EXPECT_EQ(form.CursorNow().col, cursor.col);
+
+  ASSERT_NO_FATAL_FAILURE(LeaveHelpEditing(editor));
+  ASSERT_TRUE(ExitedWith(editor.WaitExit(), 0));
+}
+
+TEST(InstructorRunBesideTheUtility, AUtilityKilledInItsEditorGivesTheHelpKeyBack) {
+  const RunFixture fixture(HelpSchema(kFieldAtCursor));
+  PtyTerminal form(fixture.Run());
+  ASSERT_TRUE(form.WaitForText("SIZE 80x25"));
+  PtyTerminal editor(fixture.Utility({"EDIT"}));
+  ASSERT_NO_FATAL_FAILURE(OpenTheHelpEditor(fixture, editor));
+  // Both hot keys are the application's meanwhile.
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f"; })) << BytesSeen(form);
+  form.Type("\x1bt");
+  ASSERT_TRUE(form.WaitUntil([&form] { return BytesSeen(form) == "1b 2f 1b 74"; }))
+      << BytesSeen(form);
+  // The utility killed with the editor open, with no end of its own: the
+  // disable ends with its connection, and nothing was saved.
+  editor.Signal(SIGKILL);
+  ASSERT_TRUE(editor.WaitExit());
+  ASSERT_TRUE(form.WaitUntil([&fixture] { return InstructorEnabled(fixture); }));
+  form.Type("\x1b/");
+  ASSERT_TRUE(form.WaitForText("No help for this field."));
+  EXPECT_EQ(BytesSeen(form), "1b 2f 1b 74");
+  EXPECT_FALSE(std::filesystem::exists(fixture.DataPath("ABMAIN.H01")));
 }
 
 }  // namespace

@@ -78,11 +78,7 @@ void StartViewing(PtyTerminal& t) {
 
 // Esc, Esc in the key list and Y: the program ends, the terminal as before.
 void LeaveAndCheckTheTerminal(PtyTerminal& t) {
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Quit PAGE viewing."));
-  t.Type("\x1b");
-  ASSERT_TRUE(t.WaitForText("Are you sure about being"));
-  t.Type("y");
+  ASSERT_NO_FATAL_FAILURE(LeavePageViewing(t));
   ASSERT_TRUE(ExitedWith(t.WaitExit(seconds(10)), 0));
   ExpectTerminalGivenBack(t);
   // The empty terminal the program started in, the cursor where it stood.

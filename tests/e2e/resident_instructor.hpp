@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +26,12 @@ using test::kTwoPageSchema;
 inline std::string CopyOfInstructorProgram(
     const std::string& folder,
     const std::function<void(std::vector<char>& image, size_t record)>& edit) {
-  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary);
-  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one go: a character at a time takes seconds for a build with
+  // the sanitizers.
+  std::ifstream in(BinPath("VLI.EXE"), std::ios::binary | std::ios::ate);
+  std::vector<char> image(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(image.data(), static_cast<std::streamsize>(image.size()));
   EXPECT_GT(image.size(), vantorel::records::kStampedRecordFromEnd);
   if (image.size() <= vantorel::records::kStampedRecordFromEnd) return {};
   const size_t record = image.size() - vantorel::records::kStampedRecordFromEnd;
@@ -37,6 +41,32 @@ inline std::string CopyOfInstructorProgram(
       .write(image.data(), static_cast<std::streamsize>(image.size()));
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
   return copy;
+}
+
+// A copy of VLI.EXE in `folder` locked for trainee use, as MODIFY leaves it
+// when the user locks the system.
+inline std::string LockedInstructorProgram(const std::string& folder) {
+  return CopyOfInstructorProgram(folder, [](std::vector<char>& image, size_t record) {
+    image[record + offsetof(vantorel::records::ConfigRecord, TraineeLock)] = 1;
+  });
+}
+
+// The utility in a terminal, in `folder` (drive C:'s working directory, so
+// that a schema's DATA\ is the folder's), reaching the Instructor whose
+// runtime folder is `runtime`.
+inline PtyOptions UtilityOptions(const std::string& folder, const std::string& runtime,
+                                 std::vector<std::string> args = {}) {
+  PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
+  options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime);
+  options.working_directory = folder;
+  return options;
+}
+
+// The utility's title screen, ended with Enter once its banner shows.
+inline void PassTheTitleScreen(PtyTerminal& t) {
+  ASSERT_TRUE(
+      t.WaitForText(" Vantorel____Vantorel____Vantorel____Vantorel____Vantorel____Vantorel"));
+  t.Type("\r");
 }
 
 // A folder of the test's own with a schema in it, and an Instructor made
@@ -53,10 +83,7 @@ class ResidentInstructorFixture {
   InstructorRun Run(const std::vector<std::string>& args) const { return resident_.Run(args); }
   // The utility in a terminal, reaching this Instructor, in its folder.
   PtyOptions Utility(std::vector<std::string> args = {}) const {
-    PtyOptions options = ProgramOptions("VLU.EXE", std::move(args));
-    options.env.emplace_back("VANTOREL_RUNTIME_DIR", runtime());
-    options.working_directory = folder_.path();
-    return options;
+    return UtilityOptions(folder_.path(), runtime(), std::move(args));
   }
 
  private:
