@@ -118,8 +118,11 @@ uint16_t InstructorCore::HandBack(InstructorSession& session, uint16_t id,
 }
 
 void InstructorCore::Reload(const Schema& schema) {
-  const std::lock_guard<std::mutex> hold(record_mutex_);
-  FillFromSchema(record_, schema);
+  {
+    const std::lock_guard<std::mutex> hold(record_mutex_);
+    FillFromSchema(record_, schema);
+  }
+  if (reload_listener_) reload_listener_();
 }
 
 std::string InstructorCore::StatusText() const {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -60,6 +61,9 @@ class InstructorCore {
   // A new schema while resident: its pages and directories replace the old
   // ones; the lock, the enabled state and the flags stay.
   void Reload(const Schema& schema);
+  // Told after every reload, from the thread that made it: the server
+  // brings the pages it publishes up to date when another thread reloads.
+  void SetReloadListener(std::function<void()> listener) { reload_listener_ = std::move(listener); }
   void Signal() {
     const std::lock_guard<std::mutex> hold(record_mutex_);
     record_.InstructorSignal = 1;
@@ -93,6 +97,7 @@ class InstructorCore {
   // looks at it from its own thread.
   std::atomic<size_t> disabling_sessions_ = 0;
   std::atomic<bool> help_disabled_ = false;
+  std::function<void()> reload_listener_;
   std::string hot_keys_ = "none (no application hosted: VLI.EXE run hosts one)";
 };
 

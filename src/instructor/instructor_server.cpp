@@ -34,14 +34,44 @@ InstructorServer::InstructorServer(InstructorCore& core, UniqueFd listener, Relo
     wake_write_ = UniqueFd(pipe_fds[1]);
   }
   vantorel::link::SetNonBlocking(listener_.get());
+  core_.SetReloadListener([this] { RequestPublish(); });
 }
 
-InstructorServer::~InstructorServer() = default;
+InstructorServer::~InstructorServer() {
+  core_.SetReloadListener({});
+}
+
+namespace {
+constexpr char kStopByte = 's';
+constexpr char kPublishByte = 'p';
+}  // namespace
 
 void InstructorServer::RequestStop() {
-  const char byte = 's';
+  const char byte = kStopByte;
   // A full pipe already holds a wake-up, so a failed write loses nothing.
   if (wake_write_ && write(wake_write_.get(), &byte, 1) < 0) return;
+}
+
+void InstructorServer::RequestPublish() {
+  const char byte = kPublishByte;
+  // A full pipe already wakes the loop, which publishes whatever else it found.
+  if (wake_write_ && write(wake_write_.get(), &byte, 1) < 0) return;
+}
+
+bool InstructorServer::StopRequested() {
+  bool stop = false;
+  // A pipe the loop can no longer read from ends it, as a stop would.
+  for (;;) {
+    char bytes[64];
+    const ssize_t n = read(wake_read_.get(), bytes, sizeof bytes);
+    if (n > 0) {
+      stop = stop || std::find(bytes, bytes + n, kStopByte) != bytes + n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return stop;
+    return true;
+  }
 }
 
 void InstructorServer::CloseAll() {
@@ -73,10 +103,11 @@ void InstructorServer::Run() {
     for (const auto& client : clients_) fds.push_back({client->fd.get(), POLLIN, 0});
     const int n = poll(fds.data(), fds.size(), PollTimeoutMs());
     if (n < 0 && errno != EINTR) break;
-    if (fds[1].revents != 0 || fds[2].revents != 0) {
+    if (fds[2].revents != 0 || (fds[1].revents != 0 && StopRequested())) {
       stopping_ = true;
       break;
     }
+    if (fds[1].revents != 0) PublishToAll();
     // Clients first: the list may grow when the listener is served.
     for (size_t i = 0; i < clients_.size() && !stopping_; ++i) {
       Client& client = *clients_[i];

@@ -54,6 +54,9 @@ class InstructorServer {
   void Run();
   // Safe from a signal handler or another thread.
   void RequestStop();
+  // Brings every published page up to date with the record, from another
+  // thread that changed it (a reload from the hosted application's menu).
+  void RequestPublish();
   // Also stops once `fd` becomes readable (a signal descriptor, say).
   void StopWhenReadable(base::UniqueFd fd) { stop_source_ = std::move(fd); }
   // Closes every connection (after Run, when the program is going).
@@ -85,6 +88,9 @@ class InstructorServer {
   // After a request of `handled`: a changed record goes into every page,
   // and the handled client's page shows its hand-backs.
   void Publish(Client& handled);
+  void PublishToAll();
+  // What woke the loop through the pipe: whether a stop was among it.
+  bool StopRequested();
   void PublishTo(Client& client, const vantorel::records::CommRecordBytes& record);
   int PollTimeoutMs() const;
 

@@ -23,6 +23,13 @@ void InstructorServer::PublishTo(Client& client, const CommRecordBytes& record) 
   client.published_hand_backs = client.hand_backs;
 }
 
+void InstructorServer::PublishToAll() {
+  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.RecordNow());
+  if (record == published_record_) return;
+  published_record_ = record;
+  for (const auto& client : clients_) PublishTo(*client, record);
+}
+
 void InstructorServer::Publish(Client& handled) {
   const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.RecordNow());
   if (record != published_record_) {

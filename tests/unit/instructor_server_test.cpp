@@ -205,6 +205,25 @@ vantorel::link::RecordView SharedPage(LinkClient& client) {
   return std::move(view).value();
 }
 
+// A reload made beside the server (from the hosted application's menu)
+// reaches every page without any request; the server goes on serving.
+TEST_F(InstructorServerSocket, AReloadFromAnotherThreadReachesEveryPage) {
+  LinkClient viewer = Connected();
+  const vantorel::link::RecordView page = SharedPage(viewer);
+  ASSERT_EQ(page.Read()->record, Served());
+  core_->Reload(test::ParsedSchema("prefix XY\ntitle 1 76\npage 4 EDIT\n"));
+  const auto until = std::chrono::steady_clock::now() + kBound;
+  std::string prefix;
+  while (std::chrono::steady_clock::now() < until) {
+    const CommRecordBytes now = page.Read()->record;
+    prefix.assign(now.begin() + 0x011, now.begin() + 0x013);
+    if (prefix == "XY") break;
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(prefix, "XY");
+  EXPECT_NE(StatusOver(viewer).find("prefix \"XY\""), std::string::npos);
+}
+
 TEST_F(InstructorServerSocket, EveryPageHasWhatARequestChangedBeforeItsAnswerGoes) {
   LinkClient viewer = Connected();
   const vantorel::link::RecordView page = SharedPage(viewer);
