@@ -55,13 +55,21 @@ void ForEachRelayedEnd(Each each) {
 // A signal handler receives no context, so the little it needs lives here,
 // process-wide, set up before the handlers are installed. There is one
 // terminal per process, hence one relay.
-struct HandlerState {
-  std::atomic<int> pipe_write{-1};
-  std::atomic<bool> crash_armed{false};
+// What a fatal signal writes to give the terminal back.
+struct Restore {
   int tty_fd = -1;
   termios modes{};
-  std::array<char, 1024> restore{};
-  size_t restore_length = 0;
+  std::array<char, 1024> bytes{};
+  size_t length = 0;
+};
+
+struct HandlerState {
+  std::atomic<int> pipe_write{-1};
+  // Two restores, one of them armed (or none: -1): a new one is filled in
+  // the other slot and then armed, so that re-arming leaves no moment in
+  // which a fatal signal finds nothing to write.
+  std::array<Restore, 2> restores{};
+  std::atomic<int> armed{-1};
 };
 
 HandlerState& Shared() {
@@ -96,9 +104,10 @@ void OnCrash(int sig) {
   // dropped at once, and the old files stay as they were.
   vpc::unfinished_saves::RemoveAll();
   HandlerState& s = Shared();
-  if (s.crash_armed.exchange(false)) {
-    WriteAll(s.tty_fd, s.restore.data(), s.restore_length);
-    tcsetattr(s.tty_fd, TCSANOW, &s.modes);
+  if (const int armed = s.armed.exchange(-1); armed >= 0) {
+    const Restore& restore = s.restores[static_cast<size_t>(armed)];
+    WriteAll(restore.tty_fd, restore.bytes.data(), restore.length);
+    tcsetattr(restore.tty_fd, TCSANOW, &restore.modes);
   }
   // The handler was installed to run once; the signal now takes its
   // default course (a core dump) from where it was raised.
@@ -176,16 +185,17 @@ std::vector<int> SignalRelay::Take() {
 
 void SignalRelay::ArmCrashRestore(int tty_fd, const termios& modes, const std::string& bytes) {
   HandlerState& s = Shared();
-  s.crash_armed.store(false);
-  s.tty_fd = tty_fd;
-  s.modes = modes;
-  s.restore_length = std::min(bytes.size(), s.restore.size());
-  std::memcpy(s.restore.data(), bytes.data(), s.restore_length);
-  s.crash_armed.store(true);
+  const int next = s.armed.load() == 0 ? 1 : 0;
+  Restore& restore = s.restores[static_cast<size_t>(next)];
+  restore.tty_fd = tty_fd;
+  restore.modes = modes;
+  restore.length = std::min(bytes.size(), restore.bytes.size());
+  std::memcpy(restore.bytes.data(), bytes.data(), restore.length);
+  s.armed.store(next);
 }
 
 void SignalRelay::DisarmCrashRestore() {
-  Shared().crash_armed.store(false);
+  Shared().armed.store(-1);
 }
 
 void SignalRelay::StopSelf() {

@@ -93,6 +93,9 @@ std::string TerminalHost::EndSequence() const {
 void TerminalHost::Attach(Pc& pc) {
   modes_.EnterRaw();
   attached_ = true;
+  // Armed before the terminal is changed, so that no fatal signal finds it
+  // changed with nothing armed; taking off a mode not yet set changes nothing.
+  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
   // Where the cursor stands in the shell's screen is asked before the
   // alternate screen hides it; the answer comes before those to the other
   // queries.
@@ -102,7 +105,6 @@ void TerminalHost::Attach(Pc& pc) {
   }
   output_.Write(StartSequence());
   SendQueries();
-  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
   pc.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
                               static_cast<uint8_t>(std::min(caps_.rows, 255)));
   pc.speaker().SetListener([this](const Tone&) { output_.Queue(terminfo_modes_.bell.Bytes()); });
@@ -153,8 +155,11 @@ void TerminalHost::StartKittyKeyboard() {
   // let go here, and the protocol reports the presses and releases from now on.
   for (const KeyEvent& event : synthesizer_.ReleaseAll()) queued_keys_.push_back(event);
   synthesizer_.SetReleasesReported(true);
-  output_.Write(std::string(kKittyPush));
+  // The restore a fatal signal writes takes the protocol off before it is
+  // put on: a signal just after the push still finds the pop armed, and a
+  // pop with nothing pushed changes nothing.
   signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
+  output_.Write(std::string(kKittyPush));
 }
 
 void TerminalHost::AwaitReplies() {
