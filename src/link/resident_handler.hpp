@@ -25,8 +25,9 @@ class ResidentInstructor {
   virtual uint16_t Enable(uint16_t id) = 0;
   virtual uint16_t Disable(uint16_t id) = 0;
   virtual uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) = 0;
-  // The machine is about to sleep, its frame shown: the time for what the
-  // Instructor's side put off.
+  // Whether the Instructor's side has put anything off until the machine
+  // sleeps, and the time for it: the machine is about to sleep, its frame shown.
+  virtual bool PutOff() const { return false; }
   virtual void BeforeSleep() {}
 };
 

@@ -152,8 +152,17 @@ void Pc::OnTickRead() {
   PollFoundNothing();
 }
 
+bool Pc::WorkBeforeSleep() const {
+  for (const PutOffWork& work : before_sleep_) {
+    if (work.pending()) return true;
+  }
+  return false;
+}
+
 void Pc::RunBeforeSleep() {
-  for (const auto& work : before_sleep_) work();
+  for (const PutOffWork& work : before_sleep_) {
+    if (work.pending()) work.run();
+  }
 }
 
 void Pc::WaitForEvent() {

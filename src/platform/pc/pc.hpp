@@ -64,10 +64,16 @@ class Pc {
   // The run-time's millisecond delay.
   void Delay(uint32_t milliseconds);
 
-  // Work a device puts off until the program waits: each host runs it once
-  // it has shown what the program drew and before it blocks, so that what
-  // the user is waiting to see goes out first.
-  void AddBeforeSleep(std::function<void()> work) { before_sleep_.push_back(std::move(work)); }
+  // Work a device puts off until the program waits, each with a test of
+  // whether it has any: a host runs it once it has shown what the program
+  // drew and before it blocks, so that what the user is waiting to see
+  // goes out first.
+  struct PutOffWork {
+    std::function<bool()> pending;
+    std::function<void()> run;
+  };
+  void AddBeforeSleep(PutOffWork work) { before_sleep_.push_back(std::move(work)); }
+  bool WorkBeforeSleep() const;
   void RunBeforeSleep();
 
   // Accesses to video memory made while the snowy adapter was displaying.
@@ -99,7 +105,7 @@ class Pc {
   // Whether the last sleep lasted to its tick without new input.
   bool slept_through_tick_ = false;
   uint64_t snow_accesses_ = 0;
-  std::vector<std::function<void()>> before_sleep_;
+  std::vector<PutOffWork> before_sleep_;
 };
 
 }  // namespace vantorel::vpc

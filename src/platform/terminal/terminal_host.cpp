@@ -16,6 +16,8 @@ namespace {
 // and its keys read.
 constexpr int64_t kFrameMicros = 16'667;
 constexpr int64_t kInputCheckMicros = 1'000;
+// How long work put off for a frame waits after the frame is written.
+constexpr int64_t kPutOffWorkMicros = 1'000;
 // A terminal that has not answered its attribute request by then never will;
 // only a program that ends sooner waits for it (AwaitReplies).
 constexpr int64_t kQueryTimeoutMicros = 500'000;
@@ -207,14 +209,31 @@ void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
     RealClock::Sleep(pc, deadline_micros);
     return;
   }
-  // The program is waiting: show what it has done, then do what was put off for it.
+  // The program is waiting: show what it has done. What was put off for
+  // the frame waits a moment more, so that the frame is on its way to the
+  // terminal (the kernel passes it on from this processor) before this
+  // process wakes another; input in that moment comes first, and a sleep
+  // shorter than the moment does the work at once.
   output_.Draw(pc);
-  pc.RunBeforeSleep();
+  constexpr int64_t kNothingPutOff = -1;
+  int64_t put_off_until = kNothingPutOff;
+  if (pc.WorkBeforeSleep()) {
+    put_off_until = NowMicros() + kPutOffWorkMicros;
+    if (put_off_until >= deadline_micros) {
+      pc.RunBeforeSleep();
+      put_off_until = kNothingPutOff;
+    }
+  }
   for (;;) {
     if (DeliverKeys(pc)) return;
     const int64_t now = NowMicros();
+    if (put_off_until != kNothingPutOff && now >= put_off_until) {
+      put_off_until = kNothingPutOff;
+      pc.RunBeforeSleep();
+    }
     if (now >= deadline_micros) return;
     int64_t wake = deadline_micros;
+    if (put_off_until != kNothingPutOff) wake = std::min(wake, put_off_until);
     if (flush_deadline_) wake = std::min(wake, *flush_deadline_);
     if (paste_deadline_) wake = std::min(wake, *paste_deadline_);
     if (auto release = synthesizer_.NextDeadline()) wake = std::min(wake, *release);
