@@ -111,14 +111,21 @@ class Peer {
   std::optional<PublishedRecord> page_;
 };
 
+// A call that makes the connection, with the peer taking it and handing
+// over a page that holds `page`: the call's status.
+uint16_t CallOnANewConnection(Peer& peer, SocketInstructor& link, CommRecordBytes& record,
+                              const CommRecordBytes& page) {
+  auto call = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
+  peer.AcceptAndShare(0, page);
+  return call.get();
+}
+
 TEST(SocketInstructorPair, AFirstCallTrustsThePageOnlyOnceEveryHandBackIsApplied) {
   Peer peer;
   SocketInstructor link(peer.path(), kBound);
   CommRecordBytes record{};
   // The connection is made by the first call; its record comes from the page.
-  auto first = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
-  peer.AcceptAndShare(0, Record(1));
-  ASSERT_EQ(first.get(), 0);
+  ASSERT_EQ(CallOnANewConnection(peer, link, record, Record(1)), 0);
   EXPECT_EQ(record, Record(1));
   EXPECT_TRUE(peer.Quiet()) << "the first call asked over the socket";
 
@@ -138,7 +145,7 @@ TEST(SocketInstructorPair, AFirstCallTrustsThePageOnlyOnceEveryHandBackIsApplied
 
   // Not yet applied in the page: the next first call asks behind it.
   CommRecordBytes next{};
-  first = std::async(std::launch::async, [&] { return link.CallUser(kId, next); });
+  auto first = std::async(std::launch::async, [&] { return link.CallUser(kId, next); });
   const Request asked = peer.Next();
   EXPECT_EQ(asked.op, Op::kCallUser);
   CommRecordBytes applied = Record(2);
@@ -166,9 +173,7 @@ TEST(SocketInstructorPair, AHandBackLostAfterItsCallFailsTheNextCall) {
   Peer peer;
   SocketInstructor link(peer.path(), kBound);
   CommRecordBytes record{};
-  auto first = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
-  peer.AcceptAndShare(0, Record(1));
-  ASSERT_EQ(first.get(), 0);
+  ASSERT_EQ(CallOnANewConnection(peer, link, record, Record(1)), 0);
   ASSERT_EQ(link.CallUser(kId, record), 0);
   peer.HangUp();
   link.BeforeSleep();
@@ -176,9 +181,7 @@ TEST(SocketInstructorPair, AHandBackLostAfterItsCallFailsTheNextCall) {
   record.fill(0x3C);
   EXPECT_EQ(link.CallUser(kId, record), multiplex::kLinkFailed);
   EXPECT_EQ(record[0], 0x3C);
-  auto again = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
-  peer.AcceptAndShare(0, Record(4));
-  ASSERT_EQ(again.get(), 0);
+  ASSERT_EQ(CallOnANewConnection(peer, link, record, Record(4)), 0);
   EXPECT_EQ(record, Record(4));
 }
 
@@ -219,9 +222,7 @@ TEST(SocketInstructorPair, AnotherIdentifierIsAnsweredByThePeerAndLeavesThePairA
   Peer peer;
   SocketInstructor link(peer.path(), kBound);
   CommRecordBytes record{};
-  auto first = std::async(std::launch::async, [&] { return link.CallUser(kId, record); });
-  peer.AcceptAndShare(0, Record(1));
-  ASSERT_EQ(first.get(), 0);
+  ASSERT_EQ(CallOnANewConnection(peer, link, record, Record(1)), 0);
 
   auto wrong = std::async(std::launch::async, [&] { return link.CallUser(kId + 1, record); });
   const Request asked = peer.Next();
