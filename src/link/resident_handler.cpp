@@ -59,8 +59,8 @@ void InstallResident(vpc::Pc& pc, std::shared_ptr<ResidentInstructor> resident) 
   vpc::Memory& memory = pc.memory();
   pc.interrupts().Set(vpc::kMultiplexInterrupt,
                       [&memory, slot](vpc::Registers& regs) { Answer(memory, *slot, regs); });
-  pc.AddBeforeSleep(
-      {[slot] { return slot->resident->PutOff(); }, [slot] { slot->resident->BeforeSleep(); }});
+  pc.AddBeforeSleep({[slot] { return slot->resident->HasPutOffWork(); },
+                     [slot] { slot->resident->BeforeSleep(); }});
 }
 
 }  // namespace vantorel::link

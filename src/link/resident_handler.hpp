@@ -27,7 +27,7 @@ class ResidentInstructor {
   virtual uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) = 0;
   // Whether the Instructor's side has put anything off until the machine
   // sleeps, and the time for it: the machine is about to sleep, its frame shown.
-  virtual bool PutOff() const { return false; }
+  virtual bool HasPutOffWork() const { return false; }
   virtual void BeforeSleep() {}
 };
 

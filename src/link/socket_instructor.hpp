@@ -51,7 +51,7 @@ class SocketInstructor : public ResidentInstructor {
   uint16_t Enable(uint16_t id) override;
   uint16_t Disable(uint16_t id) override;
   uint16_t CallUser(uint16_t id, std::span<uint8_t, records::kCommRecordLength> record) override;
-  bool PutOff() const override { return pending_.has_value(); }
+  bool HasPutOffWork() const override { return pending_.has_value(); }
   void BeforeSleep() override { SendHandBack(); }
 
   // Whether the Instructor handed over its shared record on this connection.

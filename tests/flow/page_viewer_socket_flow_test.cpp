@@ -131,7 +131,7 @@ class SteeredLink : public vantorel::link::ResidentInstructor {
     statuses_.push_back(link_.CallUser(id, record));
     return statuses_.back();
   }
-  bool PutOff() const override { return link_.PutOff(); }
+  bool HasPutOffWork() const override { return link_.HasPutOffWork(); }
   void BeforeSleep() override { link_.BeforeSleep(); }
   const std::vector<uint16_t>& statuses() const { return statuses_; }
   bool shares_record() const { return link_.shares_record(); }
