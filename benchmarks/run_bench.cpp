@@ -10,9 +10,11 @@
 // (seq 1 200000) through run and directly: how long it takes and the bytes
 // the terminal is sent, which shows what drawing at most every 8 ms saves.
 //
-//   run_bench [--samples N] [--rounds R] [--idle-seconds S] [--vli PATH]
+//   run_bench [--samples N] [--rounds R] [--idle-seconds S] [--vli PATH] [--beside PATH]
 //
-// --samples is the keys to each per round; --vli measures another VLI.EXE.
+// --samples is the keys to each per round; --vli measures another VLI.EXE;
+// --beside types at one more, another VLI.EXE run (an earlier build, say),
+// in the same turns.
 #include <unistd.h>
 
 #include <chrono>
@@ -74,6 +76,10 @@ class KeyEcho {
     t.WaitForQuiet(5ms);
   }
 
+  // The processor time the program in the terminal has taken so far (VLI.EXE
+  // or the relay, not the form it hosts).
+  double CpuSeconds() const { return term_->ChildCpuSeconds(); }
+
   // The median of the keys timed since the last call.
   double TakeMedian() {
     const double median = Median(micros_);
@@ -134,12 +140,14 @@ int main(int argc, char** argv) {
   int rounds = 5;
   int idle_seconds = 10;
   std::string vli = Bin("VLI.EXE");
+  std::string beside;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--samples") samples = std::atoi(argv[i + 1]);
     if (option == "--rounds") rounds = std::atoi(argv[i + 1]);
     if (option == "--idle-seconds") idle_seconds = std::atoi(argv[i + 1]);
     if (option == "--vli") vli = argv[i + 1];
+    if (option == "--beside") beside = argv[i + 1];
   }
   const test::TempFolder folder("vli-run-bench");
   const std::string schema = folder.path() + "/BENCH.SCH";
@@ -157,10 +165,28 @@ int main(int argc, char** argv) {
     KeyEcho run("run", through_run);
     KeyEcho relay("relay", through_relay);
     KeyEcho form("direct", direct);
-    if (run.failed() || relay.failed() || form.failed()) return 1;
+    std::vector<KeyEcho*> subjects = {&run, &relay, &form};
+    std::unique_ptr<KeyEcho> other;
+    if (!beside.empty()) {
+      PtyOptions options = through_run;
+      options.argv[0] = beside;
+      options.env.back().second += "-beside";
+      other = std::make_unique<KeyEcho>("beside", options);
+      subjects.push_back(other.get());
+    }
+    for (const KeyEcho* subject : subjects) {
+      if (subject->failed()) return 1;
+    }
     std::printf("key to echo, %d rounds of %d keys to each, typed in turn:\n", rounds, samples);
-    const std::vector<std::vector<double>> medians =
-        RoundMedians({&run, &relay, &form}, rounds, samples);
+    std::vector<double> cpu_before;
+    for (const KeyEcho* subject : subjects) cpu_before.push_back(subject->CpuSeconds());
+    const std::vector<std::vector<double>> medians = RoundMedians(subjects, rounds, samples);
+    std::printf("processor time per key of the program in between:\n");
+    for (size_t i = 0; i < subjects.size(); ++i) {
+      if (subjects[i] == &form) continue;
+      std::printf("  %-36s %10.1f us\n", subjects[i]->name().c_str(),
+                  1e6 * (subjects[i]->CpuSeconds() - cpu_before[i]) / (rounds * samples));
+    }
     const double run_us = Median(medians[0]);
     const double relay_us = Median(medians[1]);
     const double direct_us = Median(medians[2]);
@@ -168,15 +194,18 @@ int main(int argc, char** argv) {
     std::printf("  %-36s %10.1f us\n", "through VLI.EXE run", run_us);
     std::printf("  %-36s %10.1f us\n", "through a bare relay (pty_relay)", relay_us);
     std::printf("  %-36s %10.1f us\n", "form in the pty directly", direct_us);
+    if (other) std::printf("  %-36s %10.1f us\n", "through the VLI.EXE beside", Median(medians[3]));
     std::printf("  %-36s %10.2f\n", "ratio run / direct", direct_us > 0 ? run_us / direct_us : 0.0);
     std::printf("  %-36s %10.2f\n", "ratio relay / direct",
                 direct_us > 0 ? relay_us / direct_us : 0.0);
+    if (other) {
+      std::printf("  %-36s %10.2f\n", "ratio beside / direct",
+                  direct_us > 0 ? Median(medians[3]) / direct_us : 0.0);
+    }
     std::printf("  %-36s %10.1f us\n", "added by run", run_us - direct_us);
     std::printf("  %-36s %10.1f us\n", "added by the second pty (relay)", relay_us - direct_us);
     std::printf("  %-36s %10.1f us\n", "run beyond the relay", run_us - relay_us);
-    run.Quit();
-    relay.Quit();
-    form.Quit();
+    for (KeyEcho* subject : subjects) subject->Quit();
   }
 
   const auto stream = [&](std::vector<std::string> argv, const char* name) {

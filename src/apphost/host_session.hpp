@@ -102,6 +102,8 @@ class AppHost::Session final : public HostScreen {
   bool terminal_ok_ = true;
   bool input_ended_ = false;
   bool output_ended_ = false;
+  // The last read of the output left more of it waiting.
+  bool output_pending_ = false;
   bool app_ended_ = false;
   int end_signal_ = 0;
 };

@@ -110,9 +110,10 @@ bool AppHost::Session::Turn(std::string* keys) {
     app_ended_ = true;
     return false;
   }
+  // Drawn as soon as all the output there was has been read (a key's echo
+  // shows at once); while more is waiting, once the frame is due.
   if (screen_.changed()) {
-    pollfd more{output_ended_ ? -1 : app_.master(), POLLIN, 0};
-    const bool streaming = !output_ended_ && poll(&more, 1, 0) > 0;
+    const bool streaming = fds[1].revents != 0 && output_pending_ && !output_ended_;
     if (!streaming || (draw_due_ && NowMicros() >= *draw_due_)) Draw();
   }
   return true;

@@ -43,6 +43,8 @@ void AppHost::Session::ReadOutput() {
     output_ended_ = true;
     break;
   }
+  // Stopped by its share of the turn, not by having read all there was.
+  output_pending_ = taken >= kReadPerTurn;
   to_app_ += screen_.TakeAnswers();
   if (screen_.changed() && !draw_due_) draw_due_ = NowMicros() + kFrameMicros;
 }

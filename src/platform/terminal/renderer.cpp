@@ -194,15 +194,6 @@ std::string Renderer::Render(const Frame& frame) {
   return RenderCells(shape, wanted_, comparable ? &changed_rows : nullptr, changed_cells);
 }
 
-std::string Renderer::Render(const CellScreen& screen) {
-  const Shape shape{screen.columns, screen.rows, screen.cursor};
-  Reshape(shape);
-  // What the frames' path remembers no longer says what the terminal shows.
-  rendered_cells_.clear();
-  wanted_.clear();
-  return RenderCells(shape, screen.cells, nullptr, screen.columns * screen.rows);
-}
-
 void Renderer::Reshape(const Shape& frame) {
   if (frame.columns != frame_columns_ || frame.rows != frame_rows_) {
     Invalidate();

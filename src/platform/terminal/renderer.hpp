@@ -100,6 +100,9 @@ class Renderer {
   void UpdateWanted(const Frame& frame, const std::vector<bool>* rows);
   // Marks the rows whose cells differ from the last frame's and counts those cells.
   int ChangedRows(const Frame& frame, std::vector<bool>& rows) const;
+  // The same for a screen of terminal cells, against what the terminal shows.
+  int DifferingRows(const Shape& frame, const std::vector<ShownCell>& wanted,
+                    std::vector<bool>& rows) const;
   int VisibleColumns(const Shape& frame) const;
   int VisibleRows(const Shape& frame) const;
   bool NeverWritten(int row, int column) const;
@@ -138,8 +141,9 @@ class Renderer {
   // The cells and rules of the last frame drawn, which shown_ reflects.
   std::vector<uint8_t> rendered_cells_;
   AttributeRules rendered_rules_;
-  std::vector<ShownCell> wanted_;  // how the last frame's cells look
-  std::optional<Pen> pen_;         // the terminal's attributes; empty when unknown
+  std::vector<ShownCell> wanted_;   // how the last frame's cells look
+  std::vector<bool> changed_rows_;  // of a screen of cells, kept for its room
+  std::optional<Pen> pen_;          // the terminal's attributes; empty when unknown
   // Where the terminal's cursor is; -1 when unknown (after the last column
   // the cursor waits to wrap, which terminals handle differently).
   int cursor_row_ = -1;
