@@ -52,6 +52,26 @@ std::string FormEcho(const std::string& typed) {
          At(5, 13 + static_cast<int>(typed.size()));
 }
 
+// The rows of the application's screen as last drawn, as VLI.EXE run keeps them.
+struct DrawnRows {
+  std::vector<uint64_t> versions;
+  std::vector<bool> changed;
+};
+
+// A frame as VLI.EXE run draws it: the renderer told which rows changed.
+std::string Draw(apphost::AppScreen& screen, vpc::term::Renderer& renderer, DrawnRows& drawn) {
+  const vpc::term::CellScreen& cells = screen.Cells();
+  const std::vector<uint64_t>& versions = screen.RowVersions();
+  const bool known = drawn.versions.size() == versions.size();
+  drawn.changed.resize(versions.size());
+  for (size_t row = 0; known && row < versions.size(); ++row) {
+    drawn.changed[row] = versions[row] != drawn.versions[row];
+  }
+  std::string out = renderer.Render(cells, known ? &drawn.changed : nullptr);
+  drawn.versions = versions;
+  return out;
+}
+
 // Between keys VLI.EXE sleeps while the rest of the machine runs: its data
 // is no longer in the processor's caches when the next echo comes. With
 // `cold`, other memory is gone through before each key, untimed.
@@ -60,7 +80,8 @@ void KeyEchoFrames(benchmark::State& state, bool cold) {
   apphost::AppScreen screen(caps.columns, caps.rows, caps.depth, false);
   vpc::term::Renderer renderer(caps);
   screen.Feed(FormScreen());
-  renderer.Render(screen.Cells());
+  DrawnRows drawn;
+  Draw(screen, renderer, drawn);
   // Each key's echo made beforehand: the form's own work is not run's.
   std::vector<std::string> echoes;
   std::string typed;
@@ -80,10 +101,10 @@ void KeyEchoFrames(benchmark::State& state, bool cold) {
     // The field emptied again every 40 keys, as the latency benchmark does.
     if (n % echoes.size() == 0) {
       screen.Feed(FormEcho(""));
-      renderer.Render(screen.Cells());
+      Draw(screen, renderer, drawn);
     }
     screen.Feed(echoes[n++ % echoes.size()]);
-    benchmark::DoNotOptimize(renderer.Render(screen.Cells()));
+    benchmark::DoNotOptimize(Draw(screen, renderer, drawn));
   }
 }
 

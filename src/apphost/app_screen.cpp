@@ -201,11 +201,13 @@ const vpc::term::CellScreen& AppScreen::Cells() {
     cells_.columns = columns_;
     cells_.rows = rows_;
     cells_.cells.assign(static_cast<size_t>(columns_) * rows_, TermCell{});
+    row_versions_.assign(static_cast<size_t>(rows_), 0);
     damage_top_ = 0;
     damage_bottom_ = rows_;
   }
   for (int row = std::max(0, damage_top_); row < std::min(damage_bottom_, rows_); ++row) {
     ReadRow(row);
+    row_versions_[static_cast<size_t>(row)] = ++next_version_;
   }
   damage_top_ = damage_bottom_ = 0;
   vpc::term::CellScreen& out = cells_;

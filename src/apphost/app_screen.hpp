@@ -2,8 +2,10 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_caps.hpp"
@@ -32,6 +34,9 @@ class AppScreen {
   // Changed since the last Cells().
   bool changed() const { return changed_; }
   const vpc::term::CellScreen& Cells();
+  // A number for each row of Cells() that is another whenever the row may
+  // have changed: a row whose number is as it was is as it was.
+  const std::vector<uint64_t>& RowVersions() const { return row_versions_; }
 
  private:
   static int OnDamage(VTermRect rect, void* user);
@@ -59,6 +64,8 @@ class AppScreen {
   vpc::term::CellScreen cells_;
   int damage_top_ = 0;
   int damage_bottom_ = 0;
+  std::vector<uint64_t> row_versions_;
+  uint64_t next_version_ = 0;
   bool cursor_visible_ = true;
   bool cursor_block_ = true;
 };

@@ -67,6 +67,7 @@ class AppHost::Session final : public HostScreen {
   }
   void Follow(const std::vector<ModeChange>& changes);
   void Draw();
+  const std::vector<bool>* ChangedRows();
   void Resize();
   void Suspend();
 
@@ -98,6 +99,9 @@ class AppHost::Session final : public HostScreen {
   std::optional<Overlay> overlay_;
   std::string to_app_;
   std::optional<int64_t> draw_due_;
+  // The versions of the application's rows last drawn, and those changed since.
+  std::vector<uint64_t> drawn_versions_;
+  std::vector<bool> changed_rows_;
   bool taken_ = false;
   bool terminal_ok_ = true;
   bool input_ended_ = false;

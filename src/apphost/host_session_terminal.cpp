@@ -66,14 +66,31 @@ void AppHost::Session::Draw() {
     }
     shown.cursor.visible = false;
     out = renderer_.Render(shown);
+    // The terminal shows what no version of the application's rows says.
+    drawn_versions_.clear();
   } else {
-    out = renderer_.Render(screen_.Cells());
+    // The cells first: reading them is what gives the changed rows their versions.
+    const vpc::term::CellScreen& cells = screen_.Cells();
+    out = renderer_.Render(cells, ChangedRows());
+    drawn_versions_ = screen_.RowVersions();
   }
   for (int bells = screen_.TakeBells(); bells > 0; --bells) {
     host_.terminfo_modes_.bell.AppendTo(out);
   }
   Write(out);
   draw_due_.reset();
+}
+
+// The application's rows that changed since it was last drawn; nothing
+// when that is not known (an overlay was drawn over it since).
+const std::vector<bool>* AppHost::Session::ChangedRows() {
+  const std::vector<uint64_t>& versions = screen_.RowVersions();
+  if (drawn_versions_.size() != versions.size()) return nullptr;
+  changed_rows_.resize(versions.size());
+  for (size_t row = 0; row < versions.size(); ++row) {
+    changed_rows_[row] = versions[row] != drawn_versions_[row];
+  }
+  return &changed_rows_;
 }
 
 void AppHost::Session::Resize() {

@@ -170,6 +170,7 @@ void Renderer::PlaceCursor(std::string& out, const Shape& frame) {
 std::string Renderer::Render(const Frame& frame) {
   const Shape shape = ShapeOf(frame);
   Reshape(shape);
+  drew_cells_ = false;
   const AttributeRules rules = AttributeRules::Of(frame);
   // Under the same rules, a row whose bytes read as the last frame's did
   // shows what is wanted already: only the others are looked up and
@@ -212,7 +213,8 @@ std::string Renderer::RenderCells(const Shape& frame, const std::vector<ShownCel
   }
   // Rows that moved are moved by the terminal, before the cells that still
   // differ are found.
-  const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted, changed_cells);
+  const std::string scrolled =
+      all ? std::string() : ScrollToFrame(frame, wanted, changed_cells, changed_rows);
   // A scroll moved what the terminal shows: every row is compared then.
   const bool rows_known = changed_rows != nullptr && scrolled.empty();
   // Without a string to clear it, the screen shows what it showed before.

@@ -105,7 +105,7 @@ void Renderer::AppendScroll(std::string& out, int top, int bottom, int shift) co
 }
 
 std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
-                                    int changed_cells) {
+                                    int changed_cells, const std::vector<bool>* changed_rows) {
   const bool can_down = !caps_.scroll_reverse.empty() || !caps_.parm_rindex.empty();
   const bool can_up = !caps_.scroll_forward.empty() || !caps_.parm_index.empty();
   // The band's rows are the terminal's whole rows, so the frame must be
@@ -140,7 +140,8 @@ std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownC
   if (changed_cells <= cheapest) return {};
 
   const CellRows<ShownCell> screens(shown_, wanted, frame.columns, colour_fill);
-  const std::optional<ScrollBand> band = FindScrollBand(screens, frame.rows, frame.columns, limits);
+  const std::optional<ScrollBand> band =
+      FindScrollBand(screens, frame.rows, frame.columns, limits, changed_rows);
   if (!band) return {};
 
   const int n = std::abs(band->shift);
