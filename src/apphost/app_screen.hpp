@@ -46,8 +46,8 @@ class AppScreen {
   static void OnOutput(const char* bytes, size_t length, void* user);
   int Colour(VTermColor colour) const;
   vpc::term::Pen PenOf(const VTermScreenCell& cell) const;
-  void Damage(int top, int bottom);
-  void ReadRow(int row);
+  void Damage(VTermRect rect);
+  void ReadRow(int row, int from, int to);
 
   VTerm* vterm_;
   VTermScreen* screen_;
@@ -59,11 +59,14 @@ class AppScreen {
   std::string answers_;
   int bells_ = 0;
   bool changed_ = true;
-  // The cells as last read, and the rows the emulator has changed since
-  // [damage_top_, damage_bottom_): only those are read again.
+  // The cells as last read, and those of each row the emulator has changed
+  // since, columns [first, end): only those are read again.
+  struct Span {
+    int first = 0;
+    int end = 0;
+  };
   vpc::term::CellScreen cells_;
-  int damage_top_ = 0;
-  int damage_bottom_ = 0;
+  std::vector<Span> damage_;
   std::vector<uint64_t> row_versions_;
   uint64_t next_version_ = 0;
   bool cursor_visible_ = true;
