@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/terminal/terminal_caps.hpp"
 
@@ -21,10 +23,24 @@ struct CursorSpot {
 // over them; nothing when they cannot be (another pen is needed).
 using Retype = std::function<std::optional<std::string>(int row, int from, int to)>;
 
+// The expansions of the movement templates (cup, cuf, hpa, vpa) made so
+// far, kept by a caller that moves the cursor often: expanding a template
+// takes thousands of instructions, finding it again a few. For one
+// description only.
+class MoveExpansions {
+ public:
+  enum Template { kCursorAddress, kRightBy, kColumnAddress, kRowAddress };
+  const std::string& Of(const TerminalCaps& caps, Template which, int p1, int p2 = 0);
+
+ private:
+  std::unordered_map<uint64_t, std::string> made_;
+  std::string uncommon_;  // of numbers too large to be kept
+};
+
 // The fewest bytes the terminal's description offers to take the cursor
 // from `from` to `to`: cup, home, or relative moves (cr, cud1, cuu1, cub1,
 // cuf, hpa, vpa, or the cells on the way written again) from a known place.
 std::string CheapestMove(const TerminalCaps& caps, CursorSpot from, CursorSpot to,
-                         const Retype& retype);
+                         const Retype& retype, MoveExpansions& expansions);
 
 }  // namespace vantorel::vpc::term

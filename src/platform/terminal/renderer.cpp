@@ -112,8 +112,9 @@ std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
 
 void Renderer::MoveTo(std::string& out, int row, int column) {
   if (cursor_row_ == row && cursor_column_ == column) return;
-  out += CheapestMove(caps_, {cursor_row_, cursor_column_}, {row, column},
-                      [this](int r, int from, int to) { return Retyped(r, from, to); });
+  out += CheapestMove(
+      caps_, {cursor_row_, cursor_column_}, {row, column},
+      [this](int r, int from, int to) { return Retyped(r, from, to); }, moves_);
   cursor_row_ = row;
   cursor_column_ = column;
 }

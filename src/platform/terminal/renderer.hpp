@@ -135,6 +135,8 @@ class Renderer {
   std::string ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
                             int changed_cells, const std::vector<bool>* changed_rows);
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
+  // The bytes of a scroll of all `rows` by `shift`.
+  int ScrollBytes(int rows, int shift);
 
   TerminalCaps caps_;
   AttributePens pens_;
@@ -150,6 +152,8 @@ class Renderer {
   // The last call drew a screen of cells, which shown_ holds (as far as the
   // terminal shows it): a hint of the rows that changed since holds too.
   bool drew_cells_ = false;
+  std::vector<int> scroll_bytes_;  // by shift + rows; -1 where not yet known
+  MoveExpansions moves_;
   std::optional<Pen> pen_;  // the terminal's attributes; empty when unknown
   // Where the terminal's cursor is; -1 when unknown (after the last column
   // the cursor waits to wrap, which terminals handle differently).
