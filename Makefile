@@ -22,6 +22,7 @@ bench: build
 	./$(BUILD)/bin/title_frames_bench
 	./$(BUILD)/bin/screen_bytes_bench
 	./$(BUILD)/bin/renderer_bench
+	./$(BUILD)/bin/hosted_frame_bench
 	./$(BUILD)/bin/run_bench
 
 build: deps

@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "apphost/hot_key_handler.hpp"
 #include "apphost/hot_keys.hpp"
-#include "apphost/private_modes.hpp"
 #include "base/result.hpp"
 #include "platform/terminal/signal_relay.hpp"
 #include "platform/terminal/terminal_caps.hpp"

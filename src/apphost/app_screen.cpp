@@ -59,7 +59,7 @@ AppScreen::AppScreen(int columns, int rows, ColourDepth depth, bool colourless)
   // the user's terminal is in its own alternate screen throughout.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
-  Damage(0, rows);
+  Damage(VTermRect{0, rows, 0, columns});
 }
 
 AppScreen::~AppScreen() {
@@ -76,7 +76,7 @@ void AppScreen::Resize(int columns, int rows) {
   rows_ = rows;
   vterm_set_size(vterm_, rows, columns);
   vterm_screen_flush_damage(screen_);
-  Damage(0, rows);
+  Damage(VTermRect{0, rows, 0, columns});
 }
 
 std::string AppScreen::TakeAnswers() {
@@ -90,18 +90,23 @@ int AppScreen::TakeBells() {
 }
 
 int AppScreen::OnDamage(VTermRect rect, void* user) {
-  static_cast<AppScreen*>(user)->Damage(rect.start_row, rect.end_row);
+  static_cast<AppScreen*>(user)->Damage(rect);
   return 1;
 }
 
-void AppScreen::Damage(int top, int bottom) {
+void AppScreen::Damage(VTermRect rect) {
   changed_ = true;
-  if (damage_top_ >= damage_bottom_) {
-    damage_top_ = top;
-    damage_bottom_ = bottom;
-  } else {
-    damage_top_ = std::min(damage_top_, top);
-    damage_bottom_ = std::max(damage_bottom_, bottom);
+  damage_.resize(static_cast<size_t>(rows_));
+  const int first = std::max(0, rect.start_col);
+  const int end = std::min(columns_, rect.end_col);
+  if (first >= end) return;
+  for (int row = std::max(0, rect.start_row); row < std::min(rect.end_row, rows_); ++row) {
+    Span& span = damage_[static_cast<size_t>(row)];
+    if (span.first >= span.end) {
+      span = Span{first, end};
+    } else {
+      span = Span{std::min(span.first, first), std::max(span.end, end)};
+    }
   }
 }
 
@@ -179,8 +184,18 @@ Pen AppScreen::PenOf(const VTermScreenCell& cell) const {
   return pen;
 }
 
-void AppScreen::ReadRow(int row) {
-  for (int column = 0; column < columns_; ++column) {
+// From one cell before `from` to one after `to`: a glyph written over half
+// of a wide one blanks its other half, which the emulator does not always
+// count as changed. A wide glyph's right half is read with its left half.
+void AppScreen::ReadRow(int row, int from, int to) {
+  const int end = std::min(columns_, to + 1);
+  int start = std::max(0, from - 1);
+  if (start > 0) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, start}, &cell);
+    if (cell.chars[0] == 0xFFFFFFFFu) --start;
+  }
+  for (int column = start; column < end; ++column) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     TermCell& shown = cells_.cells[static_cast<size_t>(row) * columns_ + column];
@@ -201,13 +216,17 @@ const vpc::term::CellScreen& AppScreen::Cells() {
     cells_.columns = columns_;
     cells_.rows = rows_;
     cells_.cells.assign(static_cast<size_t>(columns_) * rows_, TermCell{});
-    damage_top_ = 0;
-    damage_bottom_ = rows_;
+    row_versions_.assign(static_cast<size_t>(rows_), 0);
+    damage_.assign(static_cast<size_t>(rows_), Span{0, columns_});
   }
-  for (int row = std::max(0, damage_top_); row < std::min(damage_bottom_, rows_); ++row) {
-    ReadRow(row);
+  damage_.resize(static_cast<size_t>(rows_));
+  for (size_t row = 0; row < damage_.size(); ++row) {
+    Span& span = damage_[row];
+    if (span.first >= span.end) continue;
+    ReadRow(static_cast<int>(row), span.first, span.end);
+    row_versions_[row] = ++next_version_;
+    span = Span{};
   }
-  damage_top_ = damage_bottom_ = 0;
   vpc::term::CellScreen& out = cells_;
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);

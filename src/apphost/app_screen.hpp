@@ -2,8 +2,10 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_caps.hpp"
@@ -32,6 +34,9 @@ class AppScreen {
   // Changed since the last Cells().
   bool changed() const { return changed_; }
   const vpc::term::CellScreen& Cells();
+  // A number for each row of Cells() that is another whenever the row may
+  // have changed: a row whose number is as it was is as it was.
+  const std::vector<uint64_t>& RowVersions() const { return row_versions_; }
 
  private:
   static int OnDamage(VTermRect rect, void* user);
@@ -41,8 +46,8 @@ class AppScreen {
   static void OnOutput(const char* bytes, size_t length, void* user);
   int Colour(VTermColor colour) const;
   vpc::term::Pen PenOf(const VTermScreenCell& cell) const;
-  void Damage(int top, int bottom);
-  void ReadRow(int row);
+  void Damage(VTermRect rect);
+  void ReadRow(int row, int from, int to);
 
   VTerm* vterm_;
   VTermScreen* screen_;
@@ -54,11 +59,16 @@ class AppScreen {
   std::string answers_;
   int bells_ = 0;
   bool changed_ = true;
-  // The cells as last read, and the rows the emulator has changed since
-  // [damage_top_, damage_bottom_): only those are read again.
+  // The cells as last read, and those of each row the emulator has changed
+  // since, columns [first, end): only those are read again.
+  struct Span {
+    int first = 0;
+    int end = 0;
+  };
   vpc::term::CellScreen cells_;
-  int damage_top_ = 0;
-  int damage_bottom_ = 0;
+  std::vector<Span> damage_;
+  std::vector<uint64_t> row_versions_;
+  uint64_t next_version_ = 0;
   bool cursor_visible_ = true;
   bool cursor_block_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +157,36 @@ TEST(ScrollFinder, FindsTheBandThatSavesMost) {
       EXPECT_EQ(band->shift, c.expected->shift);
       EXPECT_EQ(band->saving, c.expected->saving);
     }
+  }
+}
+
+// Told which rows changed, the finder compares fewer rows but finds the
+// same band: rows that show what is wanted can only lose by a scroll.
+TEST(ScrollFinder, KnowingTheChangedRowsFindsTheSameBand) {
+  std::vector<FinderCase> cases(std::begin(kFinderCases), std::end(kFinderCases));
+  // The blank row brought in pays for the scroll as much as the row moved.
+  cases.push_back(
+      {"row 1 down one, its place blank, a dear scroll",
+       kShown,
+       {kShown[0], kBlank, kShown[1], kShown[3], kShown[4], kShown[5], kShown[6], kShown[7]},
+       12,
+       true,
+       true,
+       7,
+       ScrollBand{1, 2, 1, 20 - 12}});
+  for (const FinderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LetterRows screens(c.shown, c.wanted);
+    ScrollLimits limits;
+    limits.down = c.down;
+    limits.up = c.up;
+    limits.lowest_row = c.lowest_row;
+    const int cost = c.cost;
+    limits.cost = [cost](int) { return cost; };
+    std::vector<bool> changed(8);
+    for (int row = 0; row < 8; ++row) changed[row] = c.shown[row] != c.wanted[row];
+    EXPECT_EQ(FindScrollBand(screens, 8, 10, limits), c.expected);
+    EXPECT_EQ(FindScrollBand(screens, 8, 10, limits, &changed), c.expected);
   }
 }
 

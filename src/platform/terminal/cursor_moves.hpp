@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,37 +23,24 @@ struct CursorSpot {
 // over them; nothing when they cannot be (another pen is needed).
 using Retype = std::function<std::optional<std::string>(int row, int from, int to)>;
 
-// The terminal's parameterised cursor moves (cup, hpa, vpa, cuf), each
-// expansion made once and kept: the search for the cheapest move weighs
-// several of them for every move it makes, and each expansion is a tiparm
-// and a tputs, which cost more than the search itself. One memo serves one
-// set of capabilities.
-class CursorMoveMemo {
+// The expansions of the movement templates (cup, cuf, hpa, vpa) made so
+// far, kept by a caller that moves the cursor often: expanding a template
+// takes thousands of instructions, finding it again a few. For one
+// description only.
+class MoveExpansions {
  public:
-  std::string Address(const TerminalCaps& caps, int row, int column) {
-    return Kept(address_, caps.cursor_address, row, column);
-  }
-  std::string Column(const TerminalCaps& caps, int column) {
-    return Kept(column_, caps.column_address, column, 0);
-  }
-  std::string Row(const TerminalCaps& caps, int row) {
-    return Kept(row_, caps.row_address, row, 0);
-  }
-  std::string Right(const TerminalCaps& caps, int columns) {
-    return Kept(right_, caps.cursor_right_by, columns, 0);
-  }
+  enum Template { kCursorAddress, kRightBy, kColumnAddress, kRowAddress };
+  const std::string& Of(const TerminalCaps& caps, Template which, int p1, int p2 = 0);
 
  private:
-  using Expansions = std::unordered_map<uint32_t, std::string>;
-  std::string Kept(Expansions& kept, const TermTemplate& templ, int p1, int p2);
-
-  Expansions address_, column_, row_, right_;
+  std::unordered_map<uint64_t, std::string> made_;
+  std::string uncommon_;  // of numbers too large to be kept
 };
 
 // The fewest bytes the terminal's description offers to take the cursor
 // from `from` to `to`: cup, home, or relative moves (cr, cud1, cuu1, cub1,
 // cuf, hpa, vpa, or the cells on the way written again) from a known place.
-std::string CheapestMove(const TerminalCaps& caps, CursorMoveMemo& memo, CursorSpot from,
-                         CursorSpot to, const Retype& retype);
+std::string CheapestMove(const TerminalCaps& caps, CursorSpot from, CursorSpot to,
+                         const Retype& retype, MoveExpansions& expansions);
 
 }  // namespace vantorel::vpc::term

@@ -112,8 +112,9 @@ std::optional<std::string> Renderer::Retyped(int row, int from, int to) const {
 
 void Renderer::MoveTo(std::string& out, int row, int column) {
   if (cursor_row_ == row && cursor_column_ == column) return;
-  out += CheapestMove(caps_, moves_, {cursor_row_, cursor_column_}, {row, column},
-                      [this](int r, int from, int to) { return Retyped(r, from, to); });
+  out += CheapestMove(
+      caps_, {cursor_row_, cursor_column_}, {row, column},
+      [this](int r, int from, int to) { return Retyped(r, from, to); }, moves_);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -170,6 +171,7 @@ void Renderer::PlaceCursor(std::string& out, const Shape& frame) {
 std::string Renderer::Render(const Frame& frame) {
   const Shape shape = ShapeOf(frame);
   Reshape(shape);
+  drew_cells_ = false;
   const AttributeRules rules = AttributeRules::Of(frame);
   // Under the same rules, a row whose bytes read as the last frame's did
   // shows what is wanted already: only the others are looked up and
@@ -194,15 +196,6 @@ std::string Renderer::Render(const Frame& frame) {
   return RenderCells(shape, wanted_, comparable ? &changed_rows : nullptr, changed_cells);
 }
 
-std::string Renderer::Render(const CellScreen& screen) {
-  const Shape shape{screen.columns, screen.rows, screen.cursor};
-  Reshape(shape);
-  // What the frames' path remembers no longer says what the terminal shows.
-  rendered_cells_.clear();
-  wanted_.clear();
-  return RenderCells(shape, screen.cells, nullptr, screen.columns * screen.rows);
-}
-
 void Renderer::Reshape(const Shape& frame) {
   if (frame.columns != frame_columns_ || frame.rows != frame_rows_) {
     Invalidate();
@@ -221,7 +214,8 @@ std::string Renderer::RenderCells(const Shape& frame, const std::vector<ShownCel
   }
   // Rows that moved are moved by the terminal, before the cells that still
   // differ are found.
-  const std::string scrolled = all ? std::string() : ScrollToFrame(frame, wanted, changed_cells);
+  const std::string scrolled =
+      all ? std::string() : ScrollToFrame(frame, wanted, changed_cells, changed_rows);
   // A scroll moved what the terminal shows: every row is compared then.
   const bool rows_known = changed_rows != nullptr && scrolled.empty();
   // Without a string to clear it, the screen shows what it showed before.

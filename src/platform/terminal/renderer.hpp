@@ -46,7 +46,9 @@ class Renderer {
   std::string Render(const Frame& frame);
   // The same for a screen whose cells are already the terminal's (another
   // program's screen, say); the two entries share what the terminal shows.
-  std::string Render(const CellScreen& screen);
+  // `rows`, when given, marks the rows that may differ from the screen of
+  // the last call: the others are not looked at.
+  std::string Render(const CellScreen& screen, const std::vector<bool>* rows = nullptr);
   // The terminal's contents are unknown (resize, resume): redraw all next time.
   void Invalidate();
   // The terminal's size changed; its contents are then unknown too.
@@ -100,6 +102,10 @@ class Renderer {
   void UpdateWanted(const Frame& frame, const std::vector<bool>* rows);
   // Marks the rows whose cells differ from the last frame's and counts those cells.
   int ChangedRows(const Frame& frame, std::vector<bool>& rows) const;
+  // The same for a screen of terminal cells, against what the terminal
+  // shows; only the rows `hint` marks, when given.
+  int DifferingRows(const Shape& frame, const std::vector<ShownCell>& wanted,
+                    const std::vector<bool>* hint, std::vector<bool>& rows) const;
   int VisibleColumns(const Shape& frame) const;
   int VisibleRows(const Shape& frame) const;
   bool NeverWritten(int row, int column) const;
@@ -124,13 +130,15 @@ class Renderer {
   // Where the terminal can move rows of what it shows to where `wanted`
   // has them, the bytes that do it, with the shown cells moved to match;
   // empty otherwise (renderer_scroll.cpp).
-  // `changed_cells` bounds the cells that differ from what the terminal shows.
+  // `changed_cells` bounds the cells that differ from what the terminal
+  // shows; `changed_rows`, when given, marks the only rows that may.
   std::string ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
-                            int changed_cells);
+                            int changed_cells, const std::vector<bool>* changed_rows);
   void AppendScroll(std::string& out, int top, int bottom, int shift) const;
+  // The bytes of a scroll of all `rows` by `shift`.
+  int ScrollBytes(int rows, int shift);
 
   TerminalCaps caps_;
-  CursorMoveMemo moves_;
   AttributePens pens_;
   bool redraw_all_ = true;
   int frame_columns_ = 0;
@@ -139,8 +147,14 @@ class Renderer {
   // The cells and rules of the last frame drawn, which shown_ reflects.
   std::vector<uint8_t> rendered_cells_;
   AttributeRules rendered_rules_;
-  std::vector<ShownCell> wanted_;  // how the last frame's cells look
-  std::optional<Pen> pen_;         // the terminal's attributes; empty when unknown
+  std::vector<ShownCell> wanted_;   // how the last frame's cells look
+  std::vector<bool> changed_rows_;  // of a screen of cells, kept for its room
+  // The last call drew a screen of cells, which shown_ holds (as far as the
+  // terminal shows it): a hint of the rows that changed since holds too.
+  bool drew_cells_ = false;
+  std::vector<int> scroll_bytes_;  // by shift + rows; -1 where not yet known
+  MoveExpansions moves_;
+  std::optional<Pen> pen_;  // the terminal's attributes; empty when unknown
   // Where the terminal's cursor is; -1 when unknown (after the last column
   // the cursor waits to wrap, which terminals handle differently).
   int cursor_row_ = -1;

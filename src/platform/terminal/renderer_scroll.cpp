@@ -104,8 +104,22 @@ void Renderer::AppendScroll(std::string& out, int top, int bottom, int shift) co
   caps_.change_scroll_region.AppendTo(out, 0, caps_.rows - 1);
 }
 
+// Kept once found: a scroll's bytes depend only on the description, the
+// number of rows and the shift, and are asked for every shift of each frame.
+int Renderer::ScrollBytes(int rows, int shift) {
+  const size_t shifts = 2 * static_cast<size_t>(rows) + 1;
+  if (scroll_bytes_.size() != shifts) scroll_bytes_.assign(shifts, -1);
+  int& bytes = scroll_bytes_[static_cast<size_t>(shift + rows)];
+  if (bytes < 0) {
+    std::string out;
+    AppendScroll(out, 0, rows - 1, shift);
+    bytes = static_cast<int>(out.size());
+  }
+  return bytes;
+}
+
 std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownCell>& wanted,
-                                    int changed_cells) {
+                                    int changed_cells, const std::vector<bool>* changed_rows) {
   const bool can_down = !caps_.scroll_reverse.empty() || !caps_.parm_rindex.empty();
   const bool can_up = !caps_.scroll_forward.empty() || !caps_.parm_index.empty();
   // The band's rows are the terminal's whole rows, so the frame must be
@@ -127,11 +141,7 @@ std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownC
   limits.lowest_row = caps_.last_cell_scrolls ? frame.rows - 2 : frame.rows - 1;
   const int reset_bytes = needs_reset ? static_cast<int>(caps_.exit_attributes.Bytes().size()) : 0;
   // Every cell written costs at least its one byte.
-  limits.cost = [&](int shift) {
-    std::string bytes;
-    AppendScroll(bytes, 0, frame.rows - 1, shift);
-    return static_cast<int>(bytes.size()) + reset_bytes;
-  };
+  limits.cost = [&](int shift) { return ScrollBytes(frame.rows, shift) + reset_bytes; };
   // No scroll can save more cells than changed, so a frame that changed
   // fewer than the cheapest scroll costs is not searched (most frames: a
   // key typed, a cursor moved).
@@ -140,7 +150,8 @@ std::string Renderer::ScrollToFrame(const Shape& frame, const std::vector<ShownC
   if (changed_cells <= cheapest) return {};
 
   const CellRows<ShownCell> screens(shown_, wanted, frame.columns, colour_fill);
-  const std::optional<ScrollBand> band = FindScrollBand(screens, frame.rows, frame.columns, limits);
+  const std::optional<ScrollBand> band =
+      FindScrollBand(screens, frame.rows, frame.columns, limits, changed_rows);
   if (!band) return {};
 
   const int n = std::abs(band->shift);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantorel::vpc::term {
 
@@ -42,7 +43,11 @@ struct ScrollLimits {
 // The band whose scroll leaves the fewest cells to write, where that saves
 // more than the scroll costs and most cells of the rows it moves then show
 // what is wanted; none otherwise. Rows are 0..rows-1, each `columns` wide.
+// `changed`, when given, marks the rows that may differ: the others show
+// what is wanted already, which spares comparing them where they cannot
+// make a band pay.
 std::optional<ScrollBand> FindScrollBand(const RowComparison& screens, int rows, int columns,
-                                         const ScrollLimits& limits);
+                                         const ScrollLimits& limits,
+                                         const std::vector<bool>* changed = nullptr);
 
 }  // namespace vantorel::vpc::term
