@@ -5,7 +5,8 @@
 # reference program of terminal_bench).
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libvterm-dev clang-format
-  clang libclang-rt-14-dev)  # clang and its libFuzzer runtime: tools/fuzz.sh
+  clang libclang-rt-14-dev  # clang and its libFuzzer runtime: tools/fuzz.sh
+  mandoc groff-base)  # the manual pages' lint test
 [ "${1:-}" = bench ] && packages+=(vim)
 missing=()
 for p in "${packages[@]}"; do
