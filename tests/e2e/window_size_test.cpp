@@ -28,7 +28,8 @@ TEST(WindowSize, AFollowingTerminalShowsTheUtilityAt80x25AndGetsItsOldSizeBack) 
     options.follow_size_requests = true;
     PtyTerminal t(options);
     // The title screen's bottom line is row 25, which an 80 x 24 screen lacks.
-    ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(24).find("V1.1") == 73; }));
+    ASSERT_TRUE(
+        t.WaitUntil([&] { return t.Size().rows == 25 && t.RowText(24).find("V1.1") == 73; }));
     EXPECT_EQ(t.Size(), (PtySize{80, 25}));
     std::optional<int> status;
     if (sig == 0) {
@@ -77,7 +78,7 @@ TEST(WindowSize, WhereTheTerminalStaysSmallTheRefusalIsFollowedByTheHint) {
     const size_t hint = t.Output().find(kHint);
     ASSERT_NE(hint, std::string::npos);
     EXPECT_GT(hint, t.Output().rfind(kExitAlternate));
-    EXPECT_EQ(t.Output().find('\n', hint), hint + kHint.size());
+    EXPECT_EQ(t.Output().find('\n', hint), hint + kHint.size() + 1);  // after the pty's \r
     ExpectTerminalGivenBack(t);
   }
 }
