@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,9 @@ struct PtySize {
   int rows = 0;
   bool operator==(const PtySize&) const = default;
 };
+inline void PrintTo(const PtySize& size, std::ostream* out) {
+  *out << size.columns << "x" << size.rows;
+}
 
 // A program in a pseudo-terminal whose output is shown by a terminal
 // emulator (libvterm). Everything waits against a deadline, never forever.
