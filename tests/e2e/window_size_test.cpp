@@ -50,6 +50,24 @@ TEST(WindowSize, AFollowingTerminalShowsTheUtilityAt80x25AndGetsItsOldSizeBack) 
   }
 }
 
+// A crash cannot wait for the program's own end: the size is given back
+// from the signal handler's restore.
+TEST(WindowSize, ACrashGivesTheOldSizeBackToo) {
+  PtyOptions options = ProgramOptions("terminal_probe", {"crash"});
+  options.rows = 24;
+  options.follow_size_requests = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShownChar(t.CellAt(0, 1)) == U'\u263A'; }));
+  EXPECT_EQ(t.Size(), (PtySize{80, 25}));
+  t.Type("x");
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT) << *status;
+  EXPECT_EQ(t.SizeRequests(), (std::vector<PtySize>{{80, 25}, {80, 24}}));
+  EXPECT_EQ(t.Size(), (PtySize{80, 24}));
+  ExpectTerminalGivenBack(t);
+}
+
 TEST(WindowSize, WhereTheTerminalStaysSmallTheRefusalIsFollowedByTheHint) {
   struct Case {
     const char* name;
