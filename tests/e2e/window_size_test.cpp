@@ -68,6 +68,20 @@ TEST(WindowSize, ACrashGivesTheOldSizeBackToo) {
   ExpectTerminalGivenBack(t);
 }
 
+TEST(WindowSize, ASizeTheUserChoseAfterOursIsKept) {
+  PtyOptions options = ProgramOptions("terminal_probe", {"screen"});
+  options.rows = 24;
+  options.follow_size_requests = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShownChar(t.CellAt(0, 1)) == U'\u263A'; }));
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(100)));
+  t.Type("\x1b");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  EXPECT_EQ(t.SizeRequests(), (std::vector<PtySize>{{80, 25}}));
+  EXPECT_EQ(t.Size(), (PtySize{100, 30}));
+}
+
 TEST(WindowSize, WhereTheTerminalStaysSmallTheRefusalIsFollowedByTheHint) {
   struct Case {
     const char* name;
