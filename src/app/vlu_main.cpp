@@ -1,4 +1,5 @@
 // VLU.EXE: the utility on the virtual PC, in the terminal it is started in.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,18 +32,33 @@ int main(int argc, char** argv) {
           .value_or(vantorel::records::DeliveredConfigRecord());
   const std::string socket = vantorel::link::SocketPath(
       vantorel::link::RuntimeFolderPath([](const char* name) { return std::getenv(name); }));
-  return vpc::term::RunInTerminal("VLU.EXE", [&](vpc::Runtime& runtime) {
-    // A resident Instructor of this user answers through its socket.
-    vantorel::link::InstallResident(runtime.pc(),
-                                    std::make_shared<vantorel::link::SocketInstructor>(socket));
-    // The commands by word; a command joins the table when its subsystem has it.
-    vlu::CommandTable commands;
-    commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
-    commands["RAM"] = vlu::MakeCommand<vlu::RamCommand>();
-    commands["PAGE"] = vlu::MakeCommand<vlu::PageCommand>();
-    commands["MODIFY"] = vlu::MakeCommand<vlu::ModifyCommand>();
-    commands[vlu::kUtilitiesMenuWord] = vlu::MakeCommand<vlu::UtilitiesCommand>();
-    vlu::Utility utility(runtime, std::move(commands), config);
-    utility.Main(args);
-  });
+  vpc::term::WindowSize size{vlu::Utility::kMinimumColumns, vlu::Utility::kMinimumRows};
+  const int code = vpc::term::RunInTerminal(
+      "VLU.EXE",
+      [&](vpc::Runtime& runtime) {
+        // A resident Instructor of this user answers through its socket.
+        vantorel::link::InstallResident(runtime.pc(),
+                                        std::make_shared<vantorel::link::SocketInstructor>(socket));
+        // The commands by word; a command joins the table when its subsystem has it.
+        vlu::CommandTable commands;
+        commands["EDIT"] = vlu::MakeCommand<vlu::EditCommand>();
+        commands["RAM"] = vlu::MakeCommand<vlu::RamCommand>();
+        commands["PAGE"] = vlu::MakeCommand<vlu::PageCommand>();
+        commands["MODIFY"] = vlu::MakeCommand<vlu::ModifyCommand>();
+        commands[vlu::kUtilitiesMenuWord] = vlu::MakeCommand<vlu::UtilitiesCommand>();
+        vlu::Utility utility(runtime, std::move(commands), config);
+        utility.Main(args);
+      },
+      &size);
+  // The utility refused a screen this small in its own words; what to do
+  // about it is the host's to say, once the terminal is the shell's again.
+  if (size.columns < vlu::Utility::kMinimumColumns || size.rows < vlu::Utility::kMinimumRows) {
+    std::fprintf(stderr,
+                 "VLU.EXE: this terminal is %dx%d and the utility needs at least %dx%d; make the "
+                 "window larger (in the terminal's settings, or with `resize -s %d %d`) and "
+                 "start it again.\n",
+                 size.columns, size.rows, vlu::Utility::kMinimumColumns, vlu::Utility::kMinimumRows,
+                 vlu::Utility::kMinimumRows, vlu::Utility::kMinimumColumns);
+  }
+  return code;
 }

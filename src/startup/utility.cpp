@@ -13,8 +13,6 @@
 namespace vantorel::vlu {
 namespace {
 
-constexpr uint8_t kMinimumRows = 25;
-constexpr uint8_t kMinimumColumns = 80;
 constexpr std::string_view kUsageLine = "Example use: >VLU PAGE";
 constexpr std::string_view kUnrecognisedBefore = "Unrecognized VLU command `";
 constexpr std::string_view kUnrecognisedAfter = "'.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,12 @@ class Utility {
   // through Terminate or a command's own end.
   [[noreturn]] void Main(const std::vector<std::string>& args);
 
+  // The smallest screen the utility runs on.
+  static constexpr uint8_t kMinimumColumns = 80;
+  static constexpr uint8_t kMinimumRows = 25;
+
   // True, after the refusal has been shown, when the screen is smaller than
-  // 80 columns by 25 rows.
+  // kMinimumColumns by kMinimumRows.
   bool ScreenTooSmall();
   // The link to the resident Instructor at start: the installation check and
   // one record exchange; ends the program when either fails. Then the lock,

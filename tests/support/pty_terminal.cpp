@@ -48,6 +48,7 @@ constexpr auto kRecheckInterval = std::chrono::milliseconds(10);
 
 PtyTerminal::PtyTerminal(PtyOptions options)
     : kitty_keyboard_(options.kitty_keyboard),
+      follow_size_requests_(options.follow_size_requests),
       replies_(options.replies),
       emulator_(options.columns, options.rows, [this](std::string_view reply) { Reply(reply); }),
       last_output_at_(Clock::now()) {
@@ -177,19 +178,25 @@ bool PtyTerminal::ReadOutput() {
 }
 
 void PtyTerminal::Process(std::string_view bytes) {
-  if (kitty_keyboard_) {
-    // The reply is queued before the emulator sees the bytes after the query,
-    // so it goes out ahead of the emulator's own answers to later queries.
-    size_t start = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (!kitty_.Feed(bytes[i])) continue;
-      emulator_.Feed(bytes.substr(start, i + 1 - start));
-      Reply(kitty_.Reply());
-      start = i + 1;
+  // A reply or a resize takes effect where its sequence ends: the reply is
+  // queued before the emulator sees the bytes after the query, so it goes
+  // out ahead of the emulator's own answers to later queries, and the bytes
+  // after a size request are shown at the new size.
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const bool kitty_query = kitty_keyboard_ && kitty_.Feed(bytes[i]);
+    const bool size_request = size_requests_seen_.Feed(bytes[i]);
+    if (!kitty_query && !size_request) continue;
+    emulator_.Feed(bytes.substr(start, i + 1 - start));
+    start = i + 1;
+    if (kitty_query) Reply(kitty_.Reply());
+    if (size_request) {
+      const PtySize wanted{size_requests_seen_.columns(), size_requests_seen_.rows()};
+      size_requests_.push_back(wanted);
+      if (follow_size_requests_ && child_.master) Resize(wanted.columns, wanted.rows);
     }
-    bytes.remove_prefix(start);
   }
-  emulator_.Feed(bytes);
+  emulator_.Feed(bytes.substr(start));
   WritePendingInput();
 }
 
@@ -267,6 +274,12 @@ void PtyTerminal::Resize(int columns, int rows) {
   size.ws_row = static_cast<unsigned short>(rows);
   if (!child_.master) throw std::logic_error("Resize after HangUp");
   if (ioctl(child_.master.get(), TIOCSWINSZ, &size) < 0) Fail("TIOCSWINSZ");
+}
+
+PtySize PtyTerminal::Size() const {
+  winsize size{};
+  if (ioctl(child_.slave.get(), TIOCGWINSZ, &size) < 0) Fail("TIOCGWINSZ");
+  return {size.ws_col, size.ws_row};
 }
 
 void PtyTerminal::Signal(int sig) {

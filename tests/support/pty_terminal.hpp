@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "support/pty_child.hpp"
 #include "support/pty_emulator.hpp"
 #include "support/pty_kitty_keyboard.hpp"
+#include "support/pty_window_size.hpp"
 
 namespace vantorel::test {
 
@@ -35,7 +37,21 @@ struct PtyOptions {
   // them; or never, as a terminal that answers no query.
   enum class Replies { kAtOnce, kHeld, kNever };
   Replies replies = Replies::kAtOnce;
+  // Follow the program's requests for another window size ("CSI 8 ; rows ;
+  // columns t") as a terminal that may resize its window does: the pty and
+  // the emulator take the size, and the kernel signals the program. Every
+  // request is noted (SizeRequests) whether followed or not.
+  bool follow_size_requests = false;
 };
+
+struct PtySize {
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const PtySize&) const = default;
+};
+inline void PrintTo(const PtySize& size, std::ostream* out) {
+  *out << size.columns << "x" << size.rows;
+}
 
 // A program in a pseudo-terminal whose output is shown by a terminal
 // emulator (libvterm). Everything waits against a deadline, never forever.
@@ -79,6 +95,10 @@ class PtyTerminal {
 
   // The window size changes (the kernel sends SIGWINCH), the emulator's with it.
   void Resize(int columns, int rows);
+  // The window size the pty has now, as the kernel keeps it.
+  PtySize Size() const;
+  // The sizes the program asked for, oldest first.
+  const std::vector<PtySize>& SizeRequests() const { return size_requests_; }
   void Signal(int sig);  // to the program's process group, while it has not been reaped
   // Closes the terminal as a closed window does: the kernel hangs up the
   // program's session (SIGHUP). No more output is read, nothing can be typed.
@@ -120,6 +140,9 @@ class PtyTerminal {
   base::UniqueFd pidfd_;  // readable when the program ends
   bool kitty_keyboard_;
   KittyKeyboardTracker kitty_;
+  bool follow_size_requests_;
+  WindowSizeRequestTracker size_requests_seen_;
+  std::vector<PtySize> size_requests_;
   PtyOptions::Replies replies_;
   std::string held_replies_;
   std::string pending_input_;  // typed bytes and the terminal's replies, in order

@@ -12,7 +12,8 @@
 
 namespace vantorel::vpc::term {
 
-int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program) {
+int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program,
+                  WindowSize* size_at_start) {
   const base::Result<MachineSettings, std::string> settings =
       ReadMachineSettings([](const char* name) { return std::getenv(name); });
   if (!settings) {
@@ -42,6 +43,7 @@ int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>&
   });
   if (end.signal != 0) SignalRelay::DieBy(end.signal);
   terminal->Finish(pc);
+  if (size_at_start != nullptr) *size_at_start = terminal->SizeAtStart();
   return end.code;
 }
 

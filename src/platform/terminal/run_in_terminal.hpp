@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/terminal/window_size_request.hpp"
+
 namespace vantorel::vpc {
 class Runtime;
 }
@@ -17,7 +19,10 @@ namespace vantorel::vpc::term {
 // what the program left on the screen, and the answer is the program's exit
 // code. A signal that ends the program (or the terminal gone) unwinds it
 // the same way, its open files given back, and then ends the process with
-// that signal.
-int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program);
+// that signal. Where `size_at_start` is given, it is set to the size of
+// the terminal the program started in (after Attach's request for a larger
+// one), and left as it is when the program never started.
+int RunInTerminal(const char* program_name, const std::function<void(Runtime&)>& program,
+                  WindowSize* size_at_start = nullptr);
 
 }  // namespace vantorel::vpc::term

@@ -32,6 +32,11 @@ constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kSyncQuery = "\x1b[?2026$p";
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+// How long a terminal asked for a larger window has to follow. A local
+// window follows within a frame or two; a remote one needs the request and
+// the new size to cross the link. A terminal that ignores the request costs
+// this once, before the program starts.
+constexpr int64_t kResizeWaitMicros = 500'000;
 
 // The size of the terminal on `fd`, where it tells it.
 void UpdateCapsSize(int fd, TerminalCaps& caps) {
@@ -54,7 +59,11 @@ base::Result<std::unique_ptr<TerminalHost>, std::string> TerminalHost::Open() {
       LoadTerminfo(kOutput, std::getenv("TERM"), std::getenv("COLORTERM"));
   if (!caps) return base::Fail(std::move(caps).error());
   UpdateCapsSize(kOutput, *caps);
-  return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(caps).value(), modes));
+  const char* term = std::getenv("TERM");
+  std::unique_ptr<TerminalHost> host(new TerminalHost(std::move(caps).value(), modes));
+  host->may_request_size_ = MayRequestWindowSize(
+      term != nullptr ? term : "", [](const char* name) { return std::getenv(name); });
+  return host;
 }
 
 TerminalHost::TerminalHost(TerminalCaps caps, TtyModes modes)
@@ -67,7 +76,7 @@ TerminalHost::TerminalHost(TerminalCaps caps, TtyModes modes)
 TerminalHost::~TerminalHost() {
   if (!attached_) return;
   signals_.DisarmCrashRestore();
-  output_.Write(EndSequence());
+  output_.Write(EndSequence() + SizeGivenBack());
   modes_.Restore();
 }
 
@@ -97,7 +106,7 @@ void TerminalHost::Attach(Pc& pc) {
   attached_ = true;
   // Armed before the terminal is changed, so that no fatal signal finds it
   // changed with nothing armed; taking off a mode not yet set changes nothing.
-  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
+  ArmCrashRestore();
   // Where the cursor stands in the shell's screen is asked before the
   // alternate screen hides it; the answer comes before those to the other
   // queries.
@@ -107,6 +116,8 @@ void TerminalHost::Attach(Pc& pc) {
   }
   output_.Write(StartSequence());
   SendQueries();
+  GrowToScreen(pc);
+  size_at_start_ = {caps_.columns, caps_.rows};
   pc.video().LimitVisibleSize(static_cast<uint8_t>(std::min(caps_.columns, 255)),
                               static_cast<uint8_t>(std::min(caps_.rows, 255)));
   pc.speaker().SetListener([this](const Tone&) { output_.Queue(terminfo_modes_.bell.Bytes()); });
@@ -160,7 +171,7 @@ void TerminalHost::StartKittyKeyboard() {
   // The restore a fatal signal writes takes the protocol off before it is
   // put on: a signal just after the push still finds the pop armed, and a
   // pop with nothing pushed changes nothing.
-  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
+  ArmCrashRestore();
   output_.Write(std::string(kKittyPush));
 }
 
@@ -187,6 +198,9 @@ void TerminalHost::Finish(Pc& pc) {
   std::string epilogue = output_.Epilogue();
   if (!epilogue.empty() && start_column_ > 1) epilogue.insert(0, "\r\n");
   output_.Write(epilogue);
+  // Given back after the lines left behind, which were drawn for the
+  // program's size.
+  output_.Write(SizeGivenBack());
   modes_.Restore();
   attached_ = false;
   pc.speaker().SetListener(nullptr);
@@ -247,9 +261,50 @@ void TerminalHost::Sleep(Pc& pc, int64_t deadline_micros) {
   }
 }
 
+void TerminalHost::ArmCrashRestore() {
+  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence() + SizeGivenBack());
+}
+
+std::string TerminalHost::SizeGivenBack() const {
+  if (!size_before_) return {};
+  return WindowSizeRequest(size_before_->columns, size_before_->rows);
+}
+
+void TerminalHost::GrowToScreen(Pc& pc) {
+  // Never smaller than it is: a wider or taller window than the machine's
+  // screen costs nothing, and the user chose it.
+  const WindowSize before{caps_.columns, caps_.rows};
+  const WindowSize wanted{std::max<int>(before.columns, pc.profile().columns),
+                          std::max<int>(before.rows, pc.profile().rows)};
+  if (!may_request_size_ || (wanted.columns == before.columns && wanted.rows == before.rows)) {
+    return;
+  }
+  output_.Write(WindowSizeRequest(wanted.columns, wanted.rows));
+  // The new size comes with SIGWINCH; keys and the answers to the queries
+  // that come meanwhile are taken as always.
+  for (int64_t now = NowMicros(), deadline = now + kResizeWaitMicros;
+       !input_ended_ && now < deadline &&
+       (caps_.columns < wanted.columns || caps_.rows < wanted.rows);
+       now = NowMicros()) {
+    ReadInput(static_cast<int>(deadline - now));
+    HandleSignals(pc);
+  }
+  // Whatever size the window took, grown fully or only as far as the
+  // screen it is on allows, is ours to undo.
+  if (caps_.columns == before.columns && caps_.rows == before.rows) return;
+  size_before_ = before;
+  size_we_set_ = {caps_.columns, caps_.rows};
+  ArmCrashRestore();
+}
+
 void TerminalHost::UpdateSize() {
   UpdateCapsSize(kOutput, caps_);
   output_.Resize(caps_.columns, caps_.rows);
+  // A size the user chose after ours is theirs to keep.
+  if (size_before_ && (caps_.columns != size_we_set_.columns || caps_.rows != size_we_set_.rows)) {
+    size_before_.reset();
+    ArmCrashRestore();
+  }
 }
 
 }  // namespace vantorel::vpc::term

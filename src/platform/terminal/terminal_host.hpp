@@ -18,6 +18,7 @@
 #include "platform/terminal/terminal_output.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
 #include "platform/terminal/tty_modes.hpp"
+#include "platform/terminal/window_size_request.hpp"
 
 namespace vantorel::vpc::term {
 
@@ -34,11 +35,16 @@ class TerminalHost : public RealClock {
   ~TerminalHost() override;
 
   // Takes over the terminal for `pc`: raw mode, the alternate screen,
-  // the keyboard modes, and the BIOS told the size the terminal can show.
+  // the keyboard modes, a terminal smaller than the machine's screen asked
+  // to grow to it (where it may be, waiting a moment for it to follow), and
+  // the BIOS told the size the terminal can show.
   void Attach(Pc& pc);
   // Draws the last frame and gives the terminal back as it was, with what
-  // the program left on the screen written into the terminal's own screen.
+  // the program left on the screen written into the terminal's own screen,
+  // and the size it had where Attach changed it.
   void Finish(Pc& pc);
+  // The size the program was given at Attach.
+  WindowSize SizeAtStart() const { return size_at_start_; }
 
   // Where the terminal reports no releases: how long a key waits for its
   // first repeat before it counts as let go.
@@ -55,6 +61,12 @@ class TerminalHost : public RealClock {
 
   std::string StartSequence() const;
   std::string EndSequence() const;
+  // What a fatal signal writes: the end, and the size given back.
+  void ArmCrashRestore();
+  // The request for the size the terminal had before Attach grew it; empty
+  // where it did not, or the user has chosen another size since.
+  std::string SizeGivenBack() const;
+  void GrowToScreen(Pc& pc);
   // The start-up queries, and their answers whenever they come.
   void SendQueries();
   void TakeReply(const TerminalReply& reply);
@@ -96,6 +108,13 @@ class TerminalHost : public RealClock {
   int start_column_ = 1;
   int64_t now_for_keys_ = 0;
   bool attached_ = false;
+  // TERM and the environment allow a request for another window size.
+  bool may_request_size_ = false;
+  WindowSize size_at_start_;
+  // The size the terminal had before our request changed it, and the size
+  // it changed to; unset where the size is not ours to give back.
+  std::optional<WindowSize> size_before_;
+  WindowSize size_we_set_;
 };
 
 }  // namespace vantorel::vpc::term

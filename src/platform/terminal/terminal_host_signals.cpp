@@ -44,7 +44,7 @@ void TerminalHost::Suspend(Pc& pc) {
   SignalRelay::StopSelf();
   modes_.EnterRaw();
   output_.Write(StartSequence());
-  signals_.ArmCrashRestore(kOutput, modes_.saved(), EndSequence());
+  ArmCrashRestore();
   UpdateSize();
   output_.Draw(pc);
 }
@@ -53,7 +53,7 @@ void TerminalHost::EndBySignal(int sig) {
   signals_.DisarmCrashRestore();
   // After a hang-up the terminal is usually gone and the write fails
   // harmlessly; a SIGHUP sent by hand finds it still there.
-  output_.Write(EndSequence());
+  output_.Write(EndSequence() + SizeGivenBack());
   modes_.Restore();
   attached_ = false;
   output_.DropQueued();
