@@ -103,10 +103,6 @@ int Control(Op op, const std::string& runtime_folder, std::ostream& out, std::os
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The words of a command line as getopt_long reads them, with the program's
 // name before them.
 class Argv {

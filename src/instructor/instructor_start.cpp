@@ -126,12 +126,14 @@ void ServeUntilStopped(InstructorCore& core, UniqueFd listener, UniqueFd lock,
 }
 
 [[noreturn]] void ServeDetached(InstructorCore& core, UniqueFd listener, UniqueFd lock,
-                                const std::string& schema_path, const std::string& socket_path) {
+                                const std::string& schema_path, const std::string& socket_path,
+                                const std::string& resident) {
   DetachFromTerminal();
   CloseInheritedExcept(listener.get(), lock.get());
   signal(SIGPIPE, SIG_IGN);
-  ServeUntilStopped(core, std::move(listener), std::move(lock), schema_path, socket_path,
-                    LogToSyslog());
+  const DaemonLog log = LogToSyslog();
+  log(false, resident);
+  ServeUntilStopped(core, std::move(listener), std::move(lock), schema_path, socket_path, log);
   _exit(0);
 }
 
@@ -210,6 +212,13 @@ base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_pat
 
 namespace {
 
+// What a start says once the Instructor is resident.
+std::string ResidentText(const ReadyStart& ready) {
+  return "Instructor resident with " + PagesText(ready.schema) + " from " +
+         base::Printable(ready.schema_path) +
+         (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : "");
+}
+
 // Forks the daemon and answers when it is resident: the starting process
 // waits for its child only, which leaves the shell's session and forks the
 // daemon, so that the daemon is no session leader and can never take a
@@ -229,16 +238,13 @@ int BecomeResident(ReadyStart ready, std::ostream& out, std::ostream& err) {
     BlockDaemonSignals();
     if (fork() == 0) {
       ServeDetached(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
-                    ready.socket_path);
+                    ready.socket_path, ResidentText(ready));
     }
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  out << "VLI.EXE: Instructor resident with " << PagesText(ready.schema) << " from "
-      << base::Printable(ready.schema_path)
-      << (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : "")
-      << "\n";
+  out << "VLI.EXE: " << ResidentText(ready) << "\n";
   return 0;
 }
 
@@ -247,10 +253,7 @@ int ServeInForeground(ReadyStart ready, std::ostream& err) {
   InstructorCore core(ready.schema, ready.unlocked);
   signal(SIGPIPE, SIG_IGN);
   const DaemonLog log = LogToStream(err);
-  log(false,
-      "Instructor resident with " + PagesText(ready.schema) + " from " +
-          base::Printable(ready.schema_path) +
-          (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : ""));
+  log(false, ResidentText(ready));
   ServeUntilStopped(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
                     ready.socket_path, log);
   return 0;
