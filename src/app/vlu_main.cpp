@@ -1,7 +1,9 @@
 // VLU.EXE: the utility on the virtual PC, in the terminal it is started in.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/terminal/run_in_terminal.hpp"
 #include "ramcopy/ram_command.hpp"
 #include "records/program_file_config.hpp"
+#include "startup/host_options.hpp"
 #include "startup/utility.hpp"
 #include "utilities/utilities_command.hpp"
 #include "viewer/page_command.hpp"
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
   // The arguments as the shell split them; the utility joins them into the
   // command tail that DOS would hand it, and counts its parameters there.
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> answered = vlu::AnswerHostOption(args, std::cout)) return *answered;
   // The program's initialised configuration is the record its own file holds.
   const vantorel::records::ConfigRecord config =
       vantorel::records::ReadProgramFileConfig(base::OwnProgramPath())

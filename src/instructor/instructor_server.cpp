@@ -74,6 +74,26 @@ bool InstructorServer::StopRequested() {
   }
 }
 
+void InstructorServer::ReloadBySource() {
+  bool drained = false;
+  for (;;) {
+    char bytes[256];  // two signalfd records
+    const ssize_t n = read(reload_source_.get(), bytes, sizeof bytes);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    drained = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    break;
+  }
+  // A source that has ended or failed would wake the loop for ever: it is
+  // let go, and the reloads by request go on as before.
+  if (!drained) {
+    reload_source_.Reset();
+    return;
+  }
+  // Whoever made the reload function says where its outcome goes.
+  static_cast<void>(reload_(core_));
+}
+
 void InstructorServer::CloseAll() {
   clients_.clear();
 }
@@ -90,8 +110,9 @@ int InstructorServer::PollTimeoutMs() const {
 }
 
 void InstructorServer::Run() {
-  // The listener, the wake-up pipe and the stop source come before the clients.
-  constexpr size_t kFixedFds = 3;
+  // The listener, the wake-up pipe, the stop and the reload source come
+  // before the clients.
+  constexpr size_t kFixedFds = 4;
   while (!stopping_) {
     if (accepts_resume_at_ && LinkClock::now() >= *accepts_resume_at_) accepts_resume_at_.reset();
     std::vector<pollfd> fds;
@@ -100,6 +121,7 @@ void InstructorServer::Run() {
     fds.push_back({HasRoom() ? listener_.get() : -1, POLLIN, 0});
     fds.push_back({wake_read_.get(), POLLIN, 0});
     fds.push_back({stop_source_.get(), POLLIN, 0});  // a negative descriptor is skipped
+    fds.push_back({reload_source_.get(), POLLIN, 0});
     for (const auto& client : clients_) fds.push_back({client->fd.get(), POLLIN, 0});
     const int n = poll(fds.data(), fds.size(), PollTimeoutMs());
     if (n < 0 && errno != EINTR) break;
@@ -107,6 +129,7 @@ void InstructorServer::Run() {
       stopping_ = true;
       break;
     }
+    if (fds[3].revents != 0) ReloadBySource();
     if (fds[1].revents != 0) PublishToAll();
     // Clients first: the list may grow when the listener is served.
     for (size_t i = 0; i < clients_.size() && !stopping_; ++i) {

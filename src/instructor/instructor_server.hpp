@@ -59,6 +59,9 @@ class InstructorServer {
   void RequestPublish();
   // Also stops once `fd` becomes readable (a signal descriptor, say).
   void StopWhenReadable(base::UniqueFd fd) { stop_source_ = std::move(fd); }
+  // Reloads, as a reload request does, whenever `fd` becomes readable (a
+  // signal descriptor, say), after taking everything there is to read from it.
+  void ReloadWhenReadable(base::UniqueFd fd) { reload_source_ = std::move(fd); }
   // Closes every connection (after Run, when the program is going).
   void CloseAll();
 
@@ -91,6 +94,8 @@ class InstructorServer {
   void PublishToAll();
   // What woke the loop through the pipe: whether a stop was among it.
   bool StopRequested();
+  // Empties the reload source and reloads once, however many signals came.
+  void ReloadBySource();
   void PublishTo(Client& client, const vantorel::records::CommRecordBytes& record);
   int PollTimeoutMs() const;
 
@@ -101,6 +106,7 @@ class InstructorServer {
   base::UniqueFd wake_read_;
   base::UniqueFd wake_write_;
   base::UniqueFd stop_source_;
+  base::UniqueFd reload_source_;
   std::vector<std::unique_ptr<Client>> clients_;
   // The record as the pages last had it.
   vantorel::records::CommRecordBytes published_record_{};

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "base/printable.hpp"
 #include "base/program_path.hpp"
 #include "base/unique_fd.hpp"
+#include "instructor/daemon_log.hpp"
 #include "instructor/descriptor_room.hpp"
 #include "instructor/instructor_core.hpp"
 #include "instructor/instructor_server.hpp"
@@ -52,14 +54,23 @@ base::Result<UniqueFd, std::string> TakeLock(const std::string& path) {
   return fd;
 }
 
-// SIGTERM and SIGINT end the daemon through a descriptor its loop watches,
-// so that it always removes its socket on the way out.
-UniqueFd StopSignals() {
+// SIGTERM and SIGINT end the daemon and SIGHUP reloads its schema, all
+// through descriptors its loop watches, so that it always removes its socket
+// on the way out and a reload never breaks into a request. Blocked before the
+// descriptors exist, none of them can end the daemon on the way there.
+void BlockDaemonSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+UniqueFd SignalDescriptor(std::initializer_list<int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : signals) sigaddset(&set, signal_number);
   return UniqueFd(signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
 }
 
@@ -75,8 +86,6 @@ void DetachFromTerminal() {
     // Opened where a standard stream was closed, it now is that stream.
     if (null.get() <= STDERR_FILENO) static_cast<void>(null.Release());
   }
-  signal(SIGHUP, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
 }
 
 // Closes every descriptor the daemon inherited from whoever started it but
@@ -89,20 +98,42 @@ void CloseInheritedExcept(int a, int b) {
   close_range(static_cast<unsigned>(b) + 1, ~0U, 0);
 }
 
-[[noreturn]] void Serve(InstructorCore& core, UniqueFd listener, UniqueFd lock,
-                        const std::string& schema_path, const std::string& socket_path) {
-  DetachFromTerminal();
-  CloseInheritedExcept(listener.get(), lock.get());
+// Serves until SIGTERM, SIGINT or a stop request, saying in `log` what
+// becomes of it, then lets the socket and the lock go.
+void ServeUntilStopped(InstructorCore& core, UniqueFd listener, UniqueFd lock,
+                       const std::string& schema_path, const std::string& socket_path,
+                       const DaemonLog& log) {
+  BlockDaemonSignals();
   InstructorServer::Options options;
   options.max_clients = RoomForConnections(InstructorServer::kDefaultMaxClients);
-  InstructorServer server(core, std::move(listener), ReloadFrom(schema_path), options);
-  server.StopWhenReadable(StopSignals());
+  // Every reload is told, whether a request or SIGHUP asked for it: a
+  // refused one keeps the old pages, and the log says why.
+  InstructorServer::ReloadFn reload = [read = ReloadFrom(schema_path), &log](InstructorCore& c) {
+    base::Result<std::string, std::string> reloaded = read(c);
+    log(!reloaded, reloaded ? reloaded.value() : reloaded.error());
+    return reloaded;
+  };
+  InstructorServer server(core, std::move(listener), std::move(reload), options);
+  server.StopWhenReadable(SignalDescriptor({SIGTERM, SIGINT}));
+  server.ReloadWhenReadable(SignalDescriptor({SIGHUP}));
   server.Run();
   // The socket goes first and the lock next, so that a new start can follow
   // as soon as a stopping caller sees its connection close.
   unlink(socket_path.c_str());
   lock.Reset();
   server.CloseAll();
+  log(false, "Instructor stopped");
+}
+
+[[noreturn]] void ServeDetached(InstructorCore& core, UniqueFd listener, UniqueFd lock,
+                                const std::string& schema_path, const std::string& socket_path,
+                                const std::string& resident) {
+  DetachFromTerminal();
+  CloseInheritedExcept(listener.get(), lock.get());
+  signal(SIGPIPE, SIG_IGN);
+  const DaemonLog log = LogToSyslog();
+  log(false, resident);
+  ServeUntilStopped(core, std::move(listener), std::move(lock), schema_path, socket_path, log);
   _exit(0);
 }
 
@@ -132,7 +163,7 @@ InstructorServer::ReloadFn ReloadFrom(const std::string& schema_path) {
   return [schema_path](InstructorCore& c) -> base::Result<std::string, std::string> {
     const base::Result<Schema, std::string> loaded = LoadSchemaFile(schema_path);
     if (!loaded) {
-      return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
+      return base::Fail(SchemaFaultText(base::Printable(schema_path), loaded.error()) +
                         "; the Instructor keeps its pages");
     }
     c.Reload(*loaded);
@@ -151,7 +182,7 @@ base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_pat
   }
   base::Result<Schema, std::string> loaded = LoadSchemaFile(real);
   if (!loaded) {
-    return base::Fail(base::Printable(schema_path) + " " + loaded.error() +
+    return base::Fail(SchemaFaultText(base::Printable(schema_path), loaded.error()) +
                       "; nothing was made resident");
   }
   if (base::Result<void, std::string> usable =
@@ -181,6 +212,13 @@ base::Result<ReadyStart, std::string> PrepareStart(const std::string& schema_pat
 
 namespace {
 
+// What a start says once the Instructor is resident.
+std::string ResidentText(const ReadyStart& ready) {
+  return "Instructor resident with " + PagesText(ready.schema) + " from " +
+         base::Printable(ready.schema_path) +
+         (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : "");
+}
+
 // Forks the daemon and answers when it is resident: the starting process
 // waits for its child only, which leaves the shell's session and forks the
 // daemon, so that the daemon is no session leader and can never take a
@@ -197,30 +235,40 @@ int BecomeResident(ReadyStart ready, std::ostream& out, std::ostream& err) {
   }
   if (child == 0) {
     setsid();
+    BlockDaemonSignals();
     if (fork() == 0) {
-      Serve(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
-            ready.socket_path);
+      ServeDetached(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
+                    ready.socket_path, ResidentText(ready));
     }
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  out << "VLI.EXE: Instructor resident with " << PagesText(ready.schema) << " from "
-      << base::Printable(ready.schema_path)
-      << (ready.stale_socket_cleared ? " (the socket of an ended Instructor was cleared)" : "")
-      << "\n";
+  out << "VLI.EXE: " << ResidentText(ready) << "\n";
+  return 0;
+}
+
+// Serves in this process, its messages on `err`, until it is stopped.
+int ServeInForeground(ReadyStart ready, std::ostream& err) {
+  InstructorCore core(ready.schema, ready.unlocked);
+  signal(SIGPIPE, SIG_IGN);
+  const DaemonLog log = LogToStream(err);
+  log(false, ResidentText(ready));
+  ServeUntilStopped(core, std::move(ready.listener), std::move(ready.lock), ready.schema_path,
+                    ready.socket_path, log);
   return 0;
 }
 
 }  // namespace
 
 int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
-                    std::ostream& out, std::ostream& err) {
+                    StartMode mode, std::ostream& out, std::ostream& err) {
   base::Result<ReadyStart, std::string> ready = PrepareStart(schema_path, runtime_folder);
   if (!ready) {
     err << "VLI.EXE: " << ready.error() << "\n";
     return 1;
   }
+  if (mode == StartMode::kForeground) return ServeInForeground(std::move(ready).value(), err);
   return BecomeResident(std::move(ready).value(), out, err);
 }
 

@@ -37,10 +37,16 @@ InstructorServer::ReloadFn ReloadFrom(const std::string& schema_path);
 // "1 page", "3 pages".
 std::string PagesText(const Schema& schema);
 
+// A detached daemon, or one that serves in the starting process (under a
+// supervisor, or to watch it) with its messages on standard error.
+enum class StartMode { kDetached, kForeground };
+
 // Checks the schema, takes the one-per-user lock, clears a socket an ended
-// Instructor left behind, listens, and leaves a daemon serving the schema's
-// record. Answers the exit code; the daemon carries on after it.
+// Instructor left behind, listens, and serves the schema's record: detached,
+// answering the exit code while the daemon carries on after it, or in the
+// foreground, answering when SIGTERM, SIGINT or a stop request has ended it.
+// Either way SIGHUP reads the schema again.
 int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
-                    std::ostream& out, std::ostream& err);
+                    StartMode mode, std::ostream& out, std::ostream& err);
 
 }  // namespace vantorel::vli

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -234,6 +235,27 @@ base::Result<Schema, std::string> LoadSchemaFile(const std::string& path) {
   }
   return base::Fail("is larger than a schema file may be (" + std::to_string(kMaxSchemaBytes) +
                     " bytes, 1 MiB)");
+}
+
+std::string SchemaFaultText(std::string_view shown_path, std::string_view fault) {
+  // The reader above words a line's fault "line N: ..."; anything else is
+  // about the whole file.
+  constexpr std::string_view kLine = "line ";
+  std::string text(shown_path);
+  if (fault.starts_with(kLine)) {
+    size_t digits = kLine.size();
+    while (digits < fault.size() && std::isdigit(static_cast<unsigned char>(fault[digits])) != 0) {
+      ++digits;
+    }
+    if (digits > kLine.size() && fault.substr(digits).starts_with(": ")) {
+      text += ':';
+      text += fault.substr(kLine.size());
+      return text;
+    }
+  }
+  text += ' ';
+  text += fault;
+  return text;
 }
 
 }  // namespace vantorel::vli

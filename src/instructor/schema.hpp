@@ -49,5 +49,9 @@ base::Result<Schema, std::string> ParseSchema(std::string_view text);
 // waiting for a writer; anything else (a folder, a FIFO, a device, a larger
 // file, one that cannot be opened) is refused with the reason.
 base::Result<Schema, std::string> LoadSchemaFile(const std::string& path);
+// A refusal of LoadSchemaFile as the user is shown it, with the file named as
+// `shown_path`: "FILE:N: what is wrong" for a line that breaks a rule, and
+// "FILE what is wrong" for the file as a whole.
+std::string SchemaFaultText(std::string_view shown_path, std::string_view fault);
 
 }  // namespace vantorel::vli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bounded_file.hpp"
+#include "base/printable.hpp"
 #include "base/unique_fd.hpp"
 #include "instructor/schema.hpp"
 #include "instructor/schema_line.hpp"
@@ -157,10 +158,16 @@ base::Result<uint8_t, std::string> AddFieldToSchemaFile(const std::string& path,
   const base::Result<std::string, base::FileReadFailure> text =
       base::ReadRegularFile(path, vli::kMaxSchemaFileBytes);
   if (!text) return base::Fail(std::string("the schema file cannot be read"));
+  const std::filesystem::path file(path);
+  // A broken line is named by the file and its number; the file's own name
+  // is what fits in the box the refusal is shown in.
+  if (const base::Result<vli::Schema, std::string> schema = vli::ParseSchema(*text); !schema) {
+    return base::Fail(
+        vli::SchemaFaultText(base::Printable(file.filename().string()), schema.error()));
+  }
   base::Result<SchemaWithField, std::string> edited = AddFieldToSchema(*text, slot, row, col);
   if (!edited) return base::Fail(std::move(edited).error());
 
-  const std::filesystem::path file(path);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   const base::UniqueFd folder_fd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder_fd) {

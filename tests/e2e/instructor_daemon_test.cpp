@@ -35,6 +35,7 @@
 #include "e2e_paths.hpp"
 #include "link/link_protocol.hpp"
 #include "link/socket_instructor.hpp"
+#include "program_run.hpp"
 #include "records/comm_record.hpp"
 #include "records/config_record.hpp"
 #include "resident_instructor.hpp"
@@ -50,114 +51,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uid_t kNobody = 65534;
 
-struct VliRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-  Clock::duration took{};
-  bool timed_out = false;  // still running at the deadline, and killed
-};
-
-// Runs `program` with `args` and VANTOREL_RUNTIME_DIR set to `runtime`,
-// optionally as another user, and collects what it printed. A daemon it
-// leaves behind lets go of the output as soon as it detaches. A program
-// still running at `deadline` is killed.
-VliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& runtime, std::optional<uid_t> as_user = std::nullopt,
-                  Clock::duration deadline = 10s) {
-  VliRun run;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return run;
-  base::UniqueFd out_read(out[0]), out_write(out[1]);
-  int err[2];
-  if (pipe2(err, O_CLOEXEC) != 0) return run;
-  base::UniqueFd err_read(err[0]), err_write(err[1]);
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out_write.get(), STDOUT_FILENO);
-    dup2(err_write.get(), STDERR_FILENO);
-    setenv("VANTOREL_RUNTIME_DIR", runtime.c_str(), 1);
-    if (as_user && (setgroups(0, nullptr) != 0 || setgid(*as_user) != 0 || setuid(*as_user) != 0)) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  out_write.Reset();
-  err_write.Reset();
-  base::UniqueFd* ends[2] = {&out_read, &err_read};
-  pollfd fds[2] = {{out_read.get(), POLLIN, 0}, {err_read.get(), POLLIN, 0}};
-  std::string* texts[2] = {&run.out, &run.err};
-  const auto until = start + deadline;
-  while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < until) {
-    if (poll(fds, 2, 100) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        texts[i]->append(buffer, static_cast<size_t>(n));
-      } else {
-        ends[i]->Reset();
-        fds[i].fd = -1;
-      }
-    }
-  }
-  out_read.Reset();
-  err_read.Reset();
-  int status = 0;
-  pid_t ended = 0;
-  while (child > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < until) {
-    poll(nullptr, 0, 5);
-  }
-  run.took = Clock::now() - start;
-  if (child > 0 && ended == 0) {
-    run.timed_out = true;
-    kill(child, SIGKILL);
-    ended = waitpid(child, &status, 0);
-  }
-  if (ended == child) {
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  return run;
-}
-
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The processes that have `path` open: the daemon keeps its lock file open
-// for as long as it lives.
-std::vector<pid_t> HoldersOf(const std::string& path) {
-  std::vector<pid_t> pids;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return pids;
-  while (dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (*end != '\0' || pid <= 0) continue;
-    const std::string fd_folder = std::string("/proc/") + entry->d_name + "/fd";
-    DIR* fds = opendir(fd_folder.c_str());
-    if (fds == nullptr) continue;
-    while (dirent* fd = readdir(fds)) {
-      char target[4096];
-      const std::string link = fd_folder + "/" + fd->d_name;
-      const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-      if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) {
-        pids.push_back(static_cast<pid_t>(pid));
-        break;
-      }
-    }
-    closedir(fds);
-  }
-  closedir(proc);
-  return pids;
 }
 
 using test::RawConnect;
@@ -295,7 +190,7 @@ TEST_F(InstructorDaemon, BadSchemaLineIsRefusedWithItsNumberAndNothingIsResident
   EXPECT_EQ(start.exit, 1);
   EXPECT_EQ(start.out, "");
   EXPECT_EQ(Lines(start.err), 1) << start.err;
-  EXPECT_TRUE(Contains(start.err, "line 3: ")) << start.err;
+  EXPECT_TRUE(Contains(start.err, schema_ + ":3: ")) << start.err;
   EXPECT_TRUE(Contains(start.err, "nothing was made resident")) << start.err;
   EXPECT_TRUE(HoldersOf(lock_).empty());
   EXPECT_FALSE(std::filesystem::exists(socket_));
@@ -340,9 +235,9 @@ TEST_F(InstructorDaemon, StartRefusesWhatIsNoSchemaFileAtOnceAndBriefly) {
       {"FIFO without a writer", fifo, "is a FIFO, not a regular file"},
       {"endless device", "/dev/zero", "is a device, not a regular file"},
       {"file of 2 MiB", large, "is larger than a schema file may be"},
-      {"line of 100 KB", long_line, "line 2: the line has 100000 bytes; at most 1000"},
+      {"line of 100 KB", long_line, "long.sch:2: the line has 100000 bytes; at most 1000"},
       {"folder", folder, "is a folder, not a schema file"},
-      {"escape sequence in a directory", escape, "line 2: character 5 (\\x1B) is a control"},
+      {"escape sequence in a directory", escape, "escape.sch:2: character 5 (\\x1B) is a control"},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
@@ -552,7 +447,7 @@ TEST_F(InstructorDaemon, ReloadTakesTheEditedSchemaAndRefusesABrokenEdit) {
   const VliRun broken = Vli({"reload"});
   EXPECT_EQ(broken.exit, 1);
   EXPECT_EQ(Lines(broken.err), 1) << broken.err;
-  EXPECT_TRUE(Contains(broken.err, "line 3: ")) << broken.err;
+  EXPECT_TRUE(Contains(broken.err, schema_ + ":3: ")) << broken.err;
   EXPECT_TRUE(Contains(broken.err, "keeps its pages")) << broken.err;
   status = Vli({"status"});
   EXPECT_EQ(status.exit, 0);

@@ -283,8 +283,8 @@ TEST(InstructorRun, RefusalsLeaveNothingResident) {
   EXPECT_EQ(piped.code, 1);
   EXPECT_TRUE(Contains(piped.output, "must be a terminal")) << piped.output;
   EXPECT_FALSE(std::filesystem::exists(vantorel::link::SocketPath(fixture.runtime())));
-  // No command after the separator.
-  EXPECT_EQ(fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--"}).code, 1);
+  // No command after the separator: a command line run does not take.
+  EXPECT_EQ(fixture.Instructor({"run", fixture.runtime() + "/../TEST.SCH", "--"}).code, 2);
   // A command that cannot be run ends at once as a shell's would.
   PtyOptions missing = fixture.Run();
   missing.argv.back() = fixture.runtime() + "/no-such-program";
@@ -305,6 +305,19 @@ TEST(InstructorRun, WhatTheApplicationLeftOnItsScreenStaysInTheTerminals) {
   EXPECT_EQ(t.RowText(0), "first line");
   EXPECT_EQ(t.RowText(1), "second");
   EXPECT_EQ(Shown(t.CellAt(1, 0)).fg, 0xE00000u);
+}
+
+// Everything after the separator is the application's, its options and a
+// second separator among them: none is taken for the Instructor's.
+TEST(InstructorRun, WordsAfterTheSeparatorAreTheApplicationsOwn) {
+  const RunFixture fixture;
+  PtyOptions options = fixture.Run();
+  options.argv.back() = "/bin/sh";
+  options.argv.insert(options.argv.end(), {"-c", "printf '[%s]' \"$@\"; exit 7", "sh", "--help",
+                                           "--version", "--", "-h", "--foreground"});
+  PtyTerminal t(options);
+  ASSERT_TRUE(ExitedWith(t.WaitExit(), 7));
+  EXPECT_EQ(t.RowText(0), "[--help][--version][--][-h][--foreground]");
 }
 
 TEST(InstructorRun, AResizeReachesTheApplication) {

@@ -159,5 +159,16 @@ TEST(SchemaField, TheFileIsReplacedWholeAndKeepsItsBits) {
   EXPECT_FALSE(AddFieldToSchemaFile(folder / "NONE.SCH", 1, 2, 2));
 }
 
+TEST(SchemaField, ABrokenSchemaFileIsNamedWithTheLineAtFault) {
+  test::TempFolder folder("schema-field");
+  const std::string path = folder / "BAD.SCH";
+  const std::string text = "title 1 76\npage 2 MAIN\nfield 22 5 20\n";
+  std::ofstream(path, std::ios::binary) << text;
+  const auto added = AddFieldToSchemaFile(path, 2, 12, 30);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().rfind("BAD.SCH:3: the field number must be", 0), 0u) << added.error();
+  EXPECT_EQ(test::HostFileText(path), text);
+}
+
 }  // namespace
 }  // namespace vantorel::live
