@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "vlfile/page_source.hpp"
 #include "records/help_text_record.hpp"
+#include "vlfile/page_source.hpp"
 
 // The subcommands of vlfile, each given its words already checked. Each
 // answers the exit status and says on `err` why it failed.
@@ -20,7 +20,7 @@ int PrintFile(const std::string& path, size_t rows, size_t cols, std::ostream& o
 enum class SourceKind { kPage, kHelp };
 int NewSource(SourceKind kind, const std::string& path, bool force, std::ostream& err);
 int BuildSchema(const std::string& schema_path, const std::optional<std::string>& out_folder,
-                std::ostream& out, std::ostream& err);
+                std::ostream& err);
 int ShowFile(const std::string& path, size_t rows, size_t cols, std::ostream& err);
 
 // What `show` draws: a page screen, or a help text over a blank screen.

@@ -67,7 +67,7 @@ std::string SchemaFault(const std::string& schema_path, const std::string& error
 }  // namespace
 
 int BuildSchema(const std::string& schema_path, const std::optional<std::string>& out_folder,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& err) {
   const auto schema = vli::LoadSchemaFile(schema_path);
   if (!schema) {
     err << "vlfile: " << SchemaFault(schema_path, schema.error()) << "\n";
@@ -146,7 +146,6 @@ int BuildSchema(const std::string& schema_path, const std::optional<std::string>
       err << "vlfile: " << saved.error() << "\n";
       return 1;
     }
-    out << base::Printable(file.path.string()) << "\n";
   }
   return 0;
 }

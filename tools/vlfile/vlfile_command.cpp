@@ -60,6 +60,13 @@ bool AsksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// The short usage, then what is wrong with the command line.
+int WrongCommandLine(std::ostream& err, const std::string& message) {
+  err << "usage: vlfile COMMAND [OPTIONS] ARGUMENTS (vlfile --help lists them)\n";
+  err << "vlfile: " << base::Printable(message) << "\n";
+  return 2;
+}
+
 }  // namespace
 
 int RunVlfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -109,14 +116,20 @@ int RunVlfile(const std::vector<std::string>& args, std::ostream& out, std::ostr
   build->add_option("-o,--out", out_folder);
   build->add_option("SCHEMA", path)->required();
 
+  // CLI11 would only say that a command is missing.
+  const auto subs = app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == args[0]; });
+  if (subs.empty()) {
+    std::string message = args[0].starts_with("-") ? "unknown option \"" : "unknown command \"";
+    message += args[0];
+    message += '"';
+    return WrongCommandLine(err, message);
+  }
   try {
     // CLI11 takes its words last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    err << "vlfile: " << base::Printable(e.what()) << "\n";
-    err << "Try 'vlfile --help'.\n";
-    return 2;
+    return WrongCommandLine(err, e.what());
   }
 
   try {
@@ -129,8 +142,7 @@ int RunVlfile(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     if (*build) {
       return BuildSchema(
-          path, out_folder.empty() ? std::nullopt : std::optional<std::string>(out_folder), out,
-          err);
+          path, out_folder.empty() ? std::nullopt : std::optional<std::string>(out_folder), err);
     }
   } catch (const SourceError& e) {
     // The message quotes words of the source, which may hold anything.

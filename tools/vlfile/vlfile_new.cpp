@@ -53,8 +53,7 @@ constexpr const char* kHelpStart =
 int NewSource(SourceKind kind, const std::string& path, bool force, std::ostream& err) {
   struct stat st {};
   if (!force && lstat(path.c_str(), &st) == 0) {
-    err << "vlfile: " << CannotMessage("write", path, EEXIST)
-        << " (--force writes over it)\n";
+    err << "vlfile: " << CannotMessage("write", path, EEXIST) << " (--force writes over it)\n";
     return 1;
   }
   const std::string text = kind == SourceKind::kPage ? PageStart(TitleOf(path)) : kHelpStart;

@@ -1,5 +1,3 @@
-#include "vlfile/vlfile_actions.hpp"
-
 #include <cctype>
 #include <filesystem>
 #include <span>
@@ -10,6 +8,7 @@
 #include "vlfile/help_source.hpp"
 #include "vlfile/page_source.hpp"
 #include "vlfile/source_text.hpp"
+#include "vlfile/vlfile_actions.hpp"
 #include "vlfile/vlfile_files.hpp"
 
 namespace vantorel::vlfile {

@@ -51,8 +51,8 @@ void Show(vpc::Runtime& runtime, const popup::PcImage& image) {
   const uint32_t screen = m.video().ScreenLinear();
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const uint32_t at = screen + static_cast<uint32_t>(((row - 1) * m.video().Columns() +
-                                                          (column - 1)) * 2);
+      const uint32_t at =
+          screen + static_cast<uint32_t>(((row - 1) * m.video().Columns() + (column - 1)) * 2);
       m.memory().Write8(at, image.CharAt(row, column));
       m.memory().Write8(at + 1, image.AttrAt(row, column));
     }
@@ -70,9 +70,8 @@ int ShowFile(const std::string& path, size_t rows, size_t cols, std::ostream& er
   if (!shown) return 1;
   const popup::PcImage image = ImageOf(*shown);
   err.flush();
-  return vpc::term::RunInTerminal("vlfile", [&image](vpc::Runtime& runtime) {
-    Show(runtime, image);
-  });
+  return vpc::term::RunInTerminal("vlfile",
+                                  [&image](vpc::Runtime& runtime) { Show(runtime, image); });
 }
 
 }  // namespace vantorel::vlfile
