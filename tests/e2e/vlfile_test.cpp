@@ -84,9 +84,12 @@ TEST_F(VlfileShow, AHelpTextInTheUtilitysHelpWindowUntilAKeyThenTheTerminalBack)
   // The window's top edge on row 4 from column 12, its title centred in it,
   // the lines inside the frame.
   ASSERT_TRUE(t.WaitForText(" Quay "));
-  const std::string top = t.RowText(3);
-  EXPECT_EQ(top.find(" Quay "), 11u + (62 - 6) / 2) << top;
-  EXPECT_EQ(t.RowText(4).find("Berth   number."), 12u) << t.RowText(4);
+  // Columns 12 to 73: the title's six characters in the middle of the 62.
+  EXPECT_EQ(ShownChar(t.CellAt(3, 11 + 28)), U' ') << t.RowText(3);
+  EXPECT_EQ(ShownChar(t.CellAt(3, 11 + 29)), U'Q') << t.RowText(3);
+  // The tab of "line Berth" stops at the source's column 17.
+  EXPECT_EQ(t.RowText(4),
+            std::string(11, ' ') + "\u2502Berth      number." + std::string(42, ' ') + "\u2502");
   EXPECT_EQ(Shown(t.CellAt(4, 12)).fg, kPcPalette[15]);
   EXPECT_EQ(Shown(t.CellAt(4, 12)).bg, kPcPalette[1]);
   EXPECT_EQ(Shown(t.CellAt(3, 11)).fg, kPcPalette[14]);

@@ -33,13 +33,15 @@ TEST(ExpandTabs, StopsEveryEightCharactersOfItsLine) {
 
 TEST(ExpandTabs, ScreenLinesOfASourceLineUpAtTheirTabStops) {
   std::string text = "screen\nName:\tBoat\n";
-  for (int i = 2; i < 25; ++i) text += "\n";
+  for (int i = 1; i < 25; ++i) text += "\n";
   const PageScreen screen = ParsePageSource(text, "t.page");
   EXPECT_EQ(screen.Char(0, 5), ' ');
   EXPECT_EQ(screen.Char(0, 8), 'B');
-  // A help line's tab stops too, where a raw tab would be a control byte.
-  const auto record = ParseHelpSource("line a\tb\n", "t.help");
-  EXPECT_EQ(std::string(record.Lines[0].View()), "a       b");
+  // A help line's tabs stop where they show in the source, "line " and all,
+  // so lines that line up in the editor line up in the window.
+  const auto record = ParseHelpSource("line a\tb\nline abcdefghij\tc\n", "t.help");
+  EXPECT_EQ(std::string(record.Lines[0].View()), "a  b");
+  EXPECT_EQ(std::string(record.Lines[1].View()), "abcdefghij c");
 }
 
 TEST(ColourNames, EverySixteenByNameInAnyCaseAndGrayToo) {
