@@ -2,7 +2,9 @@
 // sources built into the files the utility loads, and a file shown in the
 // terminal as the utility shows it until a key.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +102,17 @@ TEST_F(VlfileShow, AHelpTextInTheUtilitysHelpWindowUntilAKeyThenTheTerminalBack)
   EXPECT_EQ(t.RowText(0), "");
   t.Type("\r");
   ASSERT_TRUE(ExitedWith(t.WaitExit(), 0));
+  ExpectTerminalGivenBack(t);
+}
+
+TEST_F(VlfileShow, ASignalWhileItShowsGivesTheTerminalBackToo) {
+  WriteText(dir_ / "QUAY.page", PageSource());
+  PtyTerminal t(ProgramOptions("vlfile", {"show", dir_ / "QUAY.page"}));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(1) == "No.:    Berth"; }));
+  t.Signal(SIGTERM);
+  const std::optional<int> status = t.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
   ExpectTerminalGivenBack(t);
 }
 
