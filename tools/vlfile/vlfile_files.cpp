@@ -15,6 +15,13 @@
 #include "platform/dos/host_file_save.hpp"
 
 namespace vantorel::vlfile {
+namespace {
+
+// Sources and the files made of them are a few kilobytes; the bound keeps a
+// path named by mistake (an image, a log) from taking the memory.
+constexpr size_t kMaxReadBytes = 16 * 1024 * 1024;
+
+}  // namespace
 
 std::string CannotMessage(const char* verb, const std::string& path, int error_number) {
   std::string reason = std::strerror(error_number);
@@ -47,6 +54,7 @@ base::Result<std::string, std::string> ReadFileWhole(const std::string& path) {
     if (n < 0) return base::Fail(CannotMessage("read", path, errno));
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxReadBytes) return base::Fail(CannotMessage("read", path, EFBIG));
   }
   return bytes;
 }
