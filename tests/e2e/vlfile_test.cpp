@@ -225,7 +225,7 @@ TEST_F(VlfileBuild, AFaultInOneSourceNamesItsLineAndWritesNothing) {
 TEST(VlfileCommandLine, HelpVersionAndWrongWords) {
   const VlfileRun help = RunVlfile({"--help"});
   EXPECT_TRUE(ExitedWith(help.status, 0));
-  EXPECT_NE(help.output.find("vlfile build [--out DIR] SCHEMA"), std::string::npos);
+  EXPECT_NE(help.output.find("vlfile build [-o|--out DIR] SCHEMA"), std::string::npos);
   const VlfileRun version = RunVlfile({"--version"});
   EXPECT_TRUE(ExitedWith(version.status, 0));
   EXPECT_EQ(version.output.rfind("vlfile (vantorel) ", 0), 0u) << version.output;

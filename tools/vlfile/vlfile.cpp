@@ -9,8 +9,8 @@
 //                                    either file  -> its source on stdout
 //   vlfile show [--rows R --cols C] FILE
 //                                    either file or source, in the terminal
-//   vlfile new [--force] page|help NAME
-//   vlfile build [--out DIR] SCHEMA
+//   vlfile new [-f|--force] page|help NAME
+//   vlfile build [-o|--out DIR] SCHEMA
 //
 // `print` takes a file named *.SCR for a page screen and *.Hnn for a help
 // text, and tells other names apart by where the signature stands. Screens
