@@ -48,6 +48,7 @@ targets=(
   "input_decoder_fuzz 4096"         # a terminal read
   "program_file_config_fuzz 8192"   # the last 2,204 bytes count
   "page_screen_file_fuzz 8192"      # 50 x 80 cells and the trailer: 8,007 bytes
+  "vlfile_source_fuzz 16384"        # a page source of 50 rows of 80 characters is about 8 KiB
   "kitty_keys_fuzz 256"             # one key report
   "command_tail_fuzz 512"           # a command line past the tail's 126 characters
   "schema_fuzz 16384"               # a schema is a few hundred bytes of text

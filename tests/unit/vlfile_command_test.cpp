@@ -85,7 +85,8 @@ TEST_F(VlfileCommand, FaultInASourceNamesItsLineAndKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(Path("QUAY.H02")));
 
   EXPECT_EQ(Run({"screen", Path("missing.page"), Path("X.SCR")}), 1);
-  EXPECT_EQ(err_.str(), "vlfile: cannot read " + Path("missing.page") + "\n");
+  EXPECT_EQ(err_.str(),
+            "vlfile: cannot read " + Path("missing.page") + ": no such file or directory\n");
 }
 
 // What a message quotes from a source or a file's name reaches the terminal

@@ -21,25 +21,6 @@ constexpr uint8_t kWindowWidth = 62;
 constexpr int kLastWindowRow = 50 - kWindowHeight + 1;
 constexpr int kLastWindowColumn = 80 - kWindowWidth + 1;
 
-constexpr std::array<const char*, 16> kColourNames = {
-    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
-    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
-    "light-red", "light-magenta", "yellow",    "white"};
-
-int ParseColour(std::string_view word, int last, const std::string& what,
-                const SourcePlace& place) {
-  std::string name = Lower(word);
-  // Both spellings of grey.
-  if (const size_t at = name.find("gray"); at != std::string::npos) name.replace(at, 4, "grey");
-  for (int c = 0; c <= last; ++c) {
-    if (name == kColourNames[static_cast<size_t>(c)]) return c;
-  }
-  if (!word.empty() && word.front() >= '0' && word.front() <= '9') {
-    return ParseDecimal(word, 0, last, what, place);
-  }
-  place.Fail(what + " \"" + std::string(word) + "\" is no colour of 0 to " + std::to_string(last));
-}
-
 std::string Cp437Text(std::string_view utf8, const std::string& what, const SourcePlace& place) {
   std::string text = Utf8ToCp437(utf8, place);
   if (text.size() > kHelpLineLength) {
@@ -59,7 +40,8 @@ std::string_view AfterKeyword(std::string_view line) {
 
 }  // namespace
 
-HelpTextRecord ParseHelpSource(std::string_view text, const std::string& file_name) {
+HelpTextRecord ParseHelpSource(std::string_view original, const std::string& file_name) {
+  const std::string text = ExpandTabs(original);
   SourcePlace place{file_name, 0};
   std::optional<std::array<int, 2>> window;
   std::optional<std::array<int, 2>> text_colour;
@@ -139,7 +121,7 @@ HelpTextRecord ParseHelpSource(std::string_view text, const std::string& file_na
 
 std::string PrintHelpSource(const HelpTextRecord& r) {
   auto colour = [](int c) {
-    return c >= 0 && c < 16 ? std::string(kColourNames[static_cast<size_t>(c)]) : std::to_string(c);
+    return c >= 0 && c < 16 ? std::string(ColourName(c)) : std::to_string(c);
   };
   std::string out;
   out += "window " + std::to_string(r.WindowRow) + " " + std::to_string(r.WindowColumn) + "\n";

@@ -34,7 +34,8 @@ Rectangle ParseRectangle(const std::vector<std::string_view>& words, const std::
   r.col = static_cast<size_t>(ParseDecimal(words[2], 1, 255, "the column", place)) - 1;
   r.height = static_cast<size_t>(ParseDecimal(words[3], 1, 255, "the height", place));
   r.width = static_cast<size_t>(ParseDecimal(words[4], 1, 255, "the width", place));
-  r.value = ParseHexByte(words[5], "the " + what, place);
+  r.value = what == "attribute" ? ParseAttribute(words[5], "the attribute", place)
+                                : ParseHexByte(words[5], "the " + what, place);
   r.place = place;
   return r;
 }
@@ -108,7 +109,8 @@ std::string RectangleStatement(const char* keyword, const Rectangle& r) {
 
 }  // namespace
 
-PageScreen ParsePageSource(std::string_view text, const std::string& file_name) {
+PageScreen ParsePageSource(std::string_view original, const std::string& file_name) {
+  const std::string text = ExpandTabs(original);
   enum class Part { kStatements, kScreen, kAfterScreen };
   Part part = Part::kStatements;
   SourcePlace place{file_name, 0};
@@ -163,7 +165,7 @@ PageScreen ParsePageSource(std::string_view text, const std::string& file_name) 
     } else if (keyword == "attribute") {
       once(attribute.has_value());
       if (words.size() != 2) place.Fail("attribute needs one hex byte");
-      attribute = ParseHexByte(words[1], "the attribute", place);
+      attribute = ParseAttribute(words[1], "the attribute", place);
     } else if (keyword == "paint") {
       paints.push_back(ParseRectangle(words, "attribute", place));
     } else if (keyword == "fill") {

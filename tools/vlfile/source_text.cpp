@@ -1,5 +1,6 @@
 #include "vlfile/source_text.hpp"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -18,6 +19,11 @@ std::string CodePointName(char32_t ch) {
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
   return name;
 }
+
+constexpr std::array<const char*, 16> kColourNames = {
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
+    "light-red", "light-magenta", "yellow",    "white"};
 
 }  // namespace
 
@@ -127,6 +133,68 @@ std::string QuoteText(std::string_view text, bool always_quote) {
   quoted += text;
   quoted += '"';
   return quoted;
+}
+
+std::string ExpandTabs(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t column = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      do {
+        out += ' ';
+        ++column;
+      } while (column % 8 != 0);
+      continue;
+    }
+    out += c;
+    if (c == '\n') {
+      column = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      // A UTF-8 continuation byte is part of the character before it.
+      ++column;
+    }
+  }
+  return out;
+}
+
+std::optional<int> ColourByName(std::string_view word) {
+  std::string name = Lower(word);
+  if (const size_t at = name.find("gray"); at != std::string::npos) name.replace(at, 4, "grey");
+  for (size_t c = 0; c < kColourNames.size(); ++c) {
+    if (name == kColourNames[c]) return static_cast<int>(c);
+  }
+  return std::nullopt;
+}
+
+std::string_view ColourName(int colour) {
+  return kColourNames[static_cast<size_t>(colour & 15)];
+}
+
+int ParseColour(std::string_view word, int last, const std::string& what,
+                const SourcePlace& place) {
+  if (const auto named = ColourByName(word)) {
+    if (*named <= last) return *named;
+    place.Fail(what + " \"" + std::string(word) + "\" is no colour of 0 to " +
+               std::to_string(last));
+  }
+  if (!word.empty() && word.front() >= '0' && word.front() <= '9') {
+    return ParseDecimal(word, 0, last, what, place);
+  }
+  place.Fail(what + " \"" + std::string(word) + "\" is no colour of 0 to " + std::to_string(last));
+}
+
+uint8_t ParseAttribute(std::string_view word, const std::string& what, const SourcePlace& place) {
+  const size_t slash = word.find('/');
+  if (slash == std::string_view::npos) {
+    if (const auto named = ColourByName(word)) {
+      place.Fail(what + " needs a background too: " + std::string(word) + "/BACKGROUND");
+    }
+    return ParseHexByte(word, what, place);
+  }
+  const int fg = ParseColour(word.substr(0, slash), 15, "the foreground of " + what, place);
+  const int bg = ParseColour(word.substr(slash + 1), 15, "the background of " + what, place);
+  return static_cast<uint8_t>(bg << 4 | fg);
 }
 
 std::string Utf8ToCp437(std::string_view utf8, const SourcePlace& place) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +57,24 @@ std::string_view TextArgument(std::string_view rest, const SourcePlace& place);
 // The same text as a text statement writes it, quoted when blanks at an end
 // or a leading quote need it, or always when `always_quote`.
 std::string QuoteText(std::string_view text, bool always_quote);
+
+// The text with each tab replaced by the spaces up to the next column that
+// is a multiple of eight (counting characters, not bytes, from the start of
+// its line), so that a source lines up in the file as in the editor.
+std::string ExpandTabs(std::string_view text);
+
+// A PC colour by its name, in any case: black blue green cyan red magenta
+// brown light-grey dark-grey light-blue light-green light-cyan light-red
+// light-magenta yellow white ("gray" for "grey" too); nullopt for no name.
+std::optional<int> ColourByName(std::string_view word);
+// The name ColourByName takes for colours 0 to 15.
+std::string_view ColourName(int colour);
+// A colour from 0 to `last`, by name or by its decimal number.
+int ParseColour(std::string_view word, int last, const std::string& what, const SourcePlace& place);
+// An attribute byte: one or two hex digits (an 'h' after them allowed), or
+// FOREGROUND/BACKGROUND, each a colour name or number (the background 0 to
+// 7, or to 15 for the blink bit).
+uint8_t ParseAttribute(std::string_view word, const std::string& what, const SourcePlace& place);
 
 // UTF-8 as code page 437, one byte per character; a character without a
 // code page 437 code, or bytes that are no UTF-8, are an error.

@@ -1,10 +1,16 @@
 // vlfile: makes page screen files and help text files from readable sources,
-// and prints such files back in the same readable form.
+// prints such files back in the same readable form, shows them as the
+// utility does, starts new sources and builds all the sources of a schema.
+// The usage text (vlfile --help, in vlfile_command.cpp) lists the commands:
 //
 //   vlfile screen SOURCE OUT.SCR     page source  -> page screen file
 //   vlfile help SOURCE OUT.Hnn       help source  -> help text file
 //   vlfile print [--rows R --cols C] FILE
 //                                    either file  -> its source on stdout
+//   vlfile show [--rows R --cols C] FILE
+//                                    either file or source, in the terminal
+//   vlfile new [-f|--force] page|help NAME
+//   vlfile build [-o|--out DIR] SCHEMA
 //
 // `print` takes a file named *.SCR for a page screen and *.Hnn for a help
 // text, and tells other names apart by where the signature stands. Screens
@@ -15,13 +21,16 @@
 // non-blank character is '#' is a comment, and so is the end of a statement
 // of numbers from a '#' on. Characters are stored in code page 437, so box
 // drawing, shades and the accented letters of the PC can be typed as they
-// look; a character the PC cannot show is an error.
+// look; a character the PC cannot show is an error. A tab stops at the next
+// of every eight columns of its source line.
 //
 // Page source: statements, then `screen` and the screen's lines.
 //
 //   mode 3                 video mode of the image (0..127; default 3)
 //   size 25 80             rows and columns (default 25 80)
-//   attribute 1F           attribute of every cell, in hex (default 07)
+//   attribute 1F           attribute of every cell, in hex (default 07) or
+//                          FOREGROUND/BACKGROUND by colour (white/blue), as
+//                          every attribute may be written
 //   paint ROW COL H W ATTR a rectangle of that attribute; rows and columns
 //                          count from 1, later rectangles go over earlier ones
 //   fill ROW COL H W CODE  a rectangle of that character code, in hex, over
