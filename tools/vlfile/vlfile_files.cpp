@@ -67,8 +67,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 base::Result<void, std::string> SaveFileWhole(const std::string& path, const std::string& bytes) {
   const std::filesystem::path target(path);
-  std::string folder = target.parent_path().string();
-  if (folder.empty()) folder = ".";
+  // Built by appending: GCC 12 takes an assignment of a literal here for an
+  // overlapping copy (-Wrestrict) in optimised builds.
+  std::string folder;
+  if (target.has_parent_path()) {
+    folder.append(target.parent_path().string());
+  } else {
+    folder.append(".");
+  }
   const std::string name = target.filename().string();
   if (name.empty()) return base::Fail(CannotMessage("write", path, EISDIR));
   const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
