@@ -47,9 +47,9 @@ install:
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip > $(BUILD)/install.log || \
 	  { cat $(BUILD)/install.log >&2; exit 1; }
 
-# Every file the last install from $(BUILD) wrote.
+# Every file the last install from $(BUILD) wrote (give the same DESTDIR).
 uninstall:
-	@bash tools/uninstall.sh $(BUILD)/install_manifest.txt
+	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The Debian package, from a Release build of its own without the tests.
 package:

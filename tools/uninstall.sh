@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Removes every file an install wrote, as its manifest lists them (CMake
-# writes FOLDER/install_manifest.txt, DESTDIR included), then the folders of
-# the package's own that are left empty. Files already gone are passed over.
+# writes FOLDER/install_manifest.txt, without the DESTDIR), under DESTDIR
+# when it is set, then the folders of the package's own that are left
+# empty. Files already gone are passed over.
 #
-#   tools/uninstall.sh MANIFEST
+#   [DESTDIR=ROOT] tools/uninstall.sh MANIFEST
 set -euo pipefail
 manifest=${1:?usage: uninstall.sh MANIFEST}
 if [ ! -f "$manifest" ]; then
@@ -14,6 +15,7 @@ removed=0
 folders=()
 while IFS= read -r file; do
   [ -n "$file" ] || continue
+  file="${DESTDIR:-}$file"
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     removed=$((removed + 1))
