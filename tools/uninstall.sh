@@ -13,7 +13,7 @@ if [ ! -f "$manifest" ]; then
 fi
 removed=0
 folders=()
-while IFS= read -r file; do
+while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
   file="${DESTDIR:-}$file"
   if [ -e "$file" ] || [ -L "$file" ]; then
@@ -24,7 +24,7 @@ while IFS= read -r file; do
   case $file in
     */vantorel/*) folders+=("${file%%/vantorel/*}/vantorel") ;;
   esac
-done <"$manifest"
+done <"$manifest" # the last line may have no newline
 for folder in "${folders[@]}"; do
   [ -d "$folder" ] && find "$folder" -depth -type d -empty -delete
 done

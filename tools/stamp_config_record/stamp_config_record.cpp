@@ -37,10 +37,9 @@ int main(int argc, char** argv) {
     // build stamped, installed without stripping, perhaps since changed by
     // the configuration dialogue) is left as it is, so that the install
     // may stamp every copy whether or not stripping took the record away.
-    const bool in_place = image.size() >= kStampedRecordFromEnd &&
-                          first == image.end() - kStampedRecordFromEnd &&
-                          std::search(first + 1, image.end(), record.begin(), marker_end) ==
-                              image.end();
+    const bool in_place =
+        image.size() >= kStampedRecordFromEnd && first == image.end() - kStampedRecordFromEnd &&
+        std::search(first + 1, image.end(), record.begin(), marker_end) == image.end();
     if (in_place) return 0;
     std::fprintf(stderr, "stamp_config_record: %s already holds the configuration marker\n", path);
     return 1;
