@@ -4,7 +4,9 @@
 // configuration record where the programs look for it, the installed utility
 // (by its lower-case name) paging through the installed demo beside the
 // installed Instructor, and the uninstall leaving none of the files behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <array>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.hpp"
 #include "e2e_paths.hpp"
 #include "records/config_record.hpp"
 #include "support/instructor_program.hpp"
@@ -65,9 +68,16 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 
 // The install into SCRATCH/root with its own copy of the manifest; the build
 // folder's manifest (an install of the user's own) is put back as it was.
+// The tests run side by side, and each one's install writes the one manifest
+// of the build folder: a lock there makes them take turns, so that none puts
+// back another's manifest as the user's (it would name files in /usr).
 class InstalledCopy : public ::testing::Test {
  protected:
   void SetUp() override {
+    const base::UniqueFd lock(
+        open((std::string(VLU_BUILD_DIR) + "/install-test.lock").c_str(), O_RDWR | O_CREAT, 0644));
+    ASSERT_TRUE(lock);
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
     const fs::path manifest = fs::path(VLU_BUILD_DIR) / "install_manifest.txt";
     const bool had_manifest = fs::exists(manifest);
     const fs::path saved = scratch_ / "user_manifest.txt";
