@@ -9,7 +9,9 @@ PREFIX ?=
 DESTDIR ?=
 export BUILD_TYPE PREFIX V
 
-# What `make run` and `make install` need: the two programs, vlfile and the demo.
+# What `make run` and `make install` need: the two programs, vlfile and the
+# demo; a folder they make has no tests (nor GoogleTest and Google Benchmark)
+# until `make test` or `make build` adds them.
 PROGRAMS := vlu_exe vli_exe vlfile demo_files
 PROGRAMS_SAID := VLU.EXE, VLI.EXE, vlfile and the demo
 
@@ -17,12 +19,13 @@ PROGRAMS_SAID := VLU.EXE, VLI.EXE, vlfile and the demo
 
 all: build
 
+# Everything, the tests and benchmarks with it.
 build:
-	@bash tools/build.sh $(BUILD) $(JOBS)
+	@TESTS=on bash tools/build.sh $(BUILD) $(JOBS)
 
 # The demo, laid out afresh in $(BUILD)/demo-run; COMMAND=PAGE (say) picks the command word.
 run:
-	@WHAT="$(PROGRAMS_SAID)" bash tools/build.sh $(BUILD) $(JOBS) $(PROGRAMS)
+	@TESTS=off WHAT="$(PROGRAMS_SAID)" bash tools/build.sh $(BUILD) $(JOBS) $(PROGRAMS)
 	@bash tools/run-demo.sh $(BUILD) $(COMMAND)
 
 test: build
@@ -42,7 +45,7 @@ bench: build
 
 # Stripped copies, each stamped with its configuration record again.
 install:
-	@WHAT="$(PROGRAMS_SAID)" bash tools/build.sh $(BUILD) $(JOBS) $(PROGRAMS)
+	@TESTS=off WHAT="$(PROGRAMS_SAID)" bash tools/build.sh $(BUILD) $(JOBS) $(PROGRAMS)
 	@echo "Installing under $(DESTDIR)$$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' $(BUILD)/CMakeCache.txt)"
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip > $(BUILD)/install.log || \
 	  { cat $(BUILD)/install.log >&2; exit 1; }

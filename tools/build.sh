@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Configures (when the folder is new, or BUILD_TYPE, PREFIX or CMAKE_ARGS ask
-# for it) and builds FOLDER, saying in a few lines what it does; the tools'
+# Configures (when the folder is new, or BUILD_TYPE, PREFIX, CMAKE_ARGS or
+# TESTS ask for it) and builds FOLDER, saying in a few lines what it does; the tools'
 # whole output goes to FOLDER/configure.log and FOLDER/build.log, and only
 # what explains a failure is shown. V=1 shows all of it.
 #
@@ -36,14 +36,21 @@ args=()
 [ -n "${PREFIX:-}" ] && args+=("-DCMAKE_INSTALL_PREFIX=$PREFIX")
 # shellcheck disable=SC2206 # CMAKE_ARGS is a list of words
 [ -n "${CMAKE_ARGS:-}" ] && args+=(${CMAKE_ARGS})
-if [ ! -e "$folder/CMakeCache.txt" ]; then
+# TESTS=on turns the tests on in a folder made without them; TESTS=off
+# makes a new folder without them (a folder that has them keeps them).
+cache=$folder/CMakeCache.txt
+case ${TESTS:-} in
+  on) grep -qx 'BUILD_TESTING:BOOL=OFF' "$cache" 2>/dev/null && args+=(-DBUILD_TESTING=ON) ;;
+  off) [ -e "$cache" ] || args+=(-DBUILD_TESTING=OFF) ;;
+esac
+if [ ! -e "$cache" ]; then
   generator="Unix Makefiles"
   command -v ninja >/dev/null && generator=Ninja
   args+=(-G "$generator")
 elif [ ${#args[@]} -eq 0 ]; then
   configured=true
 else
-  generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$folder/CMakeCache.txt")
+  generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
 fi
 mkdir -p "$folder"
 
