@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "records/config_record.hpp"
@@ -21,12 +20,18 @@ int main(int argc, char** argv) {
   const char* path = argv[1];
   std::vector<uint8_t> image;
   {
-    std::ifstream in(path, std::ios::binary);
+    // Read in one go: a character at a time takes seconds for a build with
+    // the sanitizers.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (in) {
+      image.resize(static_cast<size_t>(in.tellg()));
+      in.seekg(0);
+      in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
     if (!in) {
       std::fprintf(stderr, "stamp_config_record: cannot read %s\n", path);
       return 1;
     }
-    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   const auto record = ConfigRecordBytes(DeliveredConfigRecord());
