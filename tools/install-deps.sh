@@ -5,7 +5,7 @@
 # "install-deps.sh bench" also installs what the benchmarks run (vim, the
 # reference program of terminal_bench).
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libvterm-dev clang-format
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libvterm-dev libcli11-dev clang-format
   clang libclang-rt-14-dev  # clang and its libFuzzer runtime: tools/fuzz.sh
   ninja-build dpkg-dev lintian)  # the quiet build; make package and its check
 [ "${1:-}" = bench ] && packages+=(vim)
