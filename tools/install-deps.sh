@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 # As root it installs them; otherwise it prints the one command to run.
+# tools/build.sh calls it only when CMake has found a library missing.
 # "install-deps.sh bench" also installs what the benchmarks run (vim, the
 # reference program of terminal_bench).
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libvterm-dev libcli11-dev clang-format
   clang libclang-rt-14-dev  # clang and its libFuzzer runtime: tools/fuzz.sh
-  mandoc groff-base)  # the manual pages' lint test
+  mandoc groff-base  # the manual pages' lint test
+  ninja-build dpkg-dev lintian)  # the quiet build; make package and its check
 [ "${1:-}" = bench ] && packages+=(vim)
 missing=()
 for p in "${packages[@]}"; do
