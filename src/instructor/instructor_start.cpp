@@ -263,6 +263,11 @@ int ServeInForeground(ReadyStart ready, std::ostream& err) {
 
 int StartInstructor(const std::string& schema_path, const std::string& runtime_folder,
                     StartMode mode, std::ostream& out, std::ostream& err) {
+  // In the foreground the signals that end or reload the Instructor are
+  // blocked before its socket exists: one that comes before the loop is
+  // there to watch it waits for the loop, instead of ending the process
+  // with the socket left behind.
+  if (mode == StartMode::kForeground) BlockDaemonSignals();
   base::Result<ReadyStart, std::string> ready = PrepareStart(schema_path, runtime_folder);
   if (!ready) {
     err << "VLI.EXE: " << ready.error() << "\n";
