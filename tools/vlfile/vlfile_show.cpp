@@ -27,19 +27,6 @@ popup::PcImage ImageOf(const ShownFile& shown) {
   return popup::DrawHelpWindow(popup::PcImage::Blank(25, 80), *shown.help);
 }
 
-void WaitForKey(Pc& m) {
-  for (;;) {
-    Registers regs;
-    regs.ax = 0x0100;  // is a key waiting?
-    m.Int(0x16, regs);
-    if (!regs.zero()) break;
-    m.PollFoundNothing();
-  }
-  Registers regs;
-  regs.ax = 0x0000;
-  m.Int(0x16, regs);
-}
-
 void Show(vpc::Runtime& runtime, const popup::PcImage& image) {
   Pc& m = runtime.pc();
   Registers regs;
@@ -57,7 +44,8 @@ void Show(vpc::Runtime& runtime, const popup::PcImage& image) {
       m.memory().Write8(at + 1, image.AttrAt(row, column));
     }
   }
-  WaitForKey(m);
+  // Any key ends the showing; what an extended key leaves in the buffer goes with the program.
+  static_cast<void>(runtime.console().ReadKey());
   runtime.Exit(0);
 }
 
