@@ -9,16 +9,14 @@
 #include "golden_frame.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminfo_caps.hpp"
+#include "support/xterm_caps.hpp"
 
 using namespace vantorel;
 
 namespace {
 
 vpc::term::TerminalCaps Caps() {
-  vpc::term::TerminalCaps caps = vpc::term::LoadTerminfo(-1, "xterm-256color", "truecolor").value();
-  caps.columns = 80;
-  caps.rows = 25;
-  return caps;
+  return test::XtermCaps(vpc::term::ColourDepth::kDirect);
 }
 
 vpc::term::Frame HelpWindow() {

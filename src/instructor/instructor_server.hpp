@@ -92,6 +92,8 @@ class InstructorServer {
   // and the handled client's page shows its hand-backs.
   void Publish(Client& handled);
   void PublishToAll();
+  // A record other than the pages have goes into every page: whether it did.
+  bool PublishIfChanged(const vantorel::records::CommRecordBytes& record);
   // What woke the loop through the pipe: whether a stop was among it.
   bool StopRequested();
   // Empties the reload source and reloads once, however many signals came.

@@ -23,19 +23,20 @@ void InstructorServer::PublishTo(Client& client, const CommRecordBytes& record) 
   client.published_hand_backs = client.hand_backs;
 }
 
-void InstructorServer::PublishToAll() {
-  const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.RecordNow());
-  if (record == published_record_) return;
+bool InstructorServer::PublishIfChanged(const CommRecordBytes& record) {
+  if (record == published_record_) return false;
   published_record_ = record;
   for (const auto& client : clients_) PublishTo(*client, record);
+  return true;
+}
+
+void InstructorServer::PublishToAll() {
+  PublishIfChanged(vantorel::records::CommRecordToBytes(core_.RecordNow()));
 }
 
 void InstructorServer::Publish(Client& handled) {
   const CommRecordBytes record = vantorel::records::CommRecordToBytes(core_.RecordNow());
-  if (record != published_record_) {
-    published_record_ = record;
-    for (const auto& client : clients_) PublishTo(*client, record);
-  } else if (handled.hand_backs != handled.published_hand_backs) {
+  if (!PublishIfChanged(record) && handled.hand_backs != handled.published_hand_backs) {
     PublishTo(handled, record);
   }
 }

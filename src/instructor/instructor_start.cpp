@@ -103,7 +103,8 @@ void CloseInheritedExcept(int a, int b) {
 void ServeUntilStopped(InstructorCore& core, UniqueFd listener, UniqueFd lock,
                        const std::string& schema_path, const std::string& socket_path,
                        const DaemonLog& log) {
-  BlockDaemonSignals();
+  // The stop and reload signals are blocked by now: StartInstructor blocks
+  // them for the foreground, the detached child before its daemon forks.
   InstructorServer::Options options;
   options.max_clients = RoomForConnections(InstructorServer::kDefaultMaxClients);
   // Every reload is told, whether a request or SIGHUP asked for it: a

@@ -144,10 +144,9 @@ uint16_t SocketInstructor::HandBack(LinkClient& link, uint16_t id,
     Drop();
     return multiplex::kLinkFailed;
   }
-  PendingHandBack pending{id, {}};
-  std::copy(record.begin(), record.end(), pending.record.begin());
   if (*room) {
-    pending_ = pending;
+    pending_.emplace(PendingHandBack{id, {}});
+    std::copy(record.begin(), record.end(), pending_->record.begin());
   } else if (!link.Send(Op::kHandBack, id, record, deadline_)) {
     Drop();
     return multiplex::kLinkFailed;
